@@ -1,0 +1,39 @@
+#pragma once
+
+#include "velmora/core/json_values.hpp"
+
+namespace velmora {
+
+// Mean Earth radius; every spherical formula and local projection uses it.
+inline constexpr double EARTH_RADIUS_KM = 6371.0088;
+
+// A point on or below the Earth's surface: decimal degrees on a spherical Earth, depth in km
+// below the surface (positive downwards).
+class GeoPoint {
+ public:
+  GeoPoint(double latitude, double longitude, double depth_km = 0.0);
+
+  double latitude() const noexcept { return latitude_; }
+  double longitude() const noexcept { return longitude_; }
+  double depth_km() const noexcept { return depth_km_; }
+
+  // {"latitude", "longitude", "depth_km"}, all three always written.
+  Json to_dict() const;
+  // "latitude" and "longitude" required, "depth_km" optional (0.0); numbers or numeric texts.
+  static GeoPoint from_dict(const Json& data);
+
+  friend bool operator==(const GeoPoint&, const GeoPoint&) = default;
+
+ private:
+  double latitude_;
+  double longitude_;
+  double depth_km_;
+};
+
+// Great-circle distance along the surface (depths ignored), haversine formula.
+double haversine_distance_km(const GeoPoint& a, const GeoPoint& b) noexcept;
+
+// Straight-line distance combining the great-circle distance with the depth difference.
+double hypocentral_distance_km(const GeoPoint& a, const GeoPoint& b) noexcept;
+
+}  // namespace velmora

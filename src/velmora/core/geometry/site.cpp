@@ -1,0 +1,1 @@
+#include "velmora/core/geometry/site.hpp"

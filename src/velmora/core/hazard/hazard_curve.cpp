@@ -1,0 +1,1 @@
+#include "velmora/core/hazard/hazard_curve.hpp"

@@ -1,0 +1,1 @@
+#include "velmora/gmpe/builtin_limits.hpp"

@@ -1,0 +1,1 @@
+#include "velmora/gmpe/gmpe_input.hpp"

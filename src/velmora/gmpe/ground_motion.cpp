@@ -1,0 +1,1 @@
+#include "velmora/gmpe/ground_motion.hpp"

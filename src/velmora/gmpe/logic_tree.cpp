@@ -1,0 +1,1 @@
+#include "velmora/gmpe/logic_tree.hpp"
