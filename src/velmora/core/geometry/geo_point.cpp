@@ -1,1 +1,71 @@
 #include "velmora/core/geometry/geo_point.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <stdexcept>
+
+#include "velmora/core/errors.hpp"
+
+namespace velmora {
+namespace {
+
+double radians(double degrees) { return degrees * (std::numbers::pi / 180.0); }
+
+double squared_sine(double angle) {
+  const double sine = std::sin(angle);
+  return sine * sine;
+}
+
+}  // namespace
+
+GeoPoint::GeoPoint(double latitude, double longitude, double depth_km)
+    : latitude_(latitude), longitude_(longitude), depth_km_(depth_km) {
+  // Every finiteness test runs before any range test, so a NaN is reported as such and never
+  // as an out-of-range value.
+  if (!std::isfinite(latitude)) throw ValidationError("Latitude must be finite.");
+  if (!std::isfinite(longitude)) throw ValidationError("Longitude must be finite.");
+  if (!std::isfinite(depth_km)) throw ValidationError("Depth must be finite.");
+  if (latitude < -90.0 || latitude > 90.0) throw ValidationError("Latitude must be between -90 and 90 degrees.");
+  if (longitude < -180.0 || longitude > 180.0) {
+    throw ValidationError("Longitude must be between -180 and 180 degrees.");
+  }
+  // -0.0 is not below zero and is accepted.
+  if (depth_km < 0.0) throw ValidationError("Depth must not be negative.");
+}
+
+Json GeoPoint::to_dict() const {
+  Json data = Json::object();
+  data["latitude"] = latitude_;
+  data["longitude"] = longitude_;
+  data["depth_km"] = depth_km_;
+  return data;
+}
+
+GeoPoint GeoPoint::from_dict(const Json& data) {
+  if (!data.is_object()) throw std::invalid_argument("Point data must be a JSON object.");
+  // Read one key after the other: the first bad value is the one reported.
+  const double latitude = json_to_double(json_required(data, "latitude"));
+  const double longitude = json_to_double(json_required(data, "longitude"));
+  const auto depth = data.find("depth_km");
+  const double depth_km = depth == data.end() ? 0.0 : json_to_double(*depth);
+  return GeoPoint(latitude, longitude, depth_km);
+}
+
+double haversine_distance_km(const GeoPoint& a, const GeoPoint& b) noexcept {
+  const double latitude_a = radians(a.latitude());
+  const double latitude_b = radians(b.latitude());
+  // The raw longitude difference, not wrapped: sin² is periodic, so points either side of the
+  // 180° meridian still come out close together.
+  const double delta_longitude = radians(b.longitude() - a.longitude());
+  const double h = squared_sine((latitude_b - latitude_a) / 2.0) +
+                   std::cos(latitude_a) * std::cos(latitude_b) * squared_sine(delta_longitude / 2.0);
+  // Rounding can push h just above 1 for antipodal points, where asin would give NaN.
+  return 2.0 * EARTH_RADIUS_KM * std::asin(std::min(1.0, std::sqrt(h)));
+}
+
+double hypocentral_distance_km(const GeoPoint& a, const GeoPoint& b) noexcept {
+  return std::hypot(haversine_distance_km(a, b), b.depth_km() - a.depth_km());
+}
+
+}  // namespace velmora
