@@ -12,6 +12,10 @@ namespace velmora {
 // converted on construction and an unknown text is refused.
 using DistanceMeasureValue = std::variant<DistanceMeasureType, std::string>;
 
+// The enumerator a distance-measure value stands for. An unknown text, or an enumerator value
+// outside the enumeration, raises ValidationError "Unsupported GMPE distance measure.".
+DistanceMeasureType to_distance_measure_type(const DistanceMeasureValue& measure);
+
 // One earthquake-site pair as a model reads it. Immutable; validated on construction.
 class GmpeInput {
  public:
