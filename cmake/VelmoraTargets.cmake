@@ -1,7 +1,9 @@
 # Shared settings for Velmora's own targets: warnings are errors, headers are included from src/.
 
+# Options structs are filled with designated initializers that leave defaulted members out on
+# purpose, which -Wextra's missing-field-initializers would flag.
 function(velmora_target_defaults target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers)
 endfunction()
 
 # velmora_library(NAME SOURCES ... DEPENDS ...)
