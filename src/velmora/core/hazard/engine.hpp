@@ -1,1 +1,53 @@
 #pragma once
+
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "velmora/core/geometry/site.hpp"
+#include "velmora/core/hazard/event_preparation.hpp"
+#include "velmora/core/hazard/hazard_curve.hpp"
+#include "velmora/core/sources/seismic_source.hpp"
+#include "velmora/gmpe/logic_tree.hpp"
+
+namespace velmora {
+
+using LogicTreePtr = std::shared_ptr<const GmpeLogicTree>;
+// One model, or a weighted logic tree of models.
+using GmpeOrLogicTree = std::variant<GmpePtr, LogicTreePtr>;
+
+struct HazardCurveRequest {
+  const Site& site;
+  std::span<const SourcePtr> sources;
+  std::vector<double> intensity_levels;
+  std::string intensity_measure = "PGA";
+  std::string unit = "g";
+  std::optional<double> period_s;
+};
+
+// Computes annual exceedance rates at a site as a sum over the discrete events of its sources:
+// each event adds its annual rate times the model's probability of exceeding the level. Every
+// level's rate is an exactly rounded sum, so the result does not depend on the order of the terms.
+// Immutable; one engine serves any number of calls, from any number of threads.
+class HazardEngine {
+ public:
+  explicit HazardEngine(GmpeOrLogicTree gmpe);
+
+  const GmpeOrLogicTree& gmpe() const noexcept { return gmpe_; }
+
+  HazardCurve compute_hazard_curve(const HazardCurveRequest& request) const;
+  HazardCurve calculate_pga_curve(const Site& site, std::span<const SourcePtr> sources,
+                                  std::vector<double> intensity_levels_g) const;
+
+  // One annual rate per level for one model (never a tree), in level order.
+  static std::vector<double> calculate_rates(const PgaGmpe& model, const Site& site, std::span<const SourcePtr> sources,
+                                             std::span<const double> levels, const IntensityRequest& request);
+
+ private:
+  GmpeOrLogicTree gmpe_;
+};
+
+}  // namespace velmora

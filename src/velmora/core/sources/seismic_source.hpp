@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -33,5 +34,7 @@ class SeismicSource {
   SeismicSource(const SeismicSource&) = default;
   SeismicSource& operator=(const SeismicSource&) = default;
 };
+
+using SourcePtr = std::shared_ptr<const SeismicSource>;
 
 }  // namespace velmora

@@ -1,0 +1,129 @@
+#include "velmora/core/hazard/event_preparation.hpp"
+
+#include <cmath>
+
+#include "velmora/core/errors.hpp"
+#include "velmora/core/format.hpp"
+#include "velmora/core/text.hpp"
+
+namespace velmora {
+
+std::string IntensityRequest::label() const {
+  return measure == IntensityMeasureType::PGA ? "PGA" : "SA(" + format_general(*period_s) + ")";
+}
+
+IntensityRequest check_intensity_request(std::string_view intensity_measure, std::string_view unit,
+                                         std::optional<double> period_s) {
+  const std::string measure = ascii_upper(trim(intensity_measure));
+  if (measure != "PGA" && measure != "SA") throw ValidationError("Intensity measure must be PGA or SA.");
+  if (ascii_lower(trim(unit)) != "g") throw ValidationError("Ground-motion intensity levels must use unit 'g'.");
+  if (measure == "PGA") {
+    if (period_s.has_value()) throw ValidationError("PGA does not use a spectral period.");
+    return {IntensityMeasureType::PGA, std::nullopt};
+  }
+  if (!period_s.has_value() || !std::isfinite(*period_s) || *period_s <= 0.0) {
+    throw ValidationError("SA requires a finite spectral period greater than zero.");
+  }
+  return {IntensityMeasureType::SA, period_s};
+}
+
+std::vector<double> validate_levels(std::span<const double> levels) {
+  if (levels.size() < 2) throw ValidationError("At least two intensity levels are required.");
+  for (const double level : levels) {
+    if (!std::isfinite(level) || level <= 0.0) {
+      throw ValidationError("Intensity levels must be finite and greater than zero.");
+    }
+  }
+  for (std::size_t i = 1; i < levels.size(); ++i) {
+    if (!(levels[i] > levels[i - 1])) throw ValidationError("Intensity levels must be strictly increasing.");
+  }
+  return {levels.begin(), levels.end()};
+}
+
+std::optional<double> gmpe_minimum_magnitude(const PgaGmpe& model) {
+  if (const auto own = model.own_limits().min_magnitude) return own;
+  if (const auto row = builtin_gmpe_magnitude_limits(model.type_name())) return row->lower;
+  return std::nullopt;
+}
+
+std::optional<LimitRange> gmpe_distance_limits(const PgaGmpe& model) {
+  const GmpeOwnLimits own = model.own_limits();
+  if (own.min_distance_km && own.max_distance_km) return LimitRange{*own.min_distance_km, *own.max_distance_km};
+  return builtin_gmpe_distance_limits(model.type_name());
+}
+
+EventContext adapt_event_context(const PgaGmpe& /*model*/, const EarthquakeEvent& event, const GeoPoint& site_point) {
+  // Events reach the engine without a finite rupture; rupture geometry joins here once sources build it.
+  return EventContext{
+      .distances = point_event_distance_measures(site_point, event.hypocenter()),
+      .rake_degrees = event.rake_degrees().value_or(0.0),
+      .dip_degrees = event.dip_degrees().value_or(90.0),
+      .ztor_km = event.ztor_km(),
+      .width_km = event.width_km(),
+  };
+}
+
+BasinContext default_gmpe_context(double vs30_m_s) {
+  const double vs30_4 = vs30_m_s * vs30_m_s * vs30_m_s * vs30_m_s;
+  return {std::exp(-1.7875 * std::log((vs30_4 + 106258060064.35231) / 3527278220064.3525)), false};
+}
+
+void events_for_source(const SeismicSource& source, const GeoPoint& site_point, EventSink sink) {
+  source.for_each_event_for_site(site_point, sink);
+}
+
+ModelEvaluation::ModelEvaluation(const PgaGmpe& model, const IntensityRequest& request, const Site& site)
+    : model_(model),
+      sa_model_(nullptr),
+      period_s_(request.period_s.value_or(0.0)),
+      distance_measure_(model.capabilities().distance_measure()),
+      minimum_magnitude_(gmpe_minimum_magnitude(model)),
+      distance_limits_(gmpe_distance_limits(model)),
+      site_point_(site.point()),
+      vs30_m_s_(site.vs30()),
+      basin_(default_gmpe_context(site.vs30())) {
+  if (request.measure == IntensityMeasureType::PGA) {
+    model.capabilities().require_pga();
+    return;
+  }
+  model.capabilities().require_sa(period_s_);
+  sa_model_ = model.as_sa();
+  if (sa_model_ == nullptr) throw ValidationError("GMPE declares SA support but does not implement sa().");
+}
+
+std::optional<GmpeInput> ModelEvaluation::input_for(const EarthquakeEvent& event) const {
+  if (minimum_magnitude_ && event.magnitude() < *minimum_magnitude_) return std::nullopt;
+  const EventContext context = adapt_event_context(model_, event, site_point_);
+  const double distance_km = context.distances.value_for(distance_measure_);
+  if (distance_limits_ && (distance_km < distance_limits_->lower || distance_km > distance_limits_->upper)) {
+    return std::nullopt;
+  }
+  return GmpeInput({
+      .magnitude = event.magnitude(),
+      .distance_km = distance_km,
+      .vs30_m_s = vs30_m_s_,
+      .distances = context.distances,
+      .distance_measure = distance_measure_,
+      .rake_degrees = context.rake_degrees,
+      .dip_degrees = context.dip_degrees,
+      .ztor_km = context.ztor_km,
+      .width_km = context.width_km,
+      .z1pt0_m = basin_.z1pt0_m,
+      .vs30_measured = basin_.vs30_measured,
+      .hypocentral_depth_km = event.hypocenter().depth_km(),
+  });
+}
+
+LognormalGroundMotion ModelEvaluation::evaluate(const GmpeInput& input) const {
+  return sa_model_ != nullptr ? sa_model_->sa(input, period_s_) : model_.pga(input);
+}
+
+void ModelEvaluation::for_each_evaluated_event(std::span<const SourcePtr> sources, EvaluatedEventSink sink) const {
+  for (const SourcePtr& source : sources) {
+    events_for_source(*source, site_point_, [&](const EarthquakeEvent& event) {
+      if (const std::optional<GmpeInput> input = input_for(event)) sink(event, *input, evaluate(*input));
+    });
+  }
+}
+
+}  // namespace velmora

@@ -1,0 +1,94 @@
+#pragma once
+
+// The steps the engine applies to every request and every event, shared by hazard curves,
+// deaggregation and the calculation audit so that all of them integrate exactly the same events.
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "velmora/core/function_ref.hpp"
+#include "velmora/core/geometry/distance_measures.hpp"
+#include "velmora/core/geometry/earthquake_event.hpp"
+#include "velmora/core/geometry/site.hpp"
+#include "velmora/core/sources/seismic_source.hpp"
+#include "velmora/gmpe/builtin_limits.hpp"
+#include "velmora/gmpe/gmpe.hpp"
+
+namespace velmora {
+
+// A ground-motion request after its checks: PGA, or SA at a period.
+struct IntensityRequest {
+  IntensityMeasureType measure;
+  std::optional<double> period_s;  // present exactly for SA
+
+  // "PGA", or "SA(" + the period in six-digit general format + ")".
+  std::string label() const;
+};
+
+// The intensity measure is trimmed and upper-cased, the unit trimmed and lower-cased; then, in
+// order: PGA or SA, unit g, no period for PGA, a finite positive period for SA.
+IntensityRequest check_intensity_request(std::string_view intensity_measure, std::string_view unit,
+                                         std::optional<double> period_s);
+
+// At least two levels, each finite and positive, strictly increasing (each rule over the whole list).
+std::vector<double> validate_levels(std::span<const double> levels);
+
+// Lowest magnitude the model accepts: its own limit, else its built-in row, else none.
+std::optional<double> gmpe_minimum_magnitude(const PgaGmpe& model);
+// (minimum, maximum) distance in km: the model's own pair, else its built-in row, else none.
+std::optional<LimitRange> gmpe_distance_limits(const PgaGmpe& model);
+
+// Rupture geometry of one event as the model sees it.
+struct EventContext {
+  DistanceMeasures distances;
+  double rake_degrees;
+  double dip_degrees;
+  std::optional<double> ztor_km;
+  std::optional<double> width_km;
+};
+EventContext adapt_event_context(const PgaGmpe& model, const EarthquakeEvent& event, const GeoPoint& site_point);
+
+// Basin depth the engine assumes at a site: Z1.0 from Vs30 (Chiou and Youngs 2014, California),
+// Vs30 taken as inferred.
+struct BasinContext {
+  double z1pt0_m;
+  bool vs30_measured;
+};
+BasinContext default_gmpe_context(double vs30_m_s);
+
+// The events a source contributes at one site, in the source's order.
+void events_for_source(const SeismicSource& source, const GeoPoint& site_point, EventSink sink);
+
+using EvaluatedEventSink = FunctionRef<void(const EarthquakeEvent&, const GmpeInput&, const LognormalGroundMotion&)>;
+
+// One model made ready for one calculation at one site: the request has passed the model's
+// capability checks, and its limits and the site's basin context are looked up once.
+class ModelEvaluation {
+ public:
+  ModelEvaluation(const PgaGmpe& model, const IntensityRequest& request, const Site& site);
+
+  // The model input of one event, or none when the magnitude floor (strict) or the distance
+  // window (both ends inclusive) skips it.
+  std::optional<GmpeInput> input_for(const EarthquakeEvent& event) const;
+
+  LognormalGroundMotion evaluate(const GmpeInput& input) const;
+
+  // Every event of the sources that the filters keep, with its input and the model's answer.
+  void for_each_evaluated_event(std::span<const SourcePtr> sources, EvaluatedEventSink sink) const;
+
+ private:
+  const PgaGmpe& model_;
+  const SaGmpe* sa_model_;  // set exactly for SA requests
+  double period_s_;
+  DistanceMeasureType distance_measure_;
+  std::optional<double> minimum_magnitude_;
+  std::optional<LimitRange> distance_limits_;
+  GeoPoint site_point_;
+  double vs30_m_s_;
+  BasinContext basin_;
+};
+
+}  // namespace velmora
