@@ -1,1 +1,128 @@
 #include "velmora/core/exact_sum.hpp"
+
+#include <limits>
+
+namespace velmora {
+
+ExactSum::ExactSum() noexcept : limbs_{}, count_(0), not_negative_zero_(0), specials_(0) {}
+
+void ExactSum::add_special(std::uint64_t bits) noexcept {
+  if ((bits & ((std::uint64_t{1} << 52) - 1)) != 0) {
+    specials_ |= kNaN;
+  } else {
+    specials_ |= (bits >> 63) != 0 ? kNegativeInfinity : kPositiveInfinity;
+  }
+  not_negative_zero_ |= 1;
+  ++count_;  // keeps the carry schedule a pure function of the count; harmless
+  if ((count_ & (kCarryInterval - 1)) == 0) propagate_carries();
+}
+
+// Brings limbs 0..kLimbs-2 into [0, 2^32) and moves what they carry up; the top limb keeps the
+// sign and whatever exceeds the lower limbs. The value is unchanged.
+void ExactSum::propagate_carries() noexcept {
+  std::int64_t carry = 0;
+  for (int i = 0; i < kLimbs - 1; ++i) {
+    const std::int64_t v = limbs_[i] + carry;
+    carry = v >> kLimbBits;  // arithmetic shift: floor division
+    limbs_[i] = v & kLimbMask;
+  }
+  limbs_[kLimbs - 1] += carry;
+}
+
+void ExactSum::merge(const ExactSum& other) noexcept {
+  // Sums each pair of limbs in two halves so that no intermediate overflows whatever the state
+  // of either accumulator, and propagates carries on the way: the result is carry-free.
+  std::int64_t carry = 0;
+  for (int i = 0; i < kLimbs - 1; ++i) {
+    const std::int64_t a = limbs_[i];
+    const std::int64_t b = other.limbs_[i];
+    const std::int64_t low = (a & kLimbMask) + (b & kLimbMask) + (carry & kLimbMask);
+    carry = (a >> kLimbBits) + (b >> kLimbBits) + (carry >> kLimbBits) + (low >> kLimbBits);
+    limbs_[i] = low & kLimbMask;
+  }
+  limbs_[kLimbs - 1] += other.limbs_[kLimbs - 1] + carry;
+  count_ += other.count_;
+  not_negative_zero_ |= other.not_negative_zero_;
+  specials_ |= other.specials_;
+}
+
+double ExactSum::value() const noexcept {
+  if (specials_ != 0) {
+    if ((specials_ & kNaN) != 0 || specials_ == (kPositiveInfinity | kNegativeInfinity)) {
+      return std::numeric_limits<double>::quiet_NaN();
+    }
+    return (specials_ & kPositiveInfinity) != 0 ? std::numeric_limits<double>::infinity()
+                                                : -std::numeric_limits<double>::infinity();
+  }
+
+  ExactSum copy = *this;
+  copy.propagate_carries();
+  std::array<std::int64_t, kLimbs>& limbs = copy.limbs_;
+  const bool negative = limbs[kLimbs - 1] < 0;
+  if (negative) {
+    // Negate the whole number: negate each limb and bring them back into range.
+    for (std::int64_t& limb : limbs) limb = -limb;
+    copy.propagate_carries();
+  }
+
+  int top = kLimbs - 1;
+  while (top >= 0 && limbs[top] == 0) --top;
+  if (top < 0) {
+    return (count_ != 0 && not_negative_zero_ == 0) ? -0.0 : 0.0;
+  }
+
+  // Magnitude as an unsigned integer in units of 2^-1074.
+  const auto top_value = static_cast<std::uint64_t>(limbs[top]);
+  const int highest_bit = top * kLimbBits + (63 - std::countl_zero(top_value));
+  std::uint64_t result_bits;
+  if (highest_bit <= 52) {
+    // Below 2^53 units: exactly a subnormal or the lowest binade, whose bits are the integer.
+    result_bits = static_cast<std::uint64_t>(limbs[0]) |
+                  (static_cast<std::uint64_t>(limbs[1]) << kLimbBits);
+  } else {
+    // Window of the limbs top, top-1, top-2 (top >= 1 here; a missing limb counts as zero).
+    // Window bit j is magnitude bit j + 32 (top - 2).
+    __extension__ typedef unsigned __int128 u128;
+    const auto limb_at = [&](int i) -> u128 {
+      return i >= 0 ? static_cast<u128>(static_cast<std::uint64_t>(limbs[i])) : 0;
+    };
+    const u128 window = (limb_at(top) << 64) | (limb_at(top - 1) << 32) | limb_at(top - 2);
+    const int window_low = (top - 2) * kLimbBits;
+    const int shift = highest_bit - 52;         // magnitude bits dropped below the significand
+    const int window_shift = shift - window_low;  // >= 12
+    std::uint64_t significand = static_cast<std::uint64_t>(window >> window_shift);
+    const bool round_bit = ((window >> (window_shift - 1)) & 1) != 0;
+    bool sticky = (window & ((static_cast<u128>(1) << (window_shift - 1)) - 1)) != 0;
+    for (int i = top - 3; i >= 0 && !sticky; --i) sticky = limbs[i] != 0;
+    int exponent_shift = shift;
+    if (round_bit && (sticky || (significand & 1) != 0)) {
+      ++significand;
+      if (significand == (std::uint64_t{1} << 53)) {
+        significand >>= 1;
+        ++exponent_shift;
+      }
+    }
+    // value = significand * 2^(exponent_shift - 1074); biased exponent = exponent_shift + 1.
+    if (exponent_shift + 1 >= 0x7FF) {
+      result_bits = std::bit_cast<std::uint64_t>(std::numeric_limits<double>::infinity());
+    } else {
+      result_bits = (static_cast<std::uint64_t>(exponent_shift) << 52) + significand;
+    }
+  }
+  if (negative) result_bits |= std::uint64_t{1} << 63;
+  return std::bit_cast<double>(result_bits);
+}
+
+double exact_sum(std::span<const double> terms) noexcept {
+  ExactSum sum;
+  for (const double term : terms) sum.add(term);
+  return sum.value();
+}
+
+double neumaier_sum(std::span<const double> terms) noexcept {
+  NeumaierSum sum;
+  for (const double term : terms) sum.add(term);
+  return sum.value();
+}
+
+}  // namespace velmora
