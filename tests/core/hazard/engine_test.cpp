@@ -22,15 +22,17 @@ using testing::make_event;
 
 // A model whose median grows with magnitude and decays with distance, in closed form, with a
 // constant sigma. It records the inputs it was given, so tests can see what the engine passed.
+struct ClosedFormOptions {
+  std::string type_name = "ClosedFormGmpe";
+  double mean_offset = 0.0;
+  GmpeOwnLimits limits;
+  GmpeCapabilities capabilities{true, {SpectralAcceleration(0.2), SpectralAcceleration(1.0)},
+                                DistanceMeasureType::HYPOCENTRAL};
+};
+
 class ClosedFormGmpe : public SaGmpe {
  public:
-  struct Options {
-    std::string type_name = "ClosedFormGmpe";
-    double mean_offset = 0.0;
-    GmpeOwnLimits limits;
-    GmpeCapabilities capabilities{true, {SpectralAcceleration(0.2), SpectralAcceleration(1.0)},
-                                  DistanceMeasureType::HYPOCENTRAL};
-  };
+  using Options = ClosedFormOptions;
   explicit ClosedFormGmpe(Options options = {}) : options_(std::move(options)) {}
 
   std::string name() const override { return "Closed form (" + options_.type_name + ")"; }
@@ -188,7 +190,7 @@ TEST(HazardEngine, ModelInputCarriesTheEngineContext) {
 
 TEST(HazardEngine, LevelAtTheMedianContributesHalfTheRate) {
   const double level = 0.125;
-  const auto model = std::make_shared<FixedMotionGmpe>(std::log(level), 0.5);
+  const auto model = std::make_shared<FixedMotionGmpe>(std::log(level), 0.05);
   const HazardCurve curve = HazardEngine(model).compute_hazard_curve(
       {.site = SITE,
        .sources = sources_of({make_event(6.0, 0.004, GeoPoint(41.0, 29.0, 10.0))}),
