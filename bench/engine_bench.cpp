@@ -1,0 +1,98 @@
+// Cost of the hazard-curve engine per event and level, beside the erfc loop that bounds it.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+#include "velmora/core/hazard/engine.hpp"
+
+namespace velmora {
+namespace {
+
+constexpr int LEVEL_COUNT = 20;
+
+std::vector<double> log_spaced_levels() {
+  std::vector<double> levels(LEVEL_COUNT);
+  for (int i = 0; i < LEVEL_COUNT; ++i) levels[i] = std::pow(10.0, -3.0 + 3.3 * i / (LEVEL_COUNT - 1));
+  return levels;
+}
+
+// Shown as seconds per event and level (e.g. "25n" is 25 ns).
+void report_time_per_event_level(benchmark::State& state) {
+  state.counters["time_per_event_level"] =
+      benchmark::Counter(static_cast<double>(state.range(0) * LEVEL_COUNT),
+                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// Yields `count` events generated on the fly around the site, as a real source streams them.
+class SyntheticSource final : public SeismicSource {
+ public:
+  explicit SyntheticSource(long count) : count_(count) {}
+  const std::string& source_id() const noexcept override { return id_; }
+  std::string_view source_type() const noexcept override { return "synthetic"; }
+  void for_each_event(EventSink sink) const override {
+    for (long i = 0; i < count_; ++i) {
+      sink(EarthquakeEvent({.source_id = interned_id_,
+                            .magnitude = 4.5 + 0.1 * static_cast<double>(i % 30),
+                            .annual_rate = 1e-5,
+                            .hypocenter = GeoPoint(40.0 + 0.002 * static_cast<double>(i % 997),
+                                                   29.0 + 0.002 * static_cast<double>(i % 991), 10.0)}));
+    }
+  }
+
+ private:
+  long count_;
+  std::string id_ = "synthetic-source";
+  InternedText interned_id_{id_};
+};
+
+// Closed-form attenuation with a constant sigma: cheap, so the engine's own cost shows.
+class CheapGmpe final : public PgaGmpe {
+ public:
+  std::string name() const override { return "Cheap"; }
+  std::string type_name() const override { return "CheapGmpe"; }
+  const GmpeCapabilities& capabilities() const override { return capabilities_; }
+  LognormalGroundMotion pga(const GmpeInput& inputs) const override {
+    return {-4.0 + 0.9 * inputs.magnitude() - 1.1 * std::log(inputs.distance_km() + 10.0), 0.6};
+  }
+
+ private:
+  GmpeCapabilities capabilities_{true};
+};
+
+void BM_EngineHazardCurve(benchmark::State& state) {
+  const Site site("Bench", 40.5, 29.5, 760.0);
+  const std::vector<SourcePtr> sources{std::make_shared<SyntheticSource>(state.range(0))};
+  const HazardEngine engine(std::make_shared<CheapGmpe>());
+  const std::vector<double> levels = log_spaced_levels();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(engine.calculate_pga_curve(site, sources, levels));
+  }
+  report_time_per_event_level(state);
+}
+BENCHMARK(BM_EngineHazardCurve)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+// The physical limit of the loop: one erfc per event and level, summed plainly.
+void BM_BareErfcLoop(benchmark::State& state) {
+  const std::vector<double> levels = log_spaced_levels();
+  std::vector<double> ln_levels(levels.size());
+  for (std::size_t i = 0; i < levels.size(); ++i) ln_levels[i] = std::log(levels[i]);
+  for (auto _ : state) {
+    double total = 0.0;
+    for (long e = 0; e < state.range(0); ++e) {
+      const double mean = -4.0 + 0.9 * (4.5 + 0.1 * static_cast<double>(e % 30)) - 1.1 * std::log(30.0 + static_cast<double>(e % 997));
+      for (const double ln_level : ln_levels) {
+        total += 1e-5 * 0.5 * std::erfc((ln_level - mean) / 0.6 / std::numbers::sqrt2);
+      }
+    }
+    benchmark::DoNotOptimize(total);
+  }
+  report_time_per_event_level(state);
+}
+BENCHMARK(BM_BareErfcLoop)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace velmora
