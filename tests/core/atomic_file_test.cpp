@@ -1,0 +1,137 @@
+#include "velmora/core/atomic_file.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace velmora {
+namespace {
+
+namespace fs = std::filesystem;
+
+class AtomicFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::random_device device;
+    folder_ = fs::temp_directory_path() /
+              ("velmora-atomic-" + std::to_string(::getpid()) + "-" + std::to_string(device()));
+    fs::create_directories(folder_);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
+
+  static std::string read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  // Names in the folder, so a test can see that no temporary file is left.
+  std::vector<std::string> entries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder_)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path folder_;
+};
+
+TEST_F(AtomicFile, WritesAndReplaces) {
+  const fs::path target = folder_ / "curve.csv";
+  write_file_atomically(target, "first\n");
+  EXPECT_EQ("first\n", read(target));
+  write_file_atomically(target, std::string("second\0with nul\r\n", 18));
+  EXPECT_EQ(std::string("second\0with nul\r\n", 18), read(target));
+  write_file_atomically(target, "");
+  EXPECT_EQ("", read(target));
+  EXPECT_EQ(std::vector<std::string>{"curve.csv"}, entries());
+}
+
+TEST_F(AtomicFile, KeepsThePermissionsOfTheReplacedFile) {
+  const fs::path target = folder_ / "kept.txt";
+  write_file_atomically(target, "a");
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  write_file_atomically(target, "b");
+  EXPECT_EQ(fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
+            fs::status(target).permissions() & fs::perms::mask);
+}
+
+TEST_F(AtomicFile, WritesALargeFile) {
+  std::string big(5 << 20, 'x');
+  for (std::size_t i = 0; i < big.size(); i += 4099) big[i] = static_cast<char>('a' + i % 26);
+  write_file_atomically(folder_ / "big.bin", big);
+  EXPECT_EQ(big, read(folder_ / "big.bin"));
+}
+
+TEST_F(AtomicFile, MissingFolderThrowsAndLeavesNothing) {
+  const fs::path target = folder_ / "no-such-folder" / "out.csv";
+  try {
+    write_file_atomically(target, "x");
+    FAIL() << "no exception";
+  } catch (const fs::filesystem_error& e) {
+    EXPECT_EQ(target, e.path1());
+    EXPECT_EQ(ENOENT, e.code().value());
+  }
+  EXPECT_TRUE(entries().empty());
+}
+
+TEST_F(AtomicFile, TargetThatIsAFolderThrowsAndLeavesItIntact) {
+  const fs::path target = folder_ / "taken";
+  fs::create_directory(target);
+  write_file_atomically(target / "inside.txt", "kept");
+  try {
+    write_file_atomically(target, "x");
+    FAIL() << "no exception";
+  } catch (const fs::filesystem_error& e) {
+    EXPECT_EQ(target, e.path1());
+    EXPECT_NE(0, e.code().value());
+  }
+  EXPECT_TRUE(fs::is_directory(target));
+  EXPECT_EQ("kept", read(target / "inside.txt"));
+  EXPECT_EQ(std::vector<std::string>{"taken"}, entries());
+}
+
+TEST_F(AtomicFile, PathWithoutAFileNameThrows) {
+  EXPECT_THROW(write_file_atomically(folder_ / "", "x"), fs::filesystem_error);
+  EXPECT_TRUE(entries().empty());
+}
+
+TEST_F(AtomicFile, FailedWriteKeepsTheOldFileAndRemovesTheTemporary) {
+  // A file size limit makes write() fail with EFBIG after the temporary file exists.
+  const fs::path target = folder_ / "hazard.json";
+  write_file_atomically(target, "old contents");
+  rlimit saved{};
+  ASSERT_EQ(0, ::getrlimit(RLIMIT_FSIZE, &saved));
+  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &small));
+  int code = 0;
+  try {
+    write_file_atomically(target, std::string(100000, 'n'));
+  } catch (const fs::filesystem_error& e) {
+    code = e.code().value();
+  }
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, old_handler);
+  EXPECT_EQ(EFBIG, code);
+  EXPECT_EQ("old contents", read(target));
+  EXPECT_EQ(std::vector<std::string>{"hazard.json"}, entries());
+}
+
+}  // namespace
+}  // namespace velmora
