@@ -31,7 +31,7 @@ double validated_sigma(double mean_ln_g, const std::optional<double>& sigma_ln, 
   if (!std::isfinite(mean_ln_g)) throw ValidationError("GMPE mean must be finite.");
   const std::optional<double> combined = component_sigma(tau_ln, phi_ln);
   if (!sigma_ln && !combined) throw ValidationError("GMPE sigma or both tau and phi must be provided.");
-  const double sigma = sigma_ln.value_or(combined.value_or(0.0));
+  const double sigma = sigma_ln ? *sigma_ln : *combined;
   if (!(std::isfinite(sigma) && sigma > 0.0)) throw ValidationError("GMPE sigma must be finite and greater than zero.");
   if (combined) {
     const double tolerance = std::max(1e-12 * std::max(std::fabs(sigma), std::fabs(*combined)), 1e-12);
