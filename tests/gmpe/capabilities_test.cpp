@@ -5,7 +5,7 @@
 #include <limits>
 #include <vector>
 
-#include "gmpe/expect_error.hpp"
+#include "support/expect_error.hpp"
 #include "gmpe/test_models.hpp"
 #include "velmora/core/errors.hpp"
 

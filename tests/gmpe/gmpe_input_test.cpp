@@ -8,7 +8,7 @@
 #include <limits>
 #include <new>
 
-#include "gmpe/expect_error.hpp"
+#include "support/expect_error.hpp"
 #include "velmora/core/errors.hpp"
 
 // Counts heap allocations while a test enables counting, to hold GmpeInput construction to its

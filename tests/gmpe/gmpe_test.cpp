@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "gmpe/expect_error.hpp"
+#include "support/expect_error.hpp"
 #include "gmpe/test_models.hpp"
 #include "velmora/core/errors.hpp"
 

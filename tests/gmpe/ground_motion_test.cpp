@@ -6,7 +6,7 @@
 #include <limits>
 #include <optional>
 
-#include "gmpe/expect_error.hpp"
+#include "support/expect_error.hpp"
 #include "velmora/core/errors.hpp"
 
 namespace velmora {

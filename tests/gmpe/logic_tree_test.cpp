@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "gmpe/expect_error.hpp"
+#include "support/expect_error.hpp"
 #include "gmpe/test_models.hpp"
 #include "velmora/core/errors.hpp"
 

@@ -9,12 +9,12 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/geometry/validation_matchers.hpp"
+#include "support/expect_error.hpp"
 
 namespace velmora {
 namespace {
 
-using testing::throws_validation_error;
+using test::throws_validation_error;
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double INF = std::numeric_limits<double>::infinity();

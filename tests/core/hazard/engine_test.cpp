@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "support/error_matchers.hpp"
+#include "support/expect_error.hpp"
 #include "support/list_source.hpp"
 #include "velmora/core/errors.hpp"
 #include "velmora/core/exact_sum.hpp"
@@ -256,28 +256,24 @@ TEST(HazardEngine, RefusesBadRequestsWithTheFirstFailingRule) {
       {"SA", "g", 0.3, LEVELS, "This GMPE does not support SA(0.3 s). Supported periods (s): 0.2, 1."},
   };
   for (const Case& c : cases) {
-    EXPECT_THROW_MESSAGE(HazardEngine(model).compute_hazard_curve({.site = SITE,
+    EXPECT_THAT([&] { HazardEngine(model).compute_hazard_curve({.site = SITE,
                                                                   .sources = sources,
                                                                   .intensity_levels = c.levels,
                                                                   .intensity_measure = c.measure,
                                                                   .unit = c.unit,
-                                                                  .period_s = c.period}),
-                         ValidationError, c.message);
+                                                                  .period_s = c.period}); }, test::throws_error<ValidationError>(c.message));
   }
 }
 
 TEST(HazardEngine, RefusesModelsThatCannotServeTheRequest) {
   const auto sources = sources_of(sample_events());
-  EXPECT_THROW_MESSAGE(curve_of(std::make_shared<SaDeclaringPgaGmpe>(), sources, "SA", 0.2), ValidationError,
-                       "GMPE declares SA support but does not implement sa().");
+  EXPECT_THAT([&] { curve_of(std::make_shared<SaDeclaringPgaGmpe>(), sources, "SA", 0.2); }, test::throws_error<ValidationError>("GMPE declares SA support but does not implement sa()."));
   ClosedFormGmpe::Options sa_only;
   sa_only.capabilities = GmpeCapabilities(false, {SpectralAcceleration(1.0)});
-  EXPECT_THROW_MESSAGE(curve_of(std::make_shared<ClosedFormGmpe>(sa_only), sources), UnsupportedIntensityMeasureError,
-                       "This GMPE does not support PGA.");
+  EXPECT_THAT([&] { curve_of(std::make_shared<ClosedFormGmpe>(sa_only), sources); }, test::throws_error<UnsupportedIntensityMeasureError>("This GMPE does not support PGA."));
   ClosedFormGmpe::Options rx;
   rx.capabilities = GmpeCapabilities(true, {}, DistanceMeasureType::RX);
-  EXPECT_THROW_MESSAGE(curve_of(std::make_shared<ClosedFormGmpe>(rx), sources), ValidationError,
-                       "Rx is unavailable for a point-event representation.");
+  EXPECT_THAT([&] { curve_of(std::make_shared<ClosedFormGmpe>(rx), sources); }, test::throws_error<ValidationError>("Rx is unavailable for a point-event representation."));
 }
 
 TEST(HazardEngine, FirstFailingBranchEndsALogicTree) {
@@ -285,8 +281,7 @@ TEST(HazardEngine, FirstFailingBranchEndsALogicTree) {
   sa_only.capabilities = GmpeCapabilities(false, {SpectralAcceleration(1.0)});
   const auto tree = std::make_shared<GmpeLogicTree>(std::vector<GmpeLogicTreeBranch>{
       {"ok", std::make_shared<ClosedFormGmpe>(), 0.5}, {"pga-less", std::make_shared<ClosedFormGmpe>(sa_only), 0.5}});
-  EXPECT_THROW_MESSAGE(curve_of(tree, sources_of(sample_events())), UnsupportedIntensityMeasureError,
-                       "This GMPE does not support PGA.");
+  EXPECT_THAT([&] { curve_of(tree, sources_of(sample_events())); }, test::throws_error<UnsupportedIntensityMeasureError>("This GMPE does not support PGA."));
 }
 
 TEST(ExceedanceProbability, FollowsTheNormalTail) {
@@ -301,12 +296,10 @@ TEST(ExceedanceProbability, FollowsTheNormalTail) {
 
 TEST(ExceedanceProbability, RefusesInvalidArgumentsInOrder) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  EXPECT_THROW_MESSAGE(standard_normal_exceedance(nan), ValidationError, "Standard-normal variate must not be NaN.");
-  EXPECT_THROW_MESSAGE(lognormal_exceedance_probability(0.0, nan, 0.0), ValidationError,
-                       "Intensity level must be finite and greater than zero.");
-  EXPECT_THROW_MESSAGE(lognormal_exceedance_probability(0.1, nan, 0.0), ValidationError, "GMPE mean must be finite.");
-  EXPECT_THROW_MESSAGE(lognormal_exceedance_probability(0.1, 0.0, 0.0), ValidationError,
-                       "GMPE sigma must be finite and greater than zero.");
+  EXPECT_THAT([&] { standard_normal_exceedance(nan); }, test::throws_error<ValidationError>("Standard-normal variate must not be NaN."));
+  EXPECT_THAT([&] { lognormal_exceedance_probability(0.0, nan, 0.0); }, test::throws_error<ValidationError>("Intensity level must be finite and greater than zero."));
+  EXPECT_THAT([&] { lognormal_exceedance_probability(0.1, nan, 0.0); }, test::throws_error<ValidationError>("GMPE mean must be finite."));
+  EXPECT_THAT([&] { lognormal_exceedance_probability(0.1, 0.0, 0.0); }, test::throws_error<ValidationError>("GMPE sigma must be finite and greater than zero."));
 }
 
 TEST(HazardCurve, ChecksItsRulesInOrder) {
@@ -329,7 +322,7 @@ TEST(HazardCurve, ChecksItsRulesInOrder) {
       {{0.1, 0.2}, {0.1, 0.0}, "PGA", " ", "Intensity unit must not be empty."},
   };
   for (const Case& c : cases) {
-    EXPECT_THROW_MESSAGE(HazardCurve(c.levels, c.rates, c.label, c.unit), ValidationError, c.message);
+    EXPECT_THAT([&] { HazardCurve(c.levels, c.rates, c.label, c.unit); }, test::throws_error<ValidationError>(c.message));
   }
   const HazardCurve valid({0.1, 0.2}, {0.1, 0.0});
   EXPECT_EQ(valid.intensity_measure(), "PGA");

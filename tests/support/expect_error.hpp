@@ -1,12 +1,23 @@
 #pragma once
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <exception>
 #include <string>
 #include <string_view>
 
+#include "velmora/core/errors.hpp"
+
 namespace velmora::test {
+
+// Matches a callable that throws `Error` (or a subtype) whose what() is exactly `message`.
+template <typename Error>
+auto throws_error(const std::string& message) {
+  return ::testing::ThrowsMessage<Error>(::testing::StrEq(message));
+}
+
+inline auto throws_validation_error(const std::string& message) { return throws_error<ValidationError>(message); }
 
 // Runs `call` and expects it to throw `Error` (or a subtype) whose what() is exactly `message`.
 // Returns the caught exception for further checks, or null when the expectation failed.
