@@ -66,6 +66,23 @@ TEST(ExactSum, ZeroSigns) {
   c.add(0.0);
   a.merge(c);
   EXPECT_TRUE(same_double(0.0, a.value()));
+  ExactSum empty1;
+  empty1.merge(ExactSum());
+  EXPECT_TRUE(same_double(0.0, empty1.value()));
+  // Past the carry schedule: exactly one interval, and many.
+  for (const int n : {1023, 1024, 1025, 5000}) {
+    std::vector<double> zeros(static_cast<std::size_t>(n), -0.0);
+    EXPECT_TRUE(same_double(-0.0, exact_sum(zeros))) << n;
+    zeros.push_back(0.0);
+    EXPECT_TRUE(same_double(0.0, exact_sum(zeros))) << n;
+  }
+  std::vector<double> cancelling;
+  for (int i = 0; i < 3000; ++i) cancelling.push_back(i % 2 == 0 ? -1.5 : 1.5);
+  EXPECT_TRUE(same_double(0.0, exact_sum(cancelling)));
+  cancelling.assign(3000, -0.0);
+  cancelling.push_back(-kTiny);
+  cancelling.push_back(kTiny);
+  EXPECT_TRUE(same_double(0.0, exact_sum(cancelling)));
 }
 
 TEST(ExactSum, MassiveCancellation) {
@@ -215,6 +232,30 @@ TEST(ExactSum, MergeOfManyLargeAccumulators) {
   EXPECT_EQ(bits_of(c.value()), bits_of(a.value()));
   for (int i = 0; i < 4 * 1023; ++i) a.add(-0x1.fffffffffffffp+1000);
   EXPECT_TRUE(same_double(0.0, a.value()));
+}
+
+TEST(ExactSum, LongRunsOfTheLargestLimbParts) {
+  // Significands of all ones placed where the high part is largest (shift 31 within a limb),
+  // repeated across many carry intervals, one sign and then both.
+  for (const int position : {31, 63, 1023, 2015}) {
+    const double x = std::ldexp(0x1.fffffffffffffp+52, position - 1074);
+    std::vector<double> terms(200000, x);
+    EXPECT_TRUE(same_double(reference(terms), exact_sum(terms))) << position;
+    for (std::size_t i = 0; i < terms.size(); i += 3) terms[i] = -x;
+    EXPECT_TRUE(same_double(reference(terms), exact_sum(terms))) << position;
+  }
+}
+
+TEST(ExactSum, MatchesShewchukReferenceOnLongSequences) {
+  std::mt19937_64 rng(31337);
+  std::uniform_real_distribution<double> log10_value(-20.0, -2.0);
+  std::vector<double> terms(300000);
+  for (double& t : terms) t = std::pow(10.0, log10_value(rng));
+  EXPECT_TRUE(same_double(reference(terms), exact_sum(terms)));
+  for (std::size_t i = 0; i < terms.size(); i += 2) terms[i] = -terms[i];
+  EXPECT_TRUE(same_double(reference(terms), exact_sum(terms)));
+  std::shuffle(terms.begin(), terms.end(), rng);
+  EXPECT_TRUE(same_double(reference(terms), exact_sum(terms)));
 }
 
 TEST(ExactSum, MatchesShewchukReferenceOnRandomTerms) {

@@ -43,7 +43,13 @@ std::filesystem::path temporary_path(const std::filesystem::path& target) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::string suffix(16, '0');
   for (int i = 15; i >= 0; --i, x >>= 4) suffix[static_cast<std::size_t>(i)] = kHex[x & 15];
-  std::string name = "." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" + suffix;
+  // Appended piece by piece (GCC 12 gives a false -Wrestrict on a chain of operator+ at -O3).
+  std::string name(1, '.');
+  name.append(target.filename().string());
+  name.append(".tmp-");
+  name.append(std::to_string(::getpid()));
+  name.push_back('-');
+  name.append(suffix);
   return target.parent_path() / name;
 }
 

@@ -4,17 +4,22 @@
 
 namespace velmora {
 
-ExactSum::ExactSum() noexcept : limbs_{}, count_(0), not_negative_zero_(0), specials_(0) {}
+ExactSum::ExactSum() noexcept
+    : limbs_{}, and_of_bits_(~std::uint64_t{0}), remaining_(kCarryInterval), flags_(0) {}
 
 void ExactSum::add_special(std::uint64_t bits) noexcept {
   if ((bits & ((std::uint64_t{1} << 52) - 1)) != 0) {
-    specials_ |= kNaN;
+    flags_ |= kNaN;
   } else {
-    specials_ |= (bits >> 63) != 0 ? kNegativeInfinity : kPositiveInfinity;
+    flags_ |= (bits >> 63) != 0 ? kNegativeInfinity : kPositiveInfinity;
   }
-  not_negative_zero_ |= 1;
-  ++count_;  // keeps the carry schedule a pure function of the count; harmless
-  if ((count_ & (kCarryInterval - 1)) == 0) propagate_carries();
+  flags_ |= kHadTerms;
+}
+
+void ExactSum::carry_after_adds() noexcept {
+  propagate_carries();
+  remaining_ = kCarryInterval;
+  flags_ |= kHadTerms;
 }
 
 // Brings limbs 0..kLimbs-2 into [0, 2^32) and moves what they carry up; the top limb keeps the
@@ -41,17 +46,20 @@ void ExactSum::merge(const ExactSum& other) noexcept {
     limbs_[i] = low & kLimbMask;
   }
   limbs_[kLimbs - 1] += other.limbs_[kLimbs - 1] + carry;
-  count_ += other.count_;
-  not_negative_zero_ |= other.not_negative_zero_;
-  specials_ |= other.specials_;
+  const bool had_terms = !empty() || !other.empty();
+  and_of_bits_ &= other.and_of_bits_;
+  flags_ |= other.flags_;
+  if (had_terms) flags_ |= kHadTerms;
+  remaining_ = kCarryInterval;  // the limbs are carry-free now
 }
 
 double ExactSum::value() const noexcept {
-  if (specials_ != 0) {
-    if ((specials_ & kNaN) != 0 || specials_ == (kPositiveInfinity | kNegativeInfinity)) {
+  const std::uint8_t specials = flags_ & (kPositiveInfinity | kNegativeInfinity | kNaN);
+  if (specials != 0) {
+    if ((specials & kNaN) != 0 || specials == (kPositiveInfinity | kNegativeInfinity)) {
       return std::numeric_limits<double>::quiet_NaN();
     }
-    return (specials_ & kPositiveInfinity) != 0 ? std::numeric_limits<double>::infinity()
+    return (specials & kPositiveInfinity) != 0 ? std::numeric_limits<double>::infinity()
                                                 : -std::numeric_limits<double>::infinity();
   }
 
@@ -68,7 +76,8 @@ double ExactSum::value() const noexcept {
   int top = kLimbs - 1;
   while (top >= 0 && limbs[top] == 0) --top;
   if (top < 0) {
-    return (count_ != 0 && not_negative_zero_ == 0) ? -0.0 : 0.0;
+    // An exact zero from terms that all have the sign bit set: they were all -0.0.
+    return (!empty() && (and_of_bits_ >> 63) != 0) ? -0.0 : 0.0;
   }
 
   // Magnitude as an unsigned integer in units of 2^-1074.

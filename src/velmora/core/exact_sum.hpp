@@ -20,13 +20,14 @@ namespace velmora {
 //
 // How it works: every finite double is an integer multiple of 2^-1074 below 2^1024, so the exact
 // sum is an integer (in units of 2^-1074) held in fixed point: kLimbs signed 64-bit limbs of 32
-// bits each (limb i weighs 2^(32 i - 1074)). A term's 53-bit significand, shifted by the low five
-// bits of its exponent, is split into a low 32-bit part and a high part of at most 52 bits, added
-// to two neighbouring limbs with the term's sign. Carries are not propagated on each add: the
-// limbs have room for kCarryInterval adds before any could overflow, and the counter of adds
-// triggers a carry pass when it reaches a multiple of kCarryInterval. value() propagates the
-// carries of a copy and rounds the top 53 bits to nearest, ties to even, with a sticky bit.
-// The accumulator is 560 bytes.
+// bits each (limb i weighs 2^(32 i - 1074)). A term's significand, with the term's sign, shifted by
+// the low five bits of its exponent, is split into a low 32-bit part (0 <= low < 2^32) and a high
+// part (|high| <= 2^52) added to two neighbouring limbs. Carries are not propagated on each add:
+// after a carry pass every limb but the top one is in [0, 2^32), and kCarryInterval adds change a
+// limb by at most kCarryInterval * 2^52 = 2^62, so a countdown of adds triggers the next carry pass
+// before any limb can overflow. value() propagates the carries of a copy and rounds the top 53 bits
+// to nearest, ties to even, with a round and a sticky bit. The accumulator takes 552 bytes; an add
+// costs about thirty instructions and two rarely taken branches (non-finite term, carry pass).
 class ExactSum {
  public:
   ExactSum() noexcept;
@@ -40,21 +41,22 @@ class ExactSum {
   static constexpr int kLimbs = 67;
   static constexpr int kLimbBits = 32;
   static constexpr std::int64_t kLimbMask = (std::int64_t{1} << kLimbBits) - 1;
-  // After a carry pass a limb is in [0, 2^32); an add changes it by less than 2^52 in magnitude,
-  // so 1024 adds keep it below 2^62 + 2^32 < 2^63.
-  static constexpr std::uint64_t kCarryInterval = 1024;
+  static constexpr std::uint32_t kCarryInterval = 1024;
 
   static constexpr std::uint8_t kPositiveInfinity = 1;
   static constexpr std::uint8_t kNegativeInfinity = 2;
   static constexpr std::uint8_t kNaN = 4;
+  static constexpr std::uint8_t kHadTerms = 8;  // set when the countdown restarts after adds
 
   void add_special(std::uint64_t bits) noexcept;
+  void carry_after_adds() noexcept;
   void propagate_carries() noexcept;
+  bool empty() const noexcept { return remaining_ == kCarryInterval && (flags_ & kHadTerms) == 0; }
 
   std::array<std::int64_t, kLimbs> limbs_;
-  std::uint64_t count_;            // terms added (merges add the counts)
-  std::uint64_t not_negative_zero_;  // OR of (bits ^ bits of -0.0) over the terms: 0 iff all are -0.0
-  std::uint8_t specials_;          // kPositiveInfinity | kNegativeInfinity | kNaN seen
+  std::uint64_t and_of_bits_;  // AND of the bit patterns of the terms: its sign bit says all were negative
+  std::uint32_t remaining_;    // adds left before the next carry pass
+  std::uint8_t flags_;         // kPositiveInfinity | kNegativeInfinity | kNaN | kHadTerms
 };
 
 inline void ExactSum::add(double term) noexcept {
@@ -64,20 +66,24 @@ inline void ExactSum::add(double term) noexcept {
     add_special(bits);
     return;
   }
-  const std::uint64_t is_normal = biased_exponent != 0;
-  // term = significand * 2^(position - 1074), position in [0, 2045].
-  const std::uint64_t significand = (bits & ((std::uint64_t{1} << 52) - 1)) | (is_normal << 52);
-  const unsigned position = biased_exponent - static_cast<unsigned>(is_normal);
-  const unsigned limb = position >> 5;
+  // term = significand * 2^(position - 1074) with position in [0, 2045]; the hidden bit is 1
+  // except for zeros and subnormals (biased exponent 0).
+  const std::uint64_t hidden = (biased_exponent + 0x7FFu) >> 11;
+  const std::uint64_t significand = (bits & ((std::uint64_t{1} << 52) - 1)) | (hidden << 52);
+  const unsigned position = biased_exponent - static_cast<unsigned>(hidden);
+  const std::int64_t negative = static_cast<std::int64_t>(bits) >> 63;  // 0 or -1
+  const std::int64_t signed_significand = (static_cast<std::int64_t>(significand) ^ negative) - negative;
   const unsigned shift = position & 31u;
-  const auto low = static_cast<std::int64_t>((significand << shift) & 0xFFFFFFFFu);
-  const auto high = static_cast<std::int64_t>(significand >> (32u - shift));
-  const auto negative = -static_cast<std::int64_t>(bits >> 63);  // 0 or -1
-  limbs_[limb] += (low ^ negative) - negative;
-  limbs_[limb + 1] += (high ^ negative) - negative;
-  not_negative_zero_ |= bits ^ (std::uint64_t{1} << 63);
-  if ((++count_ & (kCarryInterval - 1)) == 0) [[unlikely]] {
-    propagate_carries();
+  // signed_significand * 2^shift == high * 2^32 + low, with low the residue modulo 2^32 and high
+  // the floor quotient (arithmetic shift).
+  const auto low = static_cast<std::int64_t>(
+      static_cast<std::uint32_t>(static_cast<std::uint64_t>(signed_significand) << shift));
+  const std::int64_t high = signed_significand >> (32u - shift);
+  limbs_[position >> 5] += low;
+  limbs_[(position >> 5) + 1] += high;
+  and_of_bits_ &= bits;
+  if (--remaining_ == 0) [[unlikely]] {
+    carry_after_adds();
   }
 }
 
