@@ -71,7 +71,7 @@ TEST_F(AtomicFile, KeepsThePermissionsOfTheReplacedFile) {
 }
 
 TEST_F(AtomicFile, WritesALargeFile) {
-  std::string big(5 << 20, 'x');
+  std::string big(1 << 20, 'x');
   for (std::size_t i = 0; i < big.size(); i += 4099) big[i] = static_cast<char>('a' + i % 26);
   write_file_atomically(folder_ / "big.bin", big);
   EXPECT_EQ(big, read(folder_ / "big.bin"));

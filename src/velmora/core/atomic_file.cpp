@@ -71,7 +71,7 @@ void write_file_atomically(const std::filesystem::path& path, std::string_view c
   bool keep_mode = false;
   struct stat existing {};
   if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
-    mode = existing.st_mode & 07777;
+    mode = existing.st_mode & 0777;
     keep_mode = true;
   }
 
