@@ -1,14 +1,12 @@
 #pragma once
 
-#include <memory>
 #include <optional>
 
 #include "velmora/core/geometry/geo_point.hpp"
+#include "velmora/core/geometry/rupture_surface.hpp"
 #include "velmora/core/interned_text.hpp"
 
 namespace velmora {
-
-class FaultRuptureSurface;
 
 // One discrete earthquake of a source: the unit every source yields and the engine integrates.
 class EarthquakeEvent {
@@ -18,7 +16,8 @@ class EarthquakeEvent {
     double magnitude = 0.0;
     double annual_rate = 0.0;
     GeoPoint hypocenter{0.0, 0.0};
-    std::shared_ptr<const FaultRuptureSurface> rupture_surface;  // absent when null
+    // Held by value: a point-source rupture is built per event, and copying a surface never allocates.
+    std::optional<FaultRuptureSurface> rupture_surface;
     std::optional<double> rake_degrees;
     std::optional<double> dip_degrees;
     std::optional<double> strike_degrees;
@@ -33,9 +32,8 @@ class EarthquakeEvent {
   double annual_rate() const noexcept { return fields_.annual_rate; }
   const GeoPoint& hypocenter() const noexcept { return fields_.hypocenter; }
   // The finite rupture, or null when the source builds none.
-  const FaultRuptureSurface* rupture_surface() const noexcept { return fields_.rupture_surface.get(); }
-  const std::shared_ptr<const FaultRuptureSurface>& shared_rupture_surface() const noexcept {
-    return fields_.rupture_surface;
+  const FaultRuptureSurface* rupture_surface() const noexcept {
+    return fields_.rupture_surface ? &*fields_.rupture_surface : nullptr;
   }
   std::optional<double> rake_degrees() const noexcept { return fields_.rake_degrees; }
   std::optional<double> dip_degrees() const noexcept { return fields_.dip_degrees; }

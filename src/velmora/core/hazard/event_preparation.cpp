@@ -1,9 +1,12 @@
 #include "velmora/core/hazard/event_preparation.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "velmora/core/errors.hpp"
 #include "velmora/core/format.hpp"
+#include "velmora/core/geometry/angles.hpp"
+#include "velmora/core/geometry/rupture_surface.hpp"
 #include "velmora/core/text.hpp"
 
 namespace velmora {
@@ -52,14 +55,47 @@ std::optional<LimitRange> gmpe_distance_limits(const PgaGmpe& model) {
   return builtin_gmpe_distance_limits(model.type_name());
 }
 
-EventContext adapt_event_context(const PgaGmpe& /*model*/, const EarthquakeEvent& event, const GeoPoint& site_point) {
-  // Events reach the engine without a finite rupture; rupture geometry joins here once sources build it.
+bool needs_finite_rupture_context(const PgaGmpe& model) {
+  const std::string type_name = model.type_name();
+  return std::find(FINITE_RUPTURE_CONTEXT_GMPES.begin(), FINITE_RUPTURE_CONTEXT_GMPES.end(), type_name) !=
+         FINITE_RUPTURE_CONTEXT_GMPES.end();
+}
+
+EventContext adapt_event_context(const PgaGmpe& model, const EarthquakeEvent& event, const GeoPoint& site_point) {
+  return adapt_event_context(needs_finite_rupture_context(model), event, site_point);
+}
+
+EventContext adapt_event_context(bool finite_rupture_context, const EarthquakeEvent& event,
+                                 const GeoPoint& site_point) {
+  const double dip_degrees = event.dip_degrees().value_or(90.0);
+  const double rake_degrees = event.rake_degrees().value_or(0.0);
+  const FaultRuptureSurface* rupture = event.rupture_surface();
+  // Built on the stack for this evaluation only; the event keeps no rupture.
+  std::optional<FaultRuptureSurface> point_rupture;
+  if (rupture == nullptr && finite_rupture_context) {
+    rupture = &point_rupture.emplace(point_source_wc1994_surface({
+        .hypocenter = event.hypocenter(),
+        .magnitude = event.magnitude(),
+        .strike_degrees = event.strike_degrees().value_or(0.0),
+        .dip_degrees = dip_degrees,
+        .rake_degrees = rake_degrees,
+    }));
+  }
+  if (rupture == nullptr) {
+    return EventContext{
+        .distances = point_event_distance_measures(site_point, event.hypocenter()),
+        .rake_degrees = rake_degrees,
+        .dip_degrees = dip_degrees,
+        .ztor_km = event.ztor_km(),
+        .width_km = event.width_km(),
+    };
+  }
   return EventContext{
-      .distances = point_event_distance_measures(site_point, event.hypocenter()),
-      .rake_degrees = event.rake_degrees().value_or(0.0),
-      .dip_degrees = event.dip_degrees().value_or(90.0),
-      .ztor_km = event.ztor_km(),
-      .width_km = event.width_km(),
+      .distances = finite_rupture_distance_measures(site_point, event.hypocenter(), *rupture),
+      .rake_degrees = rake_degrees,
+      .dip_degrees = dip_degrees,
+      .ztor_km = rupture->upper_depth_km(),
+      .width_km = (rupture->lower_depth_km() - rupture->upper_depth_km()) / std::sin(radians(dip_degrees)),
   };
 }
 
@@ -79,6 +115,7 @@ ModelEvaluation::ModelEvaluation(const PgaGmpe& model, const IntensityRequest& r
       distance_measure_(model.capabilities().distance_measure()),
       minimum_magnitude_(gmpe_minimum_magnitude(model)),
       distance_limits_(gmpe_distance_limits(model)),
+      finite_rupture_context_(needs_finite_rupture_context(model)),
       site_point_(site.point()),
       vs30_m_s_(site.vs30()),
       basin_(default_gmpe_context(site.vs30())) {
@@ -93,7 +130,7 @@ ModelEvaluation::ModelEvaluation(const PgaGmpe& model, const IntensityRequest& r
 
 std::optional<GmpeInput> ModelEvaluation::input_for(const EarthquakeEvent& event) const {
   if (minimum_magnitude_ && event.magnitude() < *minimum_magnitude_) return std::nullopt;
-  const EventContext context = adapt_event_context(model_, event, site_point_);
+  const EventContext context = adapt_event_context(finite_rupture_context_, event, site_point_);
   const double distance_km = context.distances.value_for(distance_measure_);
   if (distance_limits_ && (distance_km < distance_limits_->lower || distance_km > distance_limits_->upper)) {
     return std::nullopt;

@@ -3,6 +3,7 @@
 // The steps the engine applies to every request and every event, shared by hazard curves,
 // deaggregation and the calculation audit so that all of them integrate exactly the same events.
 
+#include <array>
 #include <optional>
 #include <span>
 #include <string>
@@ -41,6 +42,13 @@ std::optional<double> gmpe_minimum_magnitude(const PgaGmpe& model);
 // (minimum, maximum) distance in km: the model's own pair, else its built-in row, else none.
 std::optional<LimitRange> gmpe_distance_limits(const PgaGmpe& model);
 
+// Model types that read rupture geometry (Rrup, Rjb, Rx, Ry0, top depth, width) even for events
+// that have no finite rupture of their own.
+inline constexpr std::array<std::string_view, 4> FINITE_RUPTURE_CONTEXT_GMPES{
+    "ChiouYoungs2014", "AbrahamsonEtAl2014", "AbrahamsonSilva2008", "CampbellBozorgnia2014"};
+
+bool needs_finite_rupture_context(const PgaGmpe& model);
+
 // Rupture geometry of one event as the model sees it.
 struct EventContext {
   DistanceMeasures distances;
@@ -49,7 +57,14 @@ struct EventContext {
   std::optional<double> ztor_km;
   std::optional<double> width_km;
 };
+// Dip, rake and strike default to 90, 0 and 0. An event with a rupture is measured to it, and its
+// top depth and width come from it; an event without one is given a Wells-Coppersmith point-source
+// rupture when the model needs finite-rupture context, and is otherwise measured as a point with
+// its own top depth and width.
 EventContext adapt_event_context(const PgaGmpe& model, const EarthquakeEvent& event, const GeoPoint& site_point);
+// The same, with needs_finite_rupture_context(model) looked up once by the caller.
+EventContext adapt_event_context(bool finite_rupture_context, const EarthquakeEvent& event,
+                                 const GeoPoint& site_point);
 
 // Basin depth the engine assumes at a site: Z1.0 from Vs30 (Chiou and Youngs 2014, California),
 // Vs30 taken as inferred.
@@ -86,6 +101,7 @@ class ModelEvaluation {
   DistanceMeasureType distance_measure_;
   std::optional<double> minimum_magnitude_;
   std::optional<LimitRange> distance_limits_;
+  bool finite_rupture_context_;
   GeoPoint site_point_;
   double vs30_m_s_;
   BasinContext basin_;

@@ -7,14 +7,18 @@
 #include "velmora/core/function_ref.hpp"
 #include "velmora/core/geometry/earthquake_event.hpp"
 #include "velmora/core/geometry/geo_point.hpp"
+#include "velmora/core/interned_text.hpp"
+#include "velmora/core/json_values.hpp"
+#include "velmora/core/sources/magnitude_frequency.hpp"
 
 namespace velmora {
 
 // Receives each event of a source, in the source's order. The event is valid during the call.
 using EventSink = FunctionRef<void(const EarthquakeEvent&)>;
 
-// Common base of point, fault and area sources. Sources are immutable and stream their events to
-// a sink instead of building a list: an area source can yield millions of them.
+// What the engine reads from a source. Point, fault and area sources derive from it through
+// ModeledSource. Sources are immutable and stream their events to a sink instead of building a
+// list: an area source can yield millions of them.
 class SeismicSource {
  public:
   virtual ~SeismicSource() = default;
@@ -36,5 +40,43 @@ class SeismicSource {
 };
 
 using SourcePtr = std::shared_ptr<const SeismicSource>;
+
+// What every source kind of a project carries besides its own geometry.
+struct SourceCommonFields {
+  std::string name;
+  std::string source_id;
+  TruncatedGutenbergRichter mfd;
+  std::string tectonic_region = "Active Shallow Crust";
+};
+
+// Common base of the source kinds a project models (point, fault, area): a named source with a
+// magnitude-frequency distribution. The name, the ID and the tectonic region are checked, in that
+// order, before any check of the kind itself.
+class ModeledSource : public SeismicSource {
+ public:
+  const std::string& name() const noexcept { return common_.name; }
+  const std::string& source_id() const noexcept final { return common_.source_id; }
+  const TruncatedGutenbergRichter& mfd() const noexcept { return common_.mfd; }
+  const std::string& tectonic_region() const noexcept { return common_.tectonic_region; }
+
+  // Shortest distance from the site point to any hypocentre the source can produce, km.
+  virtual double minimum_distance_km(const GeoPoint& site) const = 0;
+
+  // The source's stored record: "type", "name", "source_id", "tectonic_region", "mfd", then the
+  // keys of its kind.
+  virtual Json to_dict() const = 0;
+
+ protected:
+  explicit ModeledSource(SourceCommonFields common);
+
+  // The first five keys of every record.
+  Json common_dict() const;
+  // The ID as events carry it.
+  const InternedText& event_source_id() const noexcept { return event_source_id_; }
+
+ private:
+  SourceCommonFields common_;
+  InternedText event_source_id_;
+};
 
 }  // namespace velmora

@@ -1,0 +1,270 @@
+#include "velmora/core/geometry/planar.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+
+#include "velmora/core/errors.hpp"
+#include "velmora/core/exact_sum.hpp"
+#include "velmora/core/geometry/angles.hpp"
+
+namespace velmora {
+namespace {
+
+// Orientations and box tests within this distance (degrees) count as touching.
+constexpr double INTERSECTION_TOLERANCE = 1e-12;
+// Twice the signed area of a valid polygon must exceed this (square degrees).
+constexpr double MINIMUM_DOUBLE_AREA = 1e-12;
+// A polygon whose projected area is not above this (km²) has no centroid.
+constexpr double MINIMUM_CENTROID_AREA_KM2 = 1e-12;
+// Edges this close to parallel to a ray never cross it.
+constexpr double PARALLEL_TOLERANCE = 1e-14;
+// Each vertex belongs to the edge that starts at it: the edge parameter runs over [-1e-12, 1 - 1e-12).
+constexpr double EDGE_START_TOLERANCE = 1e-12;
+constexpr double EDGE_END_LIMIT = 0.999999999999;
+// Ray crossings closer together than this (km) are one crossing.
+constexpr double RADIUS_MERGE_KM = 1e-9;
+
+PlanarPoint lon_lat(const GeoPoint& point) { return {point.longitude(), point.latitude()}; }
+
+// Smallest distance from `point` to the segments between consecutive vertices, and from the last
+// vertex back to the first when `closed`. Each vertex is projected once.
+double nearest_segment_distance_km(const GeoPoint& point, std::span<const GeoPoint> vertices, bool closed) {
+  const PlanarPoint first = to_local_xy_km(vertices.front(), point);
+  PlanarPoint previous = first;
+  double nearest = std::numeric_limits<double>::infinity();
+  for (std::size_t i = 1; i < vertices.size(); ++i) {
+    const PlanarPoint current = to_local_xy_km(vertices[i], point);
+    nearest = std::min(nearest, origin_segment_distance_km(previous, current));
+    previous = current;
+  }
+  if (closed) nearest = std::min(nearest, origin_segment_distance_km(previous, first));
+  return nearest;
+}
+
+// The crossing-number rule over vertices read through `vertex(i)`.
+template <typename Vertex>
+bool crossing_rule_inside(double x, double y, std::size_t count, Vertex vertex) {
+  bool inside = false;
+  for (std::size_t i = 0, j = count - 1; i < count; j = i++) {
+    const PlanarPoint a = vertex(i);
+    const PlanarPoint b = vertex(j);
+    if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x) inside = !inside;
+  }
+  return inside;
+}
+
+double orientation(PlanarPoint p, PlanarPoint q, PlanarPoint r) {
+  return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x);
+}
+
+bool in_widened_box(PlanarPoint point, PlanarPoint a, PlanarPoint b) {
+  const auto within = [](double value, double end_1, double end_2) {
+    return std::min(end_1, end_2) - INTERSECTION_TOLERANCE <= value &&
+           value <= std::max(end_1, end_2) + INTERSECTION_TOLERANCE;
+  };
+  return within(point.x, a.x, b.x) && within(point.y, a.y, b.y);
+}
+
+bool strictly_opposite(double first, double second) {
+  return (first > INTERSECTION_TOLERANCE && second < -INTERSECTION_TOLERANCE) ||
+         (first < -INTERSECTION_TOLERANCE && second > INTERSECTION_TOLERANCE);
+}
+
+void require_polygon_vertices(std::span<const GeoPoint> vertices) {
+  if (vertices.size() < 3) throw ValidationError("A polygon requires at least three vertices.");
+}
+
+}  // namespace
+
+double floored_mod(double x, double divisor) noexcept {
+  double remainder = std::fmod(x, divisor);
+  if (remainder != 0.0 && (remainder < 0.0) != (divisor < 0.0)) remainder += divisor;
+  // A remainder a hair on the wrong side of zero rounds onto the divisor itself when shifted; the
+  // range is half open, so that is zero.
+  if (remainder == 0.0 || remainder == divisor) return std::copysign(0.0, divisor);
+  return remainder;
+}
+
+PlanarPoint to_local_xy_km(const GeoPoint& point, const GeoPoint& origin) noexcept {
+  const double delta_longitude = floored_mod(point.longitude() - origin.longitude() + 180.0, 360.0) - 180.0;
+  return {EARTH_RADIUS_KM * radians(delta_longitude) * std::cos(radians(origin.latitude())),
+          EARTH_RADIUS_KM * radians(point.latitude() - origin.latitude())};
+}
+
+PlanarPoint local_xy_km(const GeoPoint& origin, const GeoPoint& point) noexcept {
+  const double mean_latitude = radians((origin.latitude() + point.latitude()) / 2.0);
+  return {radians(point.longitude() - origin.longitude()) * EARTH_RADIUS_KM * std::cos(mean_latitude),
+          radians(point.latitude() - origin.latitude()) * EARTH_RADIUS_KM};
+}
+
+LatLon from_local_xy_km(const GeoPoint& origin, PlanarPoint xy) noexcept {
+  const double latitude = origin.latitude() + degrees(xy.y / EARTH_RADIUS_KM);
+  const double mean_latitude = radians((origin.latitude() + latitude) / 2.0);
+  return {latitude, origin.longitude() + degrees(xy.x / (EARTH_RADIUS_KM * std::cos(mean_latitude)))};
+}
+
+double origin_segment_distance_km(PlanarPoint a, PlanarPoint b) noexcept {
+  const double dx = b.x - a.x;
+  const double dy = b.y - a.y;
+  const double squared_length = dx * dx + dy * dy;
+  if (squared_length == 0.0) return std::hypot(a.x, a.y);
+  const double t = std::clamp(-(a.x * dx + a.y * dy) / squared_length, 0.0, 1.0);
+  return std::hypot(a.x + t * dx, a.y + t * dy);
+}
+
+double distance_to_segment_km(const GeoPoint& point, const GeoPoint& start, const GeoPoint& end) noexcept {
+  return origin_segment_distance_km(to_local_xy_km(start, point), to_local_xy_km(end, point));
+}
+
+double polyline_distance_km(const GeoPoint& point, std::span<const GeoPoint> vertices) {
+  if (vertices.size() < 2) throw ValidationError("A polyline requires at least two vertices.");
+  return nearest_segment_distance_km(point, vertices, false);
+}
+
+double polygon_boundary_distance_km(const GeoPoint& point, std::span<const GeoPoint> vertices) {
+  require_polygon_vertices(vertices);
+  return nearest_segment_distance_km(point, vertices, true);
+}
+
+std::vector<GeoPoint> validate_simple_polygon(std::span<const GeoPoint> vertices) {
+  std::vector<GeoPoint> polygon(vertices.begin(), vertices.end());
+  if (polygon.size() >= 2 && polygon.back() == polygon.front()) polygon.pop_back();
+  const std::size_t count = polygon.size();
+  if (count < 3) throw ValidationError("An area source polygon requires at least three distinct vertices.");
+
+  for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t j = i + 1; j < count; ++j) {
+      if (lon_lat(polygon[i]) == lon_lat(polygon[j])) {
+        throw ValidationError("An area source polygon must not contain repeated vertices.");
+      }
+    }
+  }
+
+  // Edge k runs from vertex k to vertex k + 1 (the last back to the first). Neighbouring edges
+  // share a vertex and always touch, so only the others are tested.
+  const auto edge_start = [&](std::size_t k) { return lon_lat(polygon[k]); };
+  const auto edge_end = [&](std::size_t k) { return lon_lat(polygon[(k + 1) % count]); };
+  for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t j = i + 2; j < count; ++j) {
+      if (i == 0 && j == count - 1) continue;
+      if (segments_intersect(edge_start(i), edge_end(i), edge_start(j), edge_end(j))) {
+        throw ValidationError("An area source polygon must not self-intersect.");
+      }
+    }
+  }
+
+  NeumaierSum double_area;
+  for (std::size_t k = 0; k < count; ++k) {
+    const PlanarPoint a = edge_start(k);
+    const PlanarPoint b = edge_end(k);
+    double_area.add(a.x * b.y - b.x * a.y);
+  }
+  if (std::abs(double_area.value()) <= MINIMUM_DOUBLE_AREA) {
+    throw ValidationError("An area source polygon must enclose a non-zero area.");
+  }
+  return polygon;
+}
+
+bool segments_intersect(PlanarPoint a1, PlanarPoint a2, PlanarPoint b1, PlanarPoint b2) noexcept {
+  const double o1 = orientation(a1, a2, b1);
+  const double o2 = orientation(a1, a2, b2);
+  const double o3 = orientation(b1, b2, a1);
+  const double o4 = orientation(b1, b2, a2);
+  if (strictly_opposite(o1, o2) && strictly_opposite(o3, o4)) return true;
+  return (std::abs(o1) <= INTERSECTION_TOLERANCE && in_widened_box(b1, a1, a2)) ||
+         (std::abs(o2) <= INTERSECTION_TOLERANCE && in_widened_box(b2, a1, a2)) ||
+         (std::abs(o3) <= INTERSECTION_TOLERANCE && in_widened_box(a1, b1, b2)) ||
+         (std::abs(o4) <= INTERSECTION_TOLERANCE && in_widened_box(a2, b1, b2));
+}
+
+bool point_in_polygon(const GeoPoint& point, std::span<const GeoPoint> vertices) noexcept {
+  if (vertices.empty()) return false;
+  return crossing_rule_inside(point.longitude(), point.latitude(), vertices.size(),
+                              [&](std::size_t i) { return lon_lat(vertices[i]); });
+}
+
+bool point_in_local_polygon(double x, double y, std::span<const PlanarPoint> vertices) noexcept {
+  if (vertices.empty()) return false;
+  return crossing_rule_inside(x, y, vertices.size(), [&](std::size_t i) { return vertices[i]; });
+}
+
+GeoPoint polygon_centroid(std::span<const GeoPoint> vertices) {
+  require_polygon_vertices(vertices);
+  const GeoPoint& origin = vertices.front();
+  // The first vertex is the origin of the projection: (0, 0).
+  const PlanarPoint first{0.0, 0.0};
+  PlanarPoint previous = first;
+  double area = 0.0;
+  double cx = 0.0;
+  double cy = 0.0;
+  const auto add_edge = [&](PlanarPoint a, PlanarPoint b) {
+    const double cross = a.x * b.y - b.x * a.y;
+    area += cross;
+    cx += (a.x + b.x) * cross;
+    cy += (a.y + b.y) * cross;
+  };
+  for (std::size_t i = 1; i < vertices.size(); ++i) {
+    const PlanarPoint current = to_local_xy_km(vertices[i], origin);
+    add_edge(previous, current);
+    previous = current;
+  }
+  add_edge(previous, first);
+  area /= 2.0;
+  if (std::abs(area) <= MINIMUM_CENTROID_AREA_KM2) throw ValidationError("Polygon centroid cannot be calculated.");
+  cx /= 6.0 * area;
+  cy /= 6.0 * area;
+  return GeoPoint(origin.latitude() + degrees(cy / EARTH_RADIUS_KM),
+                  origin.longitude() + degrees(cx / (EARTH_RADIUS_KM * std::cos(radians(origin.latitude())))), 0.0);
+}
+
+std::vector<RadialInterval> ray_polygon_radial_intervals(std::span<const PlanarPoint> vertices, double theta) {
+  const double ux = std::cos(theta);
+  const double uy = std::sin(theta);
+  std::vector<double> radii;
+  for (std::size_t i = 0; i < vertices.size(); ++i) {
+    const PlanarPoint start = vertices[i];
+    const PlanarPoint end = vertices[(i + 1) % vertices.size()];
+    const double ex = end.x - start.x;
+    const double ey = end.y - start.y;
+    const double denominator = ux * ey - uy * ex;
+    if (std::abs(denominator) < PARALLEL_TOLERANCE) continue;
+    const double radius = (start.x * ey - start.y * ex) / denominator;
+    const double t = (start.x * uy - start.y * ux) / denominator;
+    if (radius >= 0.0 && t >= -EDGE_START_TOLERANCE && t < EDGE_END_LIMIT) radii.push_back(std::max(0.0, radius));
+  }
+  std::sort(radii.begin(), radii.end());
+
+  // The boundaries start at the ray's origin; a crossing there, or within the merge distance of
+  // the previous boundary, adds no stretch.
+  std::vector<double> boundaries{0.0};
+  for (const double radius : radii) {
+    if (radius - boundaries.back() > RADIUS_MERGE_KM) boundaries.push_back(radius);
+  }
+  std::vector<RadialInterval> intervals;
+  for (std::size_t k = 1; k < boundaries.size(); ++k) {
+    const double middle = (boundaries[k - 1] + boundaries[k]) / 2.0;
+    if (point_in_local_polygon(middle * ux, middle * uy, vertices)) intervals.push_back({boundaries[k - 1], boundaries[k]});
+  }
+  return intervals;
+}
+
+GeoPoint destination_point(const GeoPoint& origin, double distance_km, double depth_km, double azimuth_degrees) {
+  const double angular_distance = distance_km / EARTH_RADIUS_KM;
+  const double azimuth = radians(azimuth_degrees);
+  const double latitude_1 = radians(origin.latitude());
+  const double longitude_1 = radians(origin.longitude());
+  // Rounding can carry the sine a hair beyond 1 on paths that graze a pole, where asin has no value.
+  const double sine_latitude_2 = std::clamp(
+      std::sin(latitude_1) * std::cos(angular_distance) +
+          std::cos(latitude_1) * std::sin(angular_distance) * std::cos(azimuth),
+      -1.0, 1.0);
+  const double latitude_2 = std::asin(sine_latitude_2);
+  const double longitude_2 =
+      longitude_1 + std::atan2(std::sin(azimuth) * std::sin(angular_distance) * std::cos(latitude_1),
+                               std::cos(angular_distance) - std::sin(latitude_1) * std::sin(latitude_2));
+  return GeoPoint(degrees(latitude_2), floored_mod(degrees(longitude_2) + 540.0, 360.0) - 180.0, depth_km);
+}
+
+}  // namespace velmora

@@ -1,0 +1,104 @@
+#include "velmora/core/sources/point_source.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "velmora/core/errors.hpp"
+#include "velmora/core/exact_sum.hpp"
+#include "velmora/core/geometry/angles.hpp"
+#include "velmora/core/geometry/rupture_surface.hpp"
+
+namespace velmora {
+namespace {
+
+std::optional<double> checked_rake(std::optional<double> rake_degrees) {
+  if (rake_degrees && !(*rake_degrees >= -180.0 && *rake_degrees <= 180.0)) {
+    throw ValidationError("Rake must be between -180 and 180 degrees when provided.");
+  }
+  return rake_degrees;
+}
+
+// The depth's hypocentre: the location itself at its own depth.
+GeoPoint hypocenter_at(const GeoPoint& location, double depth_km) {
+  return depth_km == location.depth_km() ? location : GeoPoint(location.latitude(), location.longitude(), depth_km);
+}
+
+}  // namespace
+
+PointSource::PointSource(Fields fields)
+    : ModeledSource(std::move(fields.common)),
+      location_(fields.location),
+      rake_degrees_(checked_rake(fields.rake_degrees)),
+      depths_(validate_depth_distribution(fields.hypocentral_depth_distribution, location_.depth_km())),
+      planes_(validate_nodal_plane_distribution(fields.nodal_plane_distribution, rake_degrees_)) {
+  hypocenters_.reserve(depths_.size());
+  for (const DepthWeight& depth : depths_) hypocenters_.push_back(hypocenter_at(location_, depth.depth_km));
+  simple_ = planes_.size() == 1 && planes_[0].strike_degrees == 0.0 && planes_[0].dip_degrees == 90.0 &&
+            planes_[0].weight == 1.0 && depths_.size() == 1 && depths_[0].depth_km == location_.depth_km() &&
+            depths_[0].weight == 1.0;
+}
+
+double PointSource::minimum_distance_km(const GeoPoint& site) const {
+  const double horizontal_km = epicentral_distance_km(site);
+  double nearest = std::numeric_limits<double>::infinity();
+  for (const DepthWeight& depth : depths_) {
+    nearest = std::min(nearest, std::hypot(horizontal_km, depth.depth_km - site.depth_km()));
+  }
+  return nearest;
+}
+
+double PointSource::epicentral_distance_km(const GeoPoint& site) const { return haversine_distance_km(site, location_); }
+
+void PointSource::for_each_event(EventSink sink) const {
+  const std::size_t branch_count = depths_.size() * planes_.size();
+  for (const MagnitudeBin& bin : mfd().bins()) {
+    if (!(bin.annual_rate > 0.0)) continue;
+    // The last branch takes what the others leave of the bin's rate, so the branches sum to it.
+    ExactSum earlier_rates;
+    std::size_t branch = 0;
+    for (std::size_t d = 0; d < depths_.size(); ++d) {
+      for (const NodalPlane& plane : planes_) {
+        double rate = (bin.annual_rate * depths_[d].weight) * plane.weight;
+        if (++branch == branch_count) {
+          rate = bin.annual_rate - earlier_rates.value();
+        } else {
+          earlier_rates.add(rate);
+        }
+        if (!(rate > 0.0)) continue;
+
+        EarthquakeEvent::Fields event{.source_id = event_source_id(),
+                                      .magnitude = bin.magnitude,
+                                      .annual_rate = rate,
+                                      .hypocenter = hypocenters_[d],
+                                      .rake_degrees = plane.rake_degrees,
+                                      .dip_degrees = plane.dip_degrees,
+                                      .strike_degrees = plane.strike_degrees};
+        if (!simple_) {
+          const FaultRuptureSurface& rupture = event.rupture_surface.emplace(point_source_wc1994_surface({
+              .hypocenter = hypocenters_[d],
+              .magnitude = bin.magnitude,
+              .strike_degrees = plane.strike_degrees,
+              .dip_degrees = plane.dip_degrees,
+              .rake_degrees = plane.rake_degrees,
+          }));
+          event.ztor_km = rupture.upper_depth_km();
+          event.width_km = (rupture.lower_depth_km() - rupture.upper_depth_km()) / std::sin(radians(plane.dip_degrees));
+        }
+        sink(EarthquakeEvent(std::move(event)));
+      }
+    }
+  }
+}
+
+Json PointSource::to_dict() const {
+  Json data = common_dict();
+  data["location"] = location_.to_dict();
+  data["rake_degrees"] = rake_degrees_ ? Json(*rake_degrees_) : Json(nullptr);
+  data["hypocentral_depth_distribution"] = depth_distribution_to_json(depths_);
+  data["nodal_plane_distribution"] = nodal_plane_distribution_to_json(planes_);
+  return data;
+}
+
+}  // namespace velmora
