@@ -4,30 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
 
-#include "velmora/core/text.hpp"
+#include "gmpe/national/published_rows.hpp"
 #include "velmora/gmpe/national/akkar_cagnan_2010.hpp"
 #include "velmora/gmpe/national/gulkan_kalkan_2002.hpp"
 
 namespace velmora {
 namespace {
-
-// The numbers of one published row "| 0.1 | -0.139 | ... |".
-std::vector<double> published_numbers(std::string_view row) {
-  std::vector<double> numbers;
-  row.remove_prefix(1);
-  for (std::size_t bar = row.find('|'); bar != std::string_view::npos; bar = row.find('|')) {
-    const std::optional<double> number = parse_decimal(row.substr(0, bar));
-    EXPECT_TRUE(number.has_value()) << row;
-    numbers.push_back(number.value_or(0.0));
-    row.remove_prefix(bar + 1);
-  }
-  return numbers;
-}
 
 std::vector<double> numbers_of(const GulkanKalkanCoefficients& r) {
   return {r.period_s, r.b1, r.b2, r.b3, r.b5, r.b_v, r.v_a_m_s, r.h_km, r.sigma_ln};
@@ -37,19 +23,7 @@ std::vector<double> numbers_of(const AkkarCagnanCoefficients& r) {
   return {r.period_s, r.a1, r.a2, r.a3, r.a4, r.a5, r.a6, r.a7_km, r.a8, r.a9, r.phi_ln, r.tau_ln, r.b_lin, r.b1, r.b2};
 }
 
-template <typename Row>
-void expect_rows_as_published(std::span<const Row> table, std::span<const std::string_view> published_rows) {
-  for (const std::string_view published : published_rows) {
-    const std::vector<double> expected = published_numbers(published);
-    bool found = false;
-    for (const Row& row : table) {
-      if (row.period_s != expected.front()) continue;
-      EXPECT_EQ(numbers_of(row), expected) << published;
-      found = true;
-    }
-    EXPECT_TRUE(found) << published;
-  }
-}
+const auto NUMBERS_OF = [](const auto& row) { return numbers_of(row); };
 
 constexpr std::string_view GULKAN_KALKAN_ROWS[] = {
     "| 0.0 | -0.682 | 0.253 | 0.036 | -0.562 | -0.297 | 1381.0 | 4.48 | 0.562 |",
@@ -71,14 +45,14 @@ TEST(NationalCoefficientTables, GulkanKalkanHasFortySevenRowsAsPublished) {
   const auto table = GulkanKalkan2002::coefficient_table();
   ASSERT_EQ(table.size(), 47u);
   EXPECT_EQ(table.front().period_s, 0.0);
-  expect_rows_as_published(table, std::span<const std::string_view>(GULKAN_KALKAN_ROWS));
+  test::expect_rows_as_published(table, std::span<const std::string_view>(GULKAN_KALKAN_ROWS), NUMBERS_OF);
 }
 
 TEST(NationalCoefficientTables, AkkarCagnanHasFifteenRowsAsPublished) {
   const auto table = AkkarCagnan2010::coefficient_table();
   ASSERT_EQ(table.size(), 15u);
   EXPECT_EQ(table.front().period_s, 0.0);
-  expect_rows_as_published(table, std::span<const std::string_view>(AKKAR_CAGNAN_ROWS));
+  test::expect_rows_as_published(table, std::span<const std::string_view>(AKKAR_CAGNAN_ROWS), NUMBERS_OF);
 }
 
 }  // namespace

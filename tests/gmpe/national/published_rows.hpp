@@ -1,0 +1,50 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "velmora/core/text.hpp"
+
+namespace velmora::test {
+
+// The numbers of one published table row "| 0.1 | -0.139 | ... |". A typographic minus (U+2212)
+// reads as '-'.
+inline std::vector<double> published_numbers(std::string_view row) {
+  std::string text(row);
+  for (std::size_t minus = text.find("\u2212"); minus != std::string::npos; minus = text.find("\u2212")) {
+    text.replace(minus, std::string_view("\u2212").size(), "-");
+  }
+  std::string_view rest(text);
+  rest.remove_prefix(1);
+  std::vector<double> numbers;
+  for (std::size_t bar = rest.find('|'); bar != std::string_view::npos; bar = rest.find('|')) {
+    const std::optional<double> number = parse_decimal(rest.substr(0, bar));
+    EXPECT_TRUE(number.has_value()) << row;
+    numbers.push_back(number.value_or(0.0));
+    rest.remove_prefix(bar + 1);
+  }
+  return numbers;
+}
+
+// Each published row equals the table row of its period, field by field as `numbers_of` lists them.
+template <typename Row, typename NumbersOf>
+void expect_rows_as_published(std::span<const Row> table, std::span<const std::string_view> published_rows,
+                              NumbersOf numbers_of) {
+  for (const std::string_view published : published_rows) {
+    const std::vector<double> expected = published_numbers(published);
+    bool found = false;
+    for (const Row& row : table) {
+      if (row.period_s != expected.front()) continue;
+      EXPECT_EQ(numbers_of(row), expected) << published;
+      found = true;
+    }
+    EXPECT_TRUE(found) << published;
+  }
+}
+
+}  // namespace velmora::test
