@@ -4,6 +4,12 @@
 # purpose, which -Wextra's missing-field-initializers would flag.
 function(velmora_target_defaults target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers)
+  # g++ 12's optimiser reports false -Wrestrict on std::string concatenation and false
+  # -Wmaybe-uninitialized through std::optional (both fixed in later releases); an optimised build
+  # must not fail on them.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict -Wno-maybe-uninitialized)
+  endif()
 endfunction()
 
 # velmora_library(NAME SOURCES ... DEPENDS ...)
