@@ -1,0 +1,169 @@
+// The JSON form of user-defined GMPE definitions and its file.
+
+#include <cerrno>
+#include <fstream>
+#include <set>
+#include <stdexcept>
+#include <system_error>
+#include <vector>
+
+#include "velmora/core/atomic_file.hpp"
+#include "velmora/core/errors.hpp"
+#include "velmora/core/format.hpp"
+#include "velmora/gmpe/user_defined/user_gmpe_definition.hpp"
+
+namespace velmora {
+namespace {
+
+constexpr const char* DEFAULT_DESCRIPTION = "User Defined";
+
+std::string optional_text(const Json& data, const char* key, const char* fallback) {
+  const auto found = data.find(key);
+  return found == data.end() ? std::string(fallback) : json_to_text(*found);
+}
+
+std::pair<double, double> range_of(const Json& data, const char* key) {
+  const Json& value = json_required(data, key);
+  if (!value.is_array() || value.size() != 2) {
+    throw std::invalid_argument(std::string("\"") + key + "\" must be an array of two numbers.");
+  }
+  return {json_to_double(value[0]), json_to_double(value[1])};
+}
+
+GmpeCoefficients coefficients_of(const Json& data) {
+  GmpeCoefficients coefficients;
+  const auto found = data.find("coefficients");
+  if (found == data.end()) return coefficients;
+  if (!found->is_object()) throw std::invalid_argument("\"coefficients\" must be an object.");
+  for (const auto& [name, value] : found->items()) coefficients.emplace_back(name, json_to_double(value));
+  return coefficients;
+}
+
+// The file layout: two spaces per level, each member and element on its own line, doubles in the
+// shortest round-trip form with a point or an exponent; strings as the JSON library escapes them,
+// which leaves non-ASCII characters as they are.
+void append_json(std::string& out, const Json& value, int indent) {
+  const bool is_object = value.is_object();
+  if (!is_object && !value.is_array()) {
+    out += value.is_number_float() ? format_shortest(value.get<double>()) : value.dump();
+    return;
+  }
+  if (value.empty()) {
+    out += is_object ? "{}" : "[]";
+    return;
+  }
+  const std::string inner(static_cast<std::size_t>(indent + 2), ' ');
+  out += is_object ? "{\n" : "[\n";
+  bool first = true;
+  for (const auto& member : value.items()) {
+    if (!first) out += ",\n";
+    first = false;
+    out += inner;
+    if (is_object) out += Json(member.key()).dump() + ": ";
+    append_json(out, member.value(), indent + 2);
+  }
+  out += '\n' + std::string(static_cast<std::size_t>(indent), ' ') + (is_object ? "}" : "]");
+}
+
+[[noreturn]] void throw_unreadable(const std::string& reason) {
+  throw ValidationError("Could not read user-defined GMPE JSON: " + reason);
+}
+
+std::string read_file(const std::filesystem::path& path) {
+  errno = 0;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw_unreadable(std::generic_category().message(errno));
+  std::string text;
+  std::vector<char> buffer(1 << 16);
+  while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0) {
+    text.append(buffer.data(), static_cast<std::size_t>(in.gcount()));
+  }
+  if (in.bad()) throw_unreadable(std::generic_category().message(errno));
+  return text;
+}
+
+// The JSON library keeps the last of repeated keys; a repeated key is refused instead, so that no
+// value of the file is dropped unseen.
+Json parse_document(const std::string& text) {
+  std::vector<std::set<std::string>> open_objects;
+  const auto refuse_repeated_keys = [&](int, Json::parse_event_t event, Json& parsed) {
+    if (event == Json::parse_event_t::object_start) open_objects.emplace_back();
+    if (event == Json::parse_event_t::object_end) open_objects.pop_back();
+    if (event == Json::parse_event_t::key) {
+      const std::string& key = parsed.get_ref<const std::string&>();
+      if (!open_objects.back().insert(key).second) throw_unreadable("repeated key " + parsed.dump());
+    }
+    return true;
+  };
+  try {
+    return Json::parse(text, refuse_repeated_keys);
+  } catch (const Json::parse_error& error) {
+    // what() starts with the library's own tag in brackets.
+    const std::string_view message = error.what();
+    const std::size_t tag_end = message.find("] ");
+    throw_unreadable(std::string(tag_end == std::string_view::npos ? message : message.substr(tag_end + 2)));
+  }
+}
+
+}  // namespace
+
+Json UserDefinedGmpeDefinition::to_dict() const {
+  Json coefficients = Json::object();
+  for (const auto& [name, value] : coefficients_) coefficients[name] = value;
+  return {
+      {"schema", std::string(USER_GMPE_SCHEMA)},
+      {"name", name_},
+      {"region", region_},
+      {"tectonic_regime", tectonic_regime_},
+      {"distance_measure", std::string(to_text(distance_measure_))},
+      {"magnitude_range", Json::array({magnitude_range_.first, magnitude_range_.second})},
+      {"distance_range_km", Json::array({distance_range_km_.first, distance_range_km_.second})},
+      {"coefficients", std::move(coefficients)},
+      {"mean_expression", mean_expression_},
+      {"sigma_expression", sigma_expression_},
+      {"mean_space", mean_space_},
+      {"sigma_space", sigma_space_},
+  };
+}
+
+// Failures are reported with std::throw_with_nested: the caller sees the one documented message
+// and reaches the specific error with std::rethrow_if_nested.
+UserDefinedGmpeDefinition UserDefinedGmpeDefinition::from_dict(const Json& data) {
+  const auto schema = data.find("schema");
+  if (schema == data.end() || !schema->is_string() || schema->get_ref<const std::string&>() != USER_GMPE_SCHEMA) {
+    throw ValidationError("User-defined GMPE schema must be \"velmora.user_gmpe.v1\".");
+  }
+  try {
+    return UserDefinedGmpeDefinition({
+        .name = json_to_text(json_required(data, "name")),
+        .region = optional_text(data, "region", DEFAULT_DESCRIPTION),
+        .tectonic_regime = optional_text(data, "tectonic_regime", DEFAULT_DESCRIPTION),
+        .distance_measure = json_to_text(json_required(data, "distance_measure")),
+        .magnitude_range = range_of(data, "magnitude_range"),
+        .distance_range_km = range_of(data, "distance_range_km"),
+        .coefficients = coefficients_of(data),
+        .mean_expression = json_to_text(json_required(data, "mean_expression")),
+        .sigma_expression = json_to_text(json_required(data, "sigma_expression")),
+        .mean_space = optional_text(data, "mean_space", "ln_g"),
+        .sigma_space = optional_text(data, "sigma_space", "ln"),
+    });
+  } catch (const std::invalid_argument&) {
+    std::throw_with_nested(ValidationError("User-defined GMPE JSON contains invalid or missing fields."));
+  }
+}
+
+std::filesystem::path UserDefinedGmpeDefinition::to_json_file(const std::filesystem::path& path) const {
+  std::string text;
+  append_json(text, to_dict(), 0);
+  text += '\n';
+  write_file_atomically(path, text);
+  return path;
+}
+
+UserDefinedGmpeDefinition UserDefinedGmpeDefinition::from_json_file(const std::filesystem::path& path) {
+  const Json data = parse_document(read_file(path));
+  if (!data.is_object()) throw ValidationError("User-defined GMPE JSON root must be an object.");
+  return from_dict(data);
+}
+
+}  // namespace velmora
