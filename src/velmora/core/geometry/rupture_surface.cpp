@@ -62,7 +62,10 @@ double point_triangle_distance(Vec3 p, Vec3 a, Vec3 b, Vec3 c) {
 }
 
 // Whether the planar origin lies inside the quadrilateral, its sides included: no two sides that
-// do not pass through the origin see it on opposite hands.
+// do not pass through the origin see it on opposite hands. When no side decides, the origin is in
+// line with every side: that happens to a vertical plane, whose quadrilateral is a sliver of width
+// about 1e-16 km, for every site on the line of its trace, within the segment or far beyond its
+// ends. Such a site is not declared inside; its distance to the sides tells.
 bool origin_in_quadrilateral(const std::array<PlanarPoint, 4>& corners) {
   bool left = false;
   bool right = false;
@@ -74,7 +77,7 @@ bool origin_in_quadrilateral(const std::array<PlanarPoint, 4>& corners) {
     (cross > 0.0 ? left : right) = true;
     if (left && right) return false;
   }
-  return true;
+  return left || right;
 }
 
 // The running minima of the four distances over the segments of a trace, in the site's frame:

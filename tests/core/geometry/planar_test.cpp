@@ -1,0 +1,246 @@
+#include "velmora/core/geometry/planar.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "support/expect_error.hpp"
+
+namespace velmora {
+namespace {
+
+using test::throws_validation_error;
+
+// Length of one degree of a great circle.
+constexpr double KM_PER_DEGREE = EARTH_RADIUS_KM * std::numbers::pi / 180.0;
+// Expected values below come from plane trigonometry; the code reaches them through degree-radian
+// conversions and cosines, so they agree to rounding, far below a micrometre.
+constexpr double KM_TOLERANCE = 1e-9;
+constexpr double DEGREE_TOLERANCE = 1e-12;
+
+TEST(FlooredMod, TakesTheSignOfTheDivisor) {
+  struct Case {
+    double x, divisor, expected;
+  };
+  for (const Case& c : std::vector<Case>{{-1.0, 360.0, 359.0},
+                                         {361.0, 360.0, 1.0},
+                                         {-721.0, 360.0, 359.0},
+                                         {-360.0, 360.0, 0.0},
+                                         {5.0, -360.0, -355.0},
+                                         // rounds onto the divisor when shifted: the range is half open
+                                         {-1e-20, 360.0, 0.0}}) {
+    SCOPED_TRACE(c.x);
+    const double result = floored_mod(c.x, c.divisor);
+    EXPECT_EQ(result, c.expected);
+    EXPECT_FALSE(std::signbit(result) != std::signbit(c.divisor));
+  }
+}
+
+TEST(LocalProjections, OriginLatitudeProjectionWrapsTheLongitudeAndScalesByTheOriginLatitude) {
+  // Across the antimeridian the point one degree east stays one degree east.
+  const PlanarPoint across = to_local_xy_km(GeoPoint(1.0, -179.5), GeoPoint(0.0, 179.5));
+  EXPECT_NEAR(across.x, KM_PER_DEGREE, KM_TOLERANCE);
+  EXPECT_NEAR(across.y, KM_PER_DEGREE, KM_TOLERANCE);
+
+  const PlanarPoint north = to_local_xy_km(GeoPoint(70.0, 11.0), GeoPoint(60.0, 10.0));
+  EXPECT_NEAR(north.x, KM_PER_DEGREE * 0.5, KM_TOLERANCE);  // cos 60° at the origin, not at the point
+  EXPECT_NEAR(north.y, 10.0 * KM_PER_DEGREE, KM_TOLERANCE);
+}
+
+TEST(LocalProjections, MeanLatitudeProjectionTakesOriginFirstAndInvertsUpToRounding) {
+  const GeoPoint origin(40.0, 30.0);
+  const GeoPoint point(41.0, 31.0);
+  const PlanarPoint xy = local_xy_km(origin, point);
+  EXPECT_NEAR(xy.x, KM_PER_DEGREE * std::cos(40.5 * std::numbers::pi / 180.0), KM_TOLERANCE);
+  EXPECT_NEAR(xy.y, KM_PER_DEGREE, KM_TOLERANCE);
+  const PlanarPoint reversed = local_xy_km(point, origin);
+  EXPECT_NEAR(reversed.x, -xy.x, KM_TOLERANCE);
+  EXPECT_NEAR(reversed.y, -xy.y, KM_TOLERANCE);
+
+  const LatLon back = from_local_xy_km(origin, xy);
+  EXPECT_NEAR(back.latitude, 41.0, DEGREE_TOLERANCE);
+  EXPECT_NEAR(back.longitude, 31.0, DEGREE_TOLERANCE);
+  const LatLon far = from_local_xy_km(origin, {-250.0, 120.0});
+  const PlanarPoint again = local_xy_km(origin, GeoPoint(far.latitude, far.longitude));
+  EXPECT_NEAR(again.x, -250.0, KM_TOLERANCE);
+  EXPECT_NEAR(again.y, 120.0, KM_TOLERANCE);
+}
+
+TEST(SegmentDistance, MeasuresToTheNearestPointOfTheSegment) {
+  struct Case {
+    const char* what;
+    GeoPoint point, start, end;
+    double expected_km;
+  };
+  const GeoPoint origin(0.0, 0.0);
+  for (const Case& c : std::vector<Case>{
+           {"foot inside", origin, GeoPoint(-1.0, 1.0), GeoPoint(1.0, 1.0), KM_PER_DEGREE},
+           {"beyond the end", GeoPoint(3.0, 1.0), GeoPoint(-1.0, 1.0), GeoPoint(1.0, 1.0), 2.0 * KM_PER_DEGREE},
+           {"before the start", GeoPoint(-3.0, 1.0), GeoPoint(-1.0, 1.0), GeoPoint(1.0, 1.0), 2.0 * KM_PER_DEGREE},
+           {"ends coincide", origin, GeoPoint(0.5, 0.5), GeoPoint(0.5, 0.5), 0.5 * std::sqrt(2.0) * KM_PER_DEGREE}}) {
+    SCOPED_TRACE(c.what);
+    EXPECT_NEAR(distance_to_segment_km(c.point, c.start, c.end), c.expected_km, KM_TOLERANCE);
+  }
+}
+
+TEST(SegmentDistance, PolygonBoundaryIncludesTheClosingEdgeThatAPolylineLacks) {
+  const std::vector<GeoPoint> square{GeoPoint(-1.0, -1.0), GeoPoint(-1.0, 1.0), GeoPoint(1.0, 1.0), GeoPoint(1.0, -1.0)};
+  const GeoPoint west(0.0, -1.5);  // nearest to the closing edge, from (1, -1) back to (-1, -1)
+  EXPECT_NEAR(polygon_boundary_distance_km(west, square), 0.5 * KM_PER_DEGREE, KM_TOLERANCE);
+  EXPECT_NEAR(polyline_distance_km(west, square), std::hypot(0.5, 1.0) * KM_PER_DEGREE, KM_TOLERANCE);
+
+  EXPECT_THAT([&] { polyline_distance_km(west, std::span(square).first(1)); },
+              throws_validation_error("A polyline requires at least two vertices."));
+  EXPECT_THAT([&] { polygon_boundary_distance_km(west, std::span(square).first(2)); },
+              throws_validation_error("A polygon requires at least three vertices."));
+}
+
+// Vertices as (longitude, latitude), the axes the topology tests use.
+GeoPoint lon_lat(double longitude, double latitude, double depth_km = 0.0) {
+  return GeoPoint(latitude, longitude, depth_km);
+}
+
+TEST(ValidateSimplePolygon, DropsAnEqualClosingVertexAndAcceptsEitherOrientation) {
+  const std::vector<GeoPoint> square{lon_lat(0, 0), lon_lat(1, 0), lon_lat(1, 1), lon_lat(0, 1)};
+  std::vector<GeoPoint> closed = square;
+  closed.push_back(square.front());
+  EXPECT_EQ(validate_simple_polygon(closed), square);
+
+  const std::vector<GeoPoint> clockwise(square.rbegin(), square.rend());
+  EXPECT_EQ(validate_simple_polygon(clockwise), clockwise);
+}
+
+TEST(ValidateSimplePolygon, RefusesWithTheFirstBrokenRule) {
+  struct Case {
+    const char* what;
+    std::vector<GeoPoint> vertices;
+    const char* message;
+  };
+  const char* const too_few = "An area source polygon requires at least three distinct vertices.";
+  const char* const repeated = "An area source polygon must not contain repeated vertices.";
+  const char* const crossing = "An area source polygon must not self-intersect.";
+  for (const Case& c : std::vector<Case>{
+           {"two vertices", {lon_lat(0, 0), lon_lat(1, 0)}, too_few},
+           {"two after the closing vertex", {lon_lat(0, 0), lon_lat(1, 0), lon_lat(0, 0)}, too_few},
+           {"closing vertex differs in depth",
+            {lon_lat(0, 0), lon_lat(1, 0), lon_lat(1, 1), lon_lat(0, 1), lon_lat(0, 0, 5.0)},
+            repeated},
+           {"repeated inside", {lon_lat(0, 0), lon_lat(1, 0), lon_lat(1, 1), lon_lat(1, 0, 3.0)}, repeated},
+           {"bow-tie", {lon_lat(0, 0), lon_lat(1, 1), lon_lat(1, 0), lon_lat(0, 1)}, crossing},
+           // Two triangles whose tips meet within 1e-12 at the centre.
+           {"touching edges",
+            {lon_lat(0, 0), lon_lat(4, 0), lon_lat(2, 2), lon_lat(4, 4), lon_lat(0, 4), lon_lat(2, 2 + 2e-13)},
+            crossing},
+           {"collinear", {lon_lat(0, 0), lon_lat(1, 1), lon_lat(2, 2)}, "An area source polygon must enclose a non-zero area."},
+       }) {
+    SCOPED_TRACE(c.what);
+    EXPECT_THAT([&] { validate_simple_polygon(c.vertices); }, throws_validation_error(c.message));
+  }
+}
+
+TEST(SegmentsIntersect, CountsCrossingsTouchesAndOverlapsButNotNearMisses) {
+  struct Case {
+    const char* what;
+    PlanarPoint a1, a2, b1, b2;
+    bool expected;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"proper crossing", {0, 0}, {2, 2}, {0, 2}, {2, 0}, true},
+           {"end on the other segment", {0, 0}, {2, 0}, {1, 0}, {1, 5}, true},
+           {"within the tolerance", {0, 0}, {2, 0}, {1, 1e-13}, {1, 5}, true},
+           {"collinear overlap", {0, 0}, {2, 0}, {1, 0}, {3, 0}, true},
+           {"collinear apart", {0, 0}, {1, 0}, {2, 0}, {3, 0}, false},
+           {"parallel", {0, 0}, {2, 0}, {0, 1}, {2, 1}, false},
+           {"near miss", {0, 0}, {2, 0}, {1, 1e-6}, {1, 5}, false},
+       }) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(segments_intersect(c.a1, c.a2, c.b1, c.b2), c.expected);
+    EXPECT_EQ(segments_intersect(c.b1, c.b2, c.a1, c.a2), c.expected);
+  }
+}
+
+TEST(PointInPolygon, BothTestsFollowTheCrossingRuleOnAConcavePolygon) {
+  // An L: the unit squares at (0, 0), (1, 0) and (0, 1).
+  const std::vector<PlanarPoint> planar{{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
+  std::vector<GeoPoint> geographic;
+  for (const PlanarPoint& p : planar) geographic.push_back(lon_lat(p.x, p.y));
+  struct Case {
+    double x, y;
+    bool inside;
+  };
+  for (const Case& c : std::vector<Case>{{0.5, 0.5, true}, {1.5, 0.5, true}, {0.5, 1.5, true},
+                                         {1.5, 1.5, false},  // the notch
+                                         {3.0, 0.5, false}, {-0.5, 0.5, false}, {0.5, -1.0, false}}) {
+    SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+    EXPECT_EQ(point_in_local_polygon(c.x, c.y, planar), c.inside);
+    EXPECT_EQ(point_in_polygon(lon_lat(c.x, c.y), geographic), c.inside);
+  }
+}
+
+TEST(PolygonCentroid, IsTheAreaCentroidInLongitudeAndLatitude) {
+  const GeoPoint square = polygon_centroid(
+      std::vector<GeoPoint>{GeoPoint(40.0, 30.0), GeoPoint(40.0, 30.1), GeoPoint(40.1, 30.1), GeoPoint(40.1, 30.0)});
+  EXPECT_NEAR(square.latitude(), 40.05, DEGREE_TOLERANCE);
+  EXPECT_NEAR(square.longitude(), 30.05, DEGREE_TOLERANCE);
+  EXPECT_EQ(square.depth_km(), 0.0);
+
+  // The L of three unit squares has its centroid at 5/6 of a degree on both axes, not at the
+  // mean of its vertices.
+  const GeoPoint ell = polygon_centroid(std::vector<GeoPoint>{lon_lat(30, 40), lon_lat(32, 40), lon_lat(32, 41),
+                                                              lon_lat(31, 41), lon_lat(31, 42), lon_lat(30, 42)});
+  EXPECT_NEAR(ell.latitude(), 40.0 + 5.0 / 6.0, DEGREE_TOLERANCE);
+  EXPECT_NEAR(ell.longitude(), 30.0 + 5.0 / 6.0, DEGREE_TOLERANCE);
+
+  EXPECT_THAT([] { polygon_centroid(std::vector<GeoPoint>{lon_lat(0, 0), lon_lat(1, 1), lon_lat(2, 2)}); },
+              throws_validation_error("Polygon centroid cannot be calculated."));
+  EXPECT_THAT([] { polygon_centroid(std::vector<GeoPoint>{lon_lat(0, 0), lon_lat(1, 1)}); },
+              throws_validation_error("A polygon requires at least three vertices."));
+}
+
+TEST(RayIntervals, FollowTheRayThroughThePolygon) {
+  using Intervals = std::vector<RadialInterval>;
+  struct Case {
+    const char* what;
+    std::vector<PlanarPoint> vertices;
+    double theta;
+    Intervals expected;
+  };
+  const std::vector<PlanarPoint> square{{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+  for (const Case& c : std::vector<Case>{
+           {"from inside", square, 0.0, Intervals{{0.0, 1.0}}},
+           {"from outside", {{4, -1}, {6, -1}, {6, 1}, {4, 1}}, 0.0, Intervals{{4.0, 6.0}}},
+           {"away from the polygon", {{4, -1}, {6, -1}, {6, 1}, {4, 1}}, std::numbers::pi, Intervals{}},
+           {"through two arms", {{1, -2}, {2, -2}, {2, 1}, {4, 1}, {4, -2}, {5, -2}, {5, 2}, {1, 2}}, 0.0,
+            Intervals{{1.0, 2.0}, {4.0, 5.0}}},
+           // The ray leaves through a vertex, which counts once, for the edge that starts there.
+           {"through a vertex", {{1, 0}, {0, 1}, {-1, 0}, {0, -1}}, 0.0, Intervals{{0.0, 1.0}}},
+           // A crossing at the ray's origin opens no empty stretch.
+           {"from the boundary", {{0, -1}, {2, -1}, {2, 1}, {0, 1}}, 0.0, Intervals{{0.0, 2.0}}},
+       }) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ray_polygon_radial_intervals(c.vertices, c.theta), c.expected);
+  }
+}
+
+TEST(DestinationPoint, TravelsAlongTheGreatCircleAndWrapsTheLongitude) {
+  const GeoPoint north = destination_point(GeoPoint(0.0, 0.0), 2.0 * std::numbers::pi * EARTH_RADIUS_KM / 360.0, 7.5);
+  EXPECT_NEAR(north.latitude(), 1.0, DEGREE_TOLERANCE);
+  EXPECT_NEAR(north.longitude(), 0.0, DEGREE_TOLERANCE);
+  EXPECT_EQ(north.depth_km(), 7.5);
+
+  const GeoPoint east = destination_point(GeoPoint(0.0, 179.9), 0.2 * KM_PER_DEGREE, 0.0, 90.0);
+  EXPECT_NEAR(east.longitude(), -179.9, DEGREE_TOLERANCE);
+  EXPECT_NEAR(east.latitude(), 0.0, DEGREE_TOLERANCE);
+
+  // Azimuths of a full turn or more are used as they are.
+  const GeoPoint turned = destination_point(GeoPoint(40.0, 30.0), 50.0, 0.0, 450.0);
+  const GeoPoint plain = destination_point(GeoPoint(40.0, 30.0), 50.0, 0.0, 90.0);
+  EXPECT_NEAR(turned.latitude(), plain.latitude(), DEGREE_TOLERANCE);
+  EXPECT_NEAR(turned.longitude(), plain.longitude(), DEGREE_TOLERANCE);
+}
+
+}  // namespace
+}  // namespace velmora
