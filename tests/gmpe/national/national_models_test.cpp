@@ -169,8 +169,14 @@ TEST(NationalModels, UnsupportedSaPeriodsGetTheRequireSaMessage) {
   EXPECT_THAT([&] { AkkarCagnan2010().sa(out_of_range, 3.0); },
               test::throws_error<UnsupportedIntensityMeasureError>(
                   "This GMPE does not support SA(3 s). Supported periods (s): " + ac_list + "."));
-  EXPECT_THAT([&] { AkkarCagnan2010().sa(in, 0.0); },
-              test::throws_validation_error("Requested SA period must be greater than zero."));
+  for (const double not_positive : {0.0, -0.1, std::nan("")}) {
+    EXPECT_THAT([&] { AkkarCagnan2010().sa(in, not_positive); },
+                test::throws_validation_error("Requested SA period must be greater than zero."));
+  }
+  // Within the tolerance of the PGA row's key, which is no SA period.
+  EXPECT_THAT([&] { GulkanKalkan2002().sa(in, 1e-13); },
+              test::throws_error<UnsupportedIntensityMeasureError>(
+                  "This GMPE does not support SA(1e-13 s). Supported periods (s): " + gk_list + "."));
   EXPECT_THAT([] { KayabaliBeyaz2011Revised().capabilities().require_sa(1.0); },
               test::throws_error<UnsupportedIntensityMeasureError>("This GMPE does not support SA(1 s)."));
 }

@@ -107,10 +107,11 @@ LognormalGroundMotion AkkarCagnan2010::evaluate(const GmpeInput& inputs, const A
   check_published_ranges(inputs, RANGES);
   const double magnitude = inputs.magnitude();
   const double rjb_km = inputs.distance_km();
-  const double pga4nl_g =
-      std::exp(rock_mean_ln_cm_s2(magnitude, rjb_km, faulting_style_, COEFFICIENTS.front())) / CM_S2_PER_G;
-  const double mean_ln_g = rock_mean_ln_cm_s2(magnitude, rjb_km, faulting_style_, row) - std::log(CM_S2_PER_G) +
-                           site_term(inputs.vs30_m_s(), pga4nl_g, row);
+  const AkkarCagnanCoefficients& pga_row = COEFFICIENTS.front();
+  const double rock_pga = rock_mean_ln_cm_s2(magnitude, rjb_km, faulting_style_, pga_row);
+  const double rock = &row == &pga_row ? rock_pga : rock_mean_ln_cm_s2(magnitude, rjb_km, faulting_style_, row);
+  const double pga4nl_g = std::exp(rock_pga) / CM_S2_PER_G;
+  const double mean_ln_g = rock - std::log(CM_S2_PER_G) + site_term(inputs.vs30_m_s(), pga4nl_g, row);
   return {mean_ln_g, std::nullopt, row.tau_ln, row.phi_ln};
 }
 

@@ -62,17 +62,18 @@ std::vector<SpectralAcceleration> sa_ordinates(std::span<const Row> table) {
   return ordinates;
 }
 
-// The row of an SA period after `require_sa` has accepted it: the key within 1e-12 s of the
-// period. Rows are never interpolated.
+// The row of an SA period: the key within 1e-12 s of the period, never an interpolation. A period
+// without a row is refused by `require_sa`, with its message. Keys are at least 0.01 s apart, so a
+// binary search finds the only candidate; the engine calls this once per event.
 template <typename Row>
 const Row& sa_row(std::span<const Row> table, const GmpeCapabilities& capabilities, double period_s) {
+  constexpr double tolerance_s = 1e-12;
+  const auto row = std::lower_bound(table.begin(), table.end(), period_s - tolerance_s,
+                                    [](const Row& candidate, double key) { return candidate.period_s < key; });
+  if (row != table.end() && row->period_s > 0.0 && std::fabs(row->period_s - period_s) <= tolerance_s) return *row;
   capabilities.require_sa(period_s);
-  const auto row = std::find_if(table.begin(), table.end(), [&](const Row& candidate) {
-    return candidate.period_s > 0.0 && std::fabs(candidate.period_s - period_s) <= 1e-12;
-  });
-  // The capabilities are built from the same table, so an accepted period always has its row.
-  if (row == table.end()) throw std::logic_error("Coefficient table lacks a declared SA period.");
-  return *row;
+  // The capabilities are built from the same table, so require_sa refuses every period without a row.
+  throw std::logic_error("Coefficient table lacks a declared SA period.");
 }
 
 }  // namespace velmora
