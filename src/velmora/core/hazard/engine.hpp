@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "velmora/core/geometry/site.hpp"
+#include "velmora/core/hazard/deaggregation.hpp"
 #include "velmora/core/hazard/event_preparation.hpp"
 #include "velmora/core/hazard/hazard_curve.hpp"
+#include "velmora/core/hazard/hazard_map.hpp"
+#include "velmora/core/hazard/uniform_hazard_spectrum.hpp"
 #include "velmora/core/sources/seismic_source.hpp"
 #include "velmora/gmpe/logic_tree.hpp"
 
@@ -41,6 +44,15 @@ class HazardEngine {
   HazardCurve compute_hazard_curve(const HazardCurveRequest& request) const;
   HazardCurve calculate_pga_curve(const Site& site, std::span<const SourcePtr> sources,
                                   std::vector<double> intensity_levels_g) const;
+
+  // The rate of exceeding one level split over magnitude-distance bins (deaggregation.cpp).
+  HazardDeaggregation compute_deaggregation(const DeaggregationRequest& request) const;
+  // The same, each bin further split by the epsilon of the exceeding ground motion.
+  EpsilonHazardDeaggregation compute_epsilon_deaggregation(const EpsilonDeaggregationRequest& request) const;
+  // The level at one annual rate for each of many sites, computed in parallel (hazard_map.cpp).
+  HazardMap compute_hazard_map(const HazardMapRequest& request) const;
+  // SA levels at one annual rate over several periods (uniform_hazard_spectrum.cpp).
+  UniformHazardSpectrum compute_uniform_hazard_spectrum(const UniformHazardSpectrumCalculation& request) const;
 
   // One annual rate per level for one model (never a tree), in level order.
   static std::vector<double> calculate_rates(const PgaGmpe& model, const Site& site, std::span<const SourcePtr> sources,

@@ -1,0 +1,184 @@
+#include "velmora/core/hazard/hazard_map.hpp"
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <exception>
+#include <unordered_set>
+#include <variant>
+
+#include "velmora/core/atomic_file.hpp"
+#include "velmora/core/csv.hpp"
+#include "velmora/core/errors.hpp"
+#include "velmora/core/format.hpp"
+#include "velmora/core/hazard/engine.hpp"
+#include "velmora/core/text.hpp"
+
+namespace velmora {
+namespace {
+
+bool positive_finite(double x) { return std::isfinite(x) && x > 0.0; }
+bool within(double x, double limit) { return std::isfinite(x) && x >= -limit && x <= limit; }
+
+void require_positive_target_rate(double annual_exceedance_rate) {
+  if (!positive_finite(annual_exceedance_rate)) {
+    throw ValidationError("Hazard-map annual exceedance rate must be finite and greater than zero.");
+  }
+}
+
+std::filesystem::path write_csv(const std::filesystem::path& path, const CsvWriter& csv) {
+  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
+  write_file_atomically(path, csv.text());
+  return path;
+}
+
+// What one site of a map run ended with: its point, its failure record, an error that ends the
+// whole run, or nothing when the run ended at an earlier site before this one was computed.
+using SiteOutcome = std::variant<std::monostate, HazardMapPoint, HazardMapFailure, std::exception_ptr>;
+
+// The hazard curve of one site, read at the target rate. A ValidationError becomes the site's
+// failure record when the run goes on after errors; everything else is left to the caller.
+SiteOutcome map_site(const HazardEngine& engine, const HazardMapRequest& request, const Site& site) {
+  try {
+    const HazardCurve curve = engine.compute_hazard_curve({.site = site,
+                                                           .sources = request.sources,
+                                                           .intensity_levels = request.intensity_levels,
+                                                           .intensity_measure = request.intensity_measure,
+                                                           .unit = request.unit,
+                                                           .period_s = request.period_s});
+    return HazardMapPoint(site.name(), site.latitude(), site.longitude(), site.vs30(),
+                          curve.intensity_at_annual_rate(request.annual_exceedance_rate));
+  } catch (const ValidationError& error) {
+    if (!request.continue_on_error) throw;
+    return HazardMapFailure(site.name(), site.latitude(), site.longitude(), error.what());
+  }
+}
+
+// Lowers `bound` to `value` when that is smaller.
+void lower_to(std::atomic<std::size_t>& bound, std::size_t value) {
+  std::size_t current = bound.load();
+  while (value < current && !bound.compare_exchange_weak(current, value)) {
+  }
+}
+
+}  // namespace
+
+HazardMapPoint::HazardMapPoint(std::string site_name, double latitude, double longitude, double vs30,
+                               double intensity_level)
+    : site_name_(std::move(site_name)),
+      latitude_(latitude),
+      longitude_(longitude),
+      vs30_(vs30),
+      intensity_level_(intensity_level) {
+  if (is_blank(site_name_)) throw ValidationError("Hazard-map site name must not be empty.");
+  if (!within(latitude, 90.0)) {
+    throw ValidationError("Hazard-map latitude must be finite and between -90 and 90 degrees.");
+  }
+  if (!within(longitude, 180.0)) {
+    throw ValidationError("Hazard-map longitude must be finite and between -180 and 180 degrees.");
+  }
+  if (!positive_finite(vs30)) throw ValidationError("Hazard-map Vs30 must be finite and greater than zero.");
+  if (!positive_finite(intensity_level)) {
+    throw ValidationError("Hazard-map intensity level must be finite and greater than zero.");
+  }
+}
+
+HazardMapFailure::HazardMapFailure(std::string site_name, double latitude, double longitude, std::string message)
+    : site_name_(std::move(site_name)), latitude_(latitude), longitude_(longitude), message_(std::move(message)) {
+  if (is_blank(site_name_)) throw ValidationError("Hazard-map failure site name must not be empty.");
+  if (is_blank(message_)) throw ValidationError("Hazard-map failure message must not be empty.");
+}
+
+HazardMap::HazardMap(double annual_exceedance_rate, std::string intensity_measure, std::string unit,
+                     std::optional<double> period_s, std::vector<HazardMapPoint> points,
+                     std::vector<HazardMapFailure> failures)
+    : annual_exceedance_rate_(annual_exceedance_rate),
+      intensity_measure_(std::move(intensity_measure)),
+      unit_(std::move(unit)),
+      period_s_(period_s),
+      points_(std::move(points)),
+      failures_(std::move(failures)) {
+  require_positive_target_rate(annual_exceedance_rate);
+  if (is_blank(intensity_measure_)) throw ValidationError("Hazard-map intensity measure must not be empty.");
+  if (is_blank(unit_)) throw ValidationError("Hazard-map unit must not be empty.");
+  if (points_.empty() && failures_.empty()) {
+    throw ValidationError("Hazard map must contain at least one result or failure.");
+  }
+}
+
+std::filesystem::path HazardMap::to_csv(const std::filesystem::path& path) const {
+  CsvWriter csv(LineEnding::crlf);
+  csv.write_row({"site_name", "latitude", "longitude", "vs30_m_s", "intensity_measure", "period_s",
+                 "annual_exceedance_rate", "intensity_level", "unit"});
+  const std::string period = period_s_ ? format_shortest(*period_s_) : "";
+  const std::string rate = format_shortest(annual_exceedance_rate_);
+  for (const HazardMapPoint& point : points_) {
+    csv.write_row({point.site_name(), format_shortest(point.latitude()), format_shortest(point.longitude()),
+                   format_shortest(point.vs30()), intensity_measure_, period, rate,
+                   format_shortest(point.intensity_level()), unit_});
+  }
+  return write_csv(path, csv);
+}
+
+std::filesystem::path HazardMap::failures_to_csv(const std::filesystem::path& path) const {
+  CsvWriter csv(LineEnding::crlf);
+  csv.write_row({"site_name", "latitude", "longitude", "error"});
+  for (const HazardMapFailure& failure : failures_) {
+    csv.write_row({failure.site_name(), format_shortest(failure.latitude()), format_shortest(failure.longitude()),
+                   failure.message()});
+  }
+  return write_csv(path, csv);
+}
+
+std::vector<Site> validate_sites(std::span<const Site> sites) {
+  if (sites.empty()) throw ValidationError("Hazard-map calculation requires at least one site.");
+  std::unordered_set<std::string_view> names;
+  for (const Site& site : sites) {
+    if (!names.insert(site.name()).second) throw ValidationError("Hazard-map site names must be unique.");
+  }
+  return {sites.begin(), sites.end()};
+}
+
+HazardMap HazardEngine::compute_hazard_map(const HazardMapRequest& request) const {
+  const std::vector<Site> sites = validate_sites(request.sites);
+  require_positive_target_rate(request.annual_exceedance_rate);
+  // Checked once here so that a faulty request fails as a whole rather than once per site (and an
+  // SA request without a period never needs a label).
+  const IntensityRequest intensity = check_intensity_request(request.intensity_measure, request.unit, request.period_s);
+  validate_levels(request.intensity_levels);
+
+  // Sites are independent and computed in parallel. The run ends at the first site (in site
+  // order) whose error propagates; sites after it are skipped, sites before it all complete, so
+  // the result and the error raised are those of a sequential run.
+  std::vector<SiteOutcome> outcomes(sites.size());
+  std::atomic<std::size_t> first_error_site{sites.size()};
+  const auto map_sites = [&](const tbb::blocked_range<std::size_t>& range) {
+    for (std::size_t i = range.begin(); i != range.end(); ++i) {
+      if (i > first_error_site.load()) return;
+      try {
+        outcomes[i] = map_site(*this, request, sites[i]);
+      } catch (...) {
+        outcomes[i] = std::current_exception();
+        lower_to(first_error_site, i);
+      }
+    }
+  };
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, sites.size()), map_sites);
+  if (const std::size_t failed = first_error_site.load(); failed < sites.size()) {
+    std::rethrow_exception(std::get<std::exception_ptr>(outcomes[failed]));
+  }
+
+  std::vector<HazardMapPoint> points;
+  std::vector<HazardMapFailure> failures;
+  for (SiteOutcome& outcome : outcomes) {
+    if (auto* point = std::get_if<HazardMapPoint>(&outcome)) points.push_back(std::move(*point));
+    if (auto* failure = std::get_if<HazardMapFailure>(&outcome)) failures.push_back(std::move(*failure));
+  }
+  return HazardMap(request.annual_exceedance_rate, intensity.label(), request.unit, request.period_s, std::move(points),
+                   std::move(failures));
+}
+
+}  // namespace velmora
