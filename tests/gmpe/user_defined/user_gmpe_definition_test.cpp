@@ -3,9 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "gmpe/user_defined/example_definition.hpp"
 #include "support/expect_error.hpp"

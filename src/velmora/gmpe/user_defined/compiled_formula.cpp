@@ -61,6 +61,25 @@ double logarithm(double x, double base) {
   return numerator / std::log(base);
 }
 
+// The two-operand operations.
+double operation(FormulaOp op, double left, double right) {
+  switch (op) {
+    case FormulaOp::ADD:
+      return left + right;
+    case FormulaOp::SUBTRACT:
+      return left - right;
+    case FormulaOp::MULTIPLY:
+      return left * right;
+    case FormulaOp::DIVIDE:
+      return quotient(left, right);
+    case FormulaOp::REMAINDER:
+      return remainder_of(left, right);
+    default:
+      break;  // POWER
+  }
+  return power(left, right);
+}
+
 double square_root(double x) {
   if (x < 0.0) fail("square root of a negative number");
   return std::sqrt(x);
@@ -92,22 +111,9 @@ class Evaluation {
       default:
         break;
     }
+    // Two operands, the left one evaluated first.
     const double left = value(node.first_child);
-    const double right = value(node.first_child + 1);
-    switch (node.op) {
-      case FormulaOp::ADD:
-        return left + right;
-      case FormulaOp::SUBTRACT:
-        return left - right;
-      case FormulaOp::MULTIPLY:
-        return left * right;
-      case FormulaOp::DIVIDE:
-        return quotient(left, right);
-      case FormulaOp::REMAINDER:
-        return remainder_of(left, right);
-      default:
-        return power(left, right);
-    }
+    return operation(node.op, left, value(node.first_child + 1));
   }
 
  private:
