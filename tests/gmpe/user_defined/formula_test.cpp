@@ -159,6 +159,7 @@ TEST(Formula, StopsEvaluationWithTheReason) {
       {"sqrt(-1)", "square root of a negative number"},
       {"exp(710)", "overflow in exp"},
       {"10**400", "overflow in power"},
+      {"1e200**2", "overflow in power"},
       {"(-10)**309", "overflow in power"},
       {"0**-1", "zero raised to a negative power"},
       {"(-8)**(1/3)", "negative number raised to a non-integral power"},

@@ -33,7 +33,9 @@ double power(double base, double exponent) {
   if (base < 0.0 && std::isfinite(exponent) && exponent != std::trunc(exponent)) {
     fail("negative number raised to a non-integral power");
   }
-  const double result = std::pow(base, exponent);
+  // Squares are common in ground-motion formulas (R² + h²); the product is the correctly rounded
+  // square and costs a fraction of a general power.
+  const double result = exponent == 2.0 ? base * base : std::pow(base, exponent);
   if (std::isinf(result) && std::isfinite(base) && std::isfinite(exponent)) fail("overflow in power");
   return result;
 }
