@@ -1,0 +1,511 @@
+#include "velmora/core/sources/project.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <random>
+#include <regex>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "support/expect_error.hpp"
+#include "velmora/core/json_writer.hpp"
+#include "velmora/core/sources/point_source.hpp"
+#include "velmora/core/sources/source_records.hpp"
+#include "velmora/core/timestamp.hpp"
+
+namespace velmora {
+namespace {
+
+namespace fs = std::filesystem;
+using test::cause_of;
+using test::expect_error;
+using test::message_of;
+using test::throws_validation_error;
+
+constexpr const char* PROJECT_ID = "0f8fad5b-d9cb-469f-a165-70867728950e";
+constexpr const char* INVALID_FIELDS = "Project data contains invalid field values.";
+
+// A point source of magnitudes 5 to 6.5 at 41.2 N, 29.1 E, 10 km deep, adjusted by `adjust`.
+ModeledSourcePtr point_source(const std::string& source_id,
+                              const std::function<void(PointSource::Fields&)>& adjust = nullptr) {
+  PointSource::Fields fields{
+      .common = {.name = "Point " + source_id,
+                 .source_id = source_id,
+                 .mfd = TruncatedGutenbergRichter({.a_value = 3.0, .b_value = 1.0, .min_magnitude = 5.0, .max_magnitude = 6.5})},
+      .location = GeoPoint(41.2, 29.1, 10.0)};
+  if (adjust) adjust(fields);
+  return std::make_shared<const PointSource>(std::move(fields));
+}
+
+Project::Fields project_fields(std::vector<ModeledSourcePtr> sources = {}) {
+  return {.name = "Bridge",
+          .site = Site("Pier 1", 41.0, 29.0, 760.0),
+          .project_id = PROJECT_ID,
+          .created_utc = "2024-05-01T12:00:00+00:00",
+          .sources = std::move(sources)};
+}
+
+std::vector<std::string> source_ids(const Project& project) {
+  std::vector<std::string> ids;
+  for (const ModeledSourcePtr& source : project.sources()) ids.push_back(source->source_id());
+  return ids;
+}
+
+// The file of a project with one point source built without distributions.
+const char* const ONE_POINT_SOURCE_FILE = R"({
+  "schema_version": "0.3",
+  "name": "Bridge",
+  "site": {
+    "name": "Pier 1",
+    "latitude": 41.0,
+    "longitude": 29.0,
+    "vs30": 760.0
+  },
+  "country": "Türkiye",
+  "software_version": "0.28.0",
+  "project_id": "0f8fad5b-d9cb-469f-a165-70867728950e",
+  "created_utc": "2024-05-01T12:00:00+00:00",
+  "sources": [
+    {
+      "type": "point",
+      "name": "Point P1",
+      "source_id": "P1",
+      "tectonic_region": "Active Shallow Crust",
+      "mfd": {
+        "a_value": 3.0,
+        "b_value": 1.0,
+        "min_magnitude": 5.0,
+        "max_magnitude": 6.5,
+        "bin_width": 0.1
+      },
+      "location": {
+        "latitude": 41.2,
+        "longitude": 29.1,
+        "depth_km": 10.0
+      },
+      "rake_degrees": null,
+      "hypocentral_depth_distribution": [
+        {
+          "depth_km": 10.0,
+          "weight": 1.0
+        }
+      ],
+      "nodal_plane_distribution": [
+        {
+          "strike_degrees": 0.0,
+          "dip_degrees": 90.0,
+          "rake_degrees": 0.0,
+          "weight": 1.0
+        }
+      ]
+    }
+  ]
+})";
+
+class ProjectFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::random_device device;
+    folder_ = fs::temp_directory_path() / ("velmora-project-" + std::to_string(::getpid()) + "-" + std::to_string(device()));
+    fs::create_directories(folder_);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
+
+  static std::string read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  static void write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+  fs::path folder_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The model
+
+TEST(Project, RefusesWithTheFirstBrokenRule) {
+  struct Case {
+    const char* what;
+    std::function<void(Project::Fields&)> change;
+    const char* message;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"blank name before blank country", [](auto& f) { f.name = " \xC2\xA0"; f.country = ""; },
+            "Project name must not be empty."},
+           {"blank country before a bad ID", [](auto& f) { f.country = "\t"; f.project_id = "x"; },
+            "Country must not be empty."},
+           {"Turkey before a bad ID", [](auto& f) { f.country = "Turkey"; f.project_id = "x"; },
+            "Use the official name \"Türkiye\", not \"Turkey\"."},
+           {"bad ID before a bad time", [](auto& f) { f.project_id = "0f8fad5b-d9cb-469f-a165-70867728950"; f.created_utc = ""; },
+            "Project ID must be a valid UUID."},
+           {"time that is no ISO 8601", [](auto& f) { f.created_utc = "01/05/2024 12:00"; },
+            "Creation time must be a valid ISO 8601 timestamp."},
+           {"time without offset", [](auto& f) { f.created_utc = "2024-05-01T12:00:00"; },
+            "Creation time must include a UTC offset."},
+           {"date alone", [](auto& f) { f.created_utc = "2024-05-01"; }, "Creation time must include a UTC offset."},
+           {"repeated source ID",
+            [](auto& f) { f.sources = {point_source("A"), point_source("B"), point_source("A")}; },
+            "Each seismic source must have a unique source ID."},
+       }) {
+    SCOPED_TRACE(c.what);
+    Project::Fields fields = project_fields();
+    c.change(fields);
+    EXPECT_THAT([&] { Project{fields}; }, throws_validation_error(c.message));
+  }
+  // Only the exact text is refused; the name is kept as given.
+  for (const char* country : {"turkey", "TURKEY", "Turkey ", "Türkiye"}) {
+    Project::Fields fields = project_fields();
+    fields.country = country;
+    fields.name = "  Bridge ";
+    const Project project(fields);
+    EXPECT_EQ(project.country(), country);
+    EXPECT_EQ(project.name(), "  Bridge ");
+  }
+}
+
+TEST(Project, NewProjectsGetARandomIdTheCurrentTimeAndTheDefaults) {
+  const Project first({.name = "A", .site = Site("S", 0.0, 0.0, 400.0)});
+  const Project second({.name = "B", .site = Site("S", 0.0, 0.0, 400.0)});
+  EXPECT_EQ(first.country(), "Türkiye");
+  EXPECT_EQ(first.software_version(), "0.28.0");
+  EXPECT_TRUE(first.sources().empty());
+  const std::regex uuid_v4("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
+  EXPECT_TRUE(std::regex_match(first.project_id(), uuid_v4)) << first.project_id();
+  EXPECT_NE(first.project_id(), second.project_id());
+  EXPECT_TRUE(std::regex_match(first.created_utc(),
+                               std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.\d{6})?\+00:00)")))
+      << first.created_utc();
+}
+
+TEST(Project, AddsAndRemovesSourcesLeavingTheListUnchangedOnFailure) {
+  Project project(project_fields({point_source("A")}));
+  project.add_source(point_source("B"));
+  EXPECT_THAT([&] { project.add_source(point_source("A")); }, throws_validation_error("Duplicate source ID: \"A\"."));
+  EXPECT_THAT(source_ids(project), ::testing::ElementsAre("A", "B"));
+
+  project.remove_source("A");
+  EXPECT_THAT([&] { project.remove_source("A"); }, throws_validation_error("Source ID not found: \"A\"."));
+  EXPECT_THAT([&] { project.remove_source("b"); }, throws_validation_error("Source ID not found: \"b\"."));
+  EXPECT_THAT(source_ids(project), ::testing::ElementsAre("B"));
+  project.add_source(point_source("A"));  // the ID is free again
+  EXPECT_THAT(source_ids(project), ::testing::ElementsAre("B", "A"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading data
+
+TEST(ProjectData, ReportsEnvelopeProblemsWithTheirOwnMessages) {
+  for (const char* text : {"[]", "null", "\"project\"", "3"}) {
+    EXPECT_THAT([&] { Project::from_dict(Json::parse(text)); }, throws_validation_error("Project data must be a JSON object."));
+  }
+  const Json valid = Json::parse(ONE_POINT_SOURCE_FILE);
+  struct Version {
+    Json value;
+    const char* quoted;
+  };
+  for (const Version& v : std::vector<Version>{
+           {"", "missing"}, {"0.2", "0.2"}, {" 0.3", " 0.3"}, {"0.30", "0.30"}, {0.2, "0.2"}, {3, "3"},
+           {nullptr, "null"}, {true, "true"}, {Json::array({0.3}), "[0.3]"}}) {
+    Json data = valid;
+    data["schema_version"] = v.value;
+    EXPECT_THAT([&] { Project::from_dict(data); },
+                throws_validation_error(std::string("Unsupported project schema version: \"") + v.quoted +
+                                        "\". Expected \"0.3\"."));
+  }
+  Json unversioned = valid;
+  unversioned.erase("schema_version");
+  unversioned.erase("name");  // the version is checked first
+  EXPECT_THAT([&] { Project::from_dict(unversioned); },
+              throws_validation_error("Unsupported project schema version: \"missing\". Expected \"0.3\"."));
+
+  Json numbered = valid;
+  numbered["schema_version"] = 0.3;  // a JSON number reads as the text 0.3
+  EXPECT_EQ(Project::from_dict(numbered).to_dict(), valid);
+
+  Json bare = Json::object({{"schema_version", "0.3"}, {"sources", Json::array()}});
+  EXPECT_THAT([&] { Project::from_dict(bare); },
+              throws_validation_error("Project data is missing required field(s): name, site, project_id, created_utc."));
+  bare["name"] = nullptr;  // present, though null: it fails later, with the field values
+  bare["project_id"] = PROJECT_ID;
+  EXPECT_THAT([&] { Project::from_dict(bare); },
+              throws_validation_error("Project data is missing required field(s): site, created_utc."));
+}
+
+TEST(ProjectData, CollapsesEveryFieldFailureKeepingTheCause) {
+  struct Case {
+    const char* what;
+    std::function<void(Json&)> change;
+    const char* cause;
+  };
+  const auto source = [](Json& data) -> Json& { return data["sources"][0]; };
+  for (const Case& c : std::vector<Case>{
+           {"Turkey", [](Json& d) { d["country"] = "Turkey"; }, "Use the official name \"Türkiye\", not \"Turkey\"."},
+           {"null name", [](Json& d) { d["name"] = nullptr; }, "Value null is not a text."},
+           {"site rule", [](Json& d) { d["site"]["vs30"] = "-1"; }, "Vs30 must be finite and greater than zero."},
+           {"site key", [](Json& d) { d["site"].erase("vs30"); }, "Missing key \"vs30\"."},
+           {"boolean number", [](Json& d) { d["site"]["latitude"] = false; }, "Value false is not a number."},
+           {"null country", [](Json& d) { d["country"] = nullptr; }, "Value null is not a text."},
+           {"UUID", [](Json& d) { d["project_id"] = "{0f8fad5b-d9cb-469f-a165-70867728950e"; }, "Project ID must be a valid UUID."},
+           {"date alone", [](Json& d) { d["created_utc"] = "2024-05-01"; }, "Creation time must include a UTC offset."},
+           {"sources not a list", [](Json& d) { d["sources"] = nullptr; }, "\"sources\" must be a JSON array."},
+           {"source not an object", [](Json& d) { d["sources"][0] = "P1"; }, "Source data must be a JSON object."},
+           {"repeated source ID",
+            [&](Json& d) {
+              Json copy = source(d);
+              d["sources"].push_back(std::move(copy));
+            }, "Each seismic source must have a unique source ID."},
+           {"unknown type, no full stop", [&](Json& d) { source(d)["type"] = "Point"; }, "Unsupported seismic source type: Point"},
+           {"null type", [&](Json& d) { source(d)["type"] = nullptr; }, "Value null is not a text."},
+           {"fault", [&](Json& d) { source(d)["type"] = "fault"; }, "Seismic source type \"fault\" is not available yet."},
+           {"area", [&](Json& d) { source(d)["type"] = "area"; }, "Seismic source type \"area\" is not available yet."},
+           // name, source_id, tectonic_region and mfd are read before the type
+           {"mfd before type",
+            [&](Json& d) { source(d).erase("type"); source(d).erase("mfd"); }, "Missing key \"mfd\"."},
+           {"region before mfd",
+            [&](Json& d) { source(d)["tectonic_region"] = Json::array(); source(d).erase("mfd"); },
+            "Value [] is not a text."},
+           {"MFD rule", [&](Json& d) { source(d)["mfd"]["b_value"] = 0; }, "b-value must be greater than zero."},
+           {"MFD not an object", [&](Json& d) { source(d)["mfd"] = 1; }, "MFD data must be a JSON object."},
+           {"MFD bin count",
+            [&](Json& d) { source(d)["mfd"]["bin_width"] = 1e-9; },
+            "Magnitude range and bin width give more than 100000 magnitude bins."},
+           {"source rule", [&](Json& d) { source(d)["source_id"] = " "; }, "Source ID must not be empty."},
+           {"location", [&](Json& d) { source(d)["location"].erase("latitude"); }, "Missing key \"latitude\"."},
+           {"rake text", [&](Json& d) { source(d)["rake_degrees"] = "steep"; }, "Value \"steep\" is not a number."},
+           {"distribution not a list",
+            [&](Json& d) { source(d)["nodal_plane_distribution"] = Json::object(); },
+            "\"nodal_plane_distribution\" must be a JSON array."},
+           {"item not an object",
+            [&](Json& d) { source(d)["hypocentral_depth_distribution"][0] = 10.0; },
+            "Hypocentral-depth item must be a JSON object."},
+           {"item key", [&](Json& d) { source(d)["nodal_plane_distribution"][0].erase("weight"); }, "Missing key \"weight\"."},
+           {"distribution rule",
+            [&](Json& d) { source(d)["nodal_plane_distribution"][0]["weight"] = 0.5; },
+            "Nodal-plane distribution weights must sum to 1.0."},
+       }) {
+    SCOPED_TRACE(c.what);
+    Json data = Json::parse(ONE_POINT_SOURCE_FILE);
+    c.change(data);
+    const std::exception_ptr error = expect_error<ValidationError>([&] { Project::from_dict(data); }, INVALID_FIELDS);
+    EXPECT_EQ(message_of(cause_of(error)), c.cause);
+  }
+}
+
+TEST(ProjectData, AppliesDefaultsAndReadsNumbersFromTexts) {
+  const Json data = Json::parse(R"({
+    "schema_version": "0.3", "name": 7, "project_id": "urn:uuid:0F8FAD5BD9CB469FA16570867728950E",
+    "created_utc": "2024-05-01 12:00Z", "extra": {"ignored": [1, 2]},
+    "site": {"name": "S", "latitude": "41.5", "longitude": " -29 ", "vs30": "7.6e2"},
+    "sources": [
+      {"type": "point", "name": "P", "source_id": 12, "location": {"latitude": 40, "longitude": 30},
+       "mfd": {"a_value": "3", "b_value": 1, "min_magnitude": 5, "max_magnitude": 6}},
+      {"type": "point", "name": "Q", "source_id": "Q", "location": {"latitude": 40, "longitude": 30, "depth_km": 5},
+       "mfd": {"a_value": 3, "b_value": 1, "min_magnitude": 5, "max_magnitude": 6}, "rake_degrees": null,
+       "hypocentral_depth_distribution": [], "nodal_plane_distribution": []}
+    ]})");
+  const Project project = Project::from_dict(data);
+  EXPECT_EQ(project.name(), "7");
+  EXPECT_EQ(project.country(), "Türkiye");
+  EXPECT_EQ(project.software_version(), "0.28.0");
+  EXPECT_EQ(project.project_id(), "urn:uuid:0F8FAD5BD9CB469FA16570867728950E");  // kept as written
+  EXPECT_EQ(project.site().latitude(), 41.5);
+  EXPECT_EQ(project.site().longitude(), -29.0);
+  EXPECT_EQ(project.site().vs30(), 760.0);
+  ASSERT_THAT(source_ids(project), ::testing::ElementsAre("12", "Q"));
+
+  const auto& p = dynamic_cast<const PointSource&>(*project.sources()[0]);
+  EXPECT_EQ(p.tectonic_region(), "Active Shallow Crust");
+  EXPECT_EQ(p.mfd().bin_width(), 0.1);
+  EXPECT_EQ(p.location(), GeoPoint(40.0, 30.0, 0.0));
+  EXPECT_FALSE(p.rake_degrees().has_value());
+  EXPECT_EQ(p.hypocentral_depth_distribution(), (std::vector<DepthWeight>{{0.0, 1.0}}));
+  EXPECT_EQ(p.nodal_plane_distribution(), (std::vector<NodalPlane>{{0.0, 90.0, 0.0, 1.0}}));
+  const auto& q = dynamic_cast<const PointSource&>(*project.sources()[1]);
+  EXPECT_FALSE(q.rake_degrees().has_value());
+  EXPECT_EQ(q.hypocentral_depth_distribution(), (std::vector<DepthWeight>{{5.0, 1.0}}));
+}
+
+TEST(ProjectData, RecordReadersReportTheSpecificError) {
+  EXPECT_EQ(mfd_to_dict(mfd_from_dict(Json::parse(R"({"a_value": 2, "b_value": 0.9, "min_magnitude": 4.5,
+                                                     "max_magnitude": 7})"))),
+            Json::parse(R"({"a_value": 2.0, "b_value": 0.9, "min_magnitude": 4.5, "max_magnitude": 7.0, "bin_width": 0.1})"));
+  EXPECT_THAT([] { mfd_from_dict(Json::parse(R"({"a_value": 2, "b_value": 1, "max_magnitude": 7})")); },
+              test::throws_error<std::invalid_argument>("Missing key \"min_magnitude\"."));
+  Json record = Json::parse(ONE_POINT_SOURCE_FILE)["sources"][0];
+  record["type"] = "line";
+  EXPECT_THAT([&] { source_from_dict(record); }, throws_validation_error("Unsupported seismic source type: line"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The file
+
+TEST_F(ProjectFile, WritesTheDocumentedLayout) {
+  const fs::path path = folder_ / "one.json";
+  EXPECT_EQ(Project(project_fields({point_source("P1")})).save_json(path), path);
+  EXPECT_EQ(read(path), ONE_POINT_SOURCE_FILE);
+
+  Project::Fields empty = project_fields();
+  empty.country = "Deutschland";
+  Project(empty).save_json(path);
+  const std::string text = read(path);
+  EXPECT_THAT(text, ::testing::HasSubstr("\n  \"country\": \"Deutschland\",\n"));
+  EXPECT_THAT(text, ::testing::EndsWith("\n  \"sources\": []\n}"));
+}
+
+TEST_F(ProjectFile, SaveLoadSaveGivesTheSameBytes) {
+  Project::Fields fields = project_fields();
+  fields.name = "Köprü \"A\"\ttest";
+  fields.site = Site("Ayak\u00a01", -0.1, 179.99999999999997, 1130.5);
+  fields.country = "Κύπρος";
+  fields.software_version = "1.0";
+  fields.created_utc = "2024-05-01T12:00:00.5-03:30";
+  fields.sources = {
+      point_source("P1"),
+      point_source("P2",
+                   [](PointSource::Fields& f) {
+                     f.location = GeoPoint(40.123456789012345, 29.000000000000004, 1e-05);
+                     f.rake_degrees = -0.0;
+                     f.hypocentral_depth_distribution = {{1e-05, 0.2}, {5.0, 0.3}, {12.5, 0.5}};
+                     f.nodal_plane_distribution = {{359.99999999999994, 1e-3, -180.0, 0.25}, {90.0, 45.0, 180.0, 0.75}};
+                   }),
+  };
+  const Project original(fields);
+  const fs::path first = folder_ / "first.json";
+  const fs::path second = folder_ / "second.json";
+  original.save_json(first);
+  const Project loaded = Project::load_json(first);
+  loaded.save_json(second);
+  EXPECT_EQ(read(first), read(second));
+
+  EXPECT_EQ(loaded.name(), original.name());
+  EXPECT_EQ(loaded.site().longitude(), 179.99999999999997);
+  EXPECT_EQ(loaded.country(), original.country());
+  EXPECT_EQ(loaded.created_utc(), original.created_utc());
+  const auto& p2 = dynamic_cast<const PointSource&>(*loaded.sources()[1]);
+  ASSERT_TRUE(p2.rake_degrees().has_value());
+  EXPECT_TRUE(std::signbit(*p2.rake_degrees()));
+  EXPECT_EQ(p2.location(), GeoPoint(40.123456789012345, 29.000000000000004, 1e-05));
+  EXPECT_THAT(read(first), ::testing::HasSubstr("\"depth_km\": 1e-05,"));
+}
+
+TEST_F(ProjectFile, ReloadedSourcesYieldTheSameEvents) {
+  const auto events = [](const ModeledSource& source) {
+    std::vector<std::tuple<std::string, double, double, GeoPoint, std::optional<double>, std::optional<double>,
+                           std::optional<double>, std::optional<double>, std::optional<double>, bool>>
+        rows;
+    source.for_each_event([&](const EarthquakeEvent& e) {
+      rows.emplace_back(std::string(e.source_id().view()), e.magnitude(), e.annual_rate(), e.hypocenter(), e.rake_degrees(),
+                        e.dip_degrees(), e.strike_degrees(), e.ztor_km(), e.width_km(), e.rupture_surface() != nullptr);
+    });
+    return rows;
+  };
+  const Project original(project_fields(
+      {point_source("simple", [](PointSource::Fields& f) { f.rake_degrees = 90.0; }),
+       point_source("planes", [](PointSource::Fields& f) {
+         f.nodal_plane_distribution = {{30.0, 60.0, -90.0, 0.6}, {210.0, 30.0, -90.0, 0.4}};
+       })}));
+  const fs::path path = folder_ / "events.json";
+  original.save_json(path);
+  const Project loaded = Project::load_json(path);
+  for (std::size_t i = 0; i < original.sources().size(); ++i) {
+    const auto expected = events(*original.sources()[i]);
+    EXPECT_FALSE(expected.empty());
+    EXPECT_EQ(events(*loaded.sources()[i]), expected);
+  }
+}
+
+TEST_F(ProjectFile, ReportsPathsThatCannotBeReadOrWritten) {
+  const fs::path missing = folder_ / "missing.json";
+  const std::exception_ptr unread = expect_error<ValidationError>(
+      [&] { Project::load_json(missing); }, "Project file could not be read: \"" + missing.string() + "\".");
+  EXPECT_TRUE(test::holds<fs::filesystem_error>(cause_of(unread)));
+  expect_error<ValidationError>([&] { Project::load_json(folder_); },
+                                "Project file could not be read: \"" + folder_.string() + "\".");
+
+  // Missing parent folders are created.
+  const fs::path nested = folder_ / "a" / "b" / "project.json";
+  Project(project_fields()).save_json(nested);
+  EXPECT_EQ(Project::load_json(nested).name(), "Bridge");
+
+  const fs::path below_file = nested / "project.json";
+  const std::exception_ptr unwritten = expect_error<ValidationError>(
+      [&] { Project(project_fields()).save_json(below_file); },
+      "Project file could not be written: \"" + below_file.string() + "\".");
+  EXPECT_TRUE(test::holds<fs::filesystem_error>(cause_of(unwritten)));
+
+  // A text with no JSON form fails before the earlier file is touched.
+  const std::string earlier = read(nested);
+  Project::Fields latin1 = project_fields();
+  latin1.name = "K\xF6pr\xFC";
+  const std::exception_ptr unencodable = expect_error<ValidationError>(
+      [&] { Project(latin1).save_json(nested); }, "Project file could not be written: \"" + nested.string() + "\".");
+  EXPECT_EQ(message_of(cause_of(unencodable)), "JSON text must be valid UTF-8.");
+  EXPECT_EQ(read(nested), earlier);
+}
+
+// Hand-edited files that must fail with their documented message, whatever is wrong with them.
+TEST_F(ProjectFile, RefusesEveryFileOfTheBrokenCorpus) {
+  enum class Kind { InvalidJson, Own, InvalidFields };
+  struct Case {
+    const char* file;
+    Kind kind;
+    const char* message;  // the own message, or else the cause when it is ours to fix
+  };
+  for (const Case& c : std::vector<Case>{
+           {"empty.json", Kind::InvalidJson, nullptr},
+           {"malformed.json", Kind::InvalidJson, nullptr},
+           {"truncated.json", Kind::InvalidJson, nullptr},
+           {"nan_literal.json", Kind::InvalidJson, nullptr},
+           {"infinity_literal.json", Kind::InvalidJson, nullptr},
+           {"huge_number.json", Kind::InvalidJson, nullptr},
+           {"latin1_bytes.json", Kind::InvalidJson, nullptr},
+           {"byte_order_mark.json", Kind::InvalidJson, "JSON text must not start with a byte-order mark."},
+           {"duplicate_key.json", Kind::InvalidJson, "JSON object repeats the key \"name\"."},
+           {"deeply_nested.json", Kind::InvalidJson, "JSON containers must not be nested more than 256 levels deep."},
+           {"top_level_array.json", Kind::Own, "Project data must be a JSON object."},
+           {"missing_schema_version.json", Kind::Own, "Unsupported project schema version: \"missing\". Expected \"0.3\"."},
+           {"old_schema_version.json", Kind::Own, "Unsupported project schema version: \"0.2\". Expected \"0.3\"."},
+           {"missing_site_and_time.json", Kind::Own, "Project data is missing required field(s): site, created_utc."},
+           {"nan_text.json", Kind::InvalidFields, "Latitude must be finite and between -90 and 90 degrees."},
+           {"infinity_text.json", Kind::InvalidFields, "MFD parameters must be finite."},
+           {"boolean_number.json", Kind::InvalidFields, "Value true is not a number."},
+           {"site_as_text.json", Kind::InvalidFields, "Site data must be a JSON object."},
+           {"sources_as_object.json", Kind::InvalidFields, "\"sources\" must be a JSON array."},
+           {"missing_location.json", Kind::InvalidFields, "Missing key \"location\"."},
+           {"unknown_source_type.json", Kind::InvalidFields, "Unsupported seismic source type: line"},
+           {"fault_source.json", Kind::InvalidFields, "Seismic source type \"fault\" is not available yet."},
+           {"area_source.json", Kind::InvalidFields, "Seismic source type \"area\" is not available yet."},
+           {"duplicate_source_ids.json", Kind::InvalidFields, "Each seismic source must have a unique source ID."},
+           {"tiny_bin_width.json", Kind::InvalidFields, "Magnitude range and bin width give more than 100000 magnitude bins."},
+           {"huge_magnitudes.json", Kind::InvalidFields, "Magnitude range and bin width give more than 100000 magnitude bins."},
+           {"turkey.json", Kind::InvalidFields, "Use the official name \"Türkiye\", not \"Turkey\"."},
+           {"bad_project_id.json", Kind::InvalidFields, "Project ID must be a valid UUID."},
+           {"time_without_offset.json", Kind::InvalidFields, "Creation time must include a UTC offset."},
+           {"weights_not_summing_to_one.json", Kind::InvalidFields, "Hypocentral-depth distribution weights must sum to 1.0."},
+       }) {
+    SCOPED_TRACE(c.file);
+    const fs::path path = fs::path(VELMORA_PROJECT_CORPUS) / c.file;
+    ASSERT_TRUE(fs::is_regular_file(path));
+    const std::string expected = c.kind == Kind::InvalidJson ? "Project file contains invalid JSON: \"" + path.string() + "\"."
+                                 : c.kind == Kind::Own       ? c.message
+                                                             : INVALID_FIELDS;
+    const std::exception_ptr error = expect_error<ValidationError>([&] { Project::load_json(path); }, expected);
+    if (c.kind != Kind::Own && c.message) {
+      EXPECT_EQ(message_of(cause_of(error)), c.message);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velmora
