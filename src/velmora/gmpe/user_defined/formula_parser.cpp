@@ -72,7 +72,7 @@ constexpr PrefixOperator PREFIX_OPERATORS[] = {
 };
 
 // Recursive descent with precedence climbing: one function per construct, not per level, so a
-// nesting level costs three stack frames.
+// nesting level costs a few stack frames.
 class Parser {
  public:
   explicit Parser(std::string_view text) : text_(text), tokens_(tokenize(text)) {}
