@@ -40,16 +40,15 @@ namespace {
 
 // 30 magnitude bins (4.0-7.0 by 0.1) x 3 depths x 4 nodal planes: 360 events.
 PointSource::Fields bench_fields() {
-  return {.common = {.name = "Bench point",
-                     .source_id = "bench-point",
-                     .mfd = TruncatedGutenbergRichter(
-                         {.a_value = 4.0, .b_value = 1.0, .min_magnitude = 4.0, .max_magnitude = 7.0})},
-          .location = GeoPoint(40.0, 30.0, 10.0),
-          .hypocentral_depth_distribution = {{5.0, 0.3}, {10.0, 0.4}, {15.0, 0.3}},
-          .nodal_plane_distribution = {{0.0, 90.0, 0.0, 0.25},
-                                       {45.0, 60.0, 90.0, 0.25},
-                                       {120.0, 45.0, -90.0, 0.25},
-                                       {300.0, 30.0, 180.0, 0.25}}};
+  return {
+      .common = {.name = "Bench point",
+                 .source_id = "bench-point",
+                 .mfd = TruncatedGutenbergRichter(
+                     {.a_value = 4.0, .b_value = 1.0, .min_magnitude = 4.0, .max_magnitude = 7.0})},
+      .location = GeoPoint(40.0, 30.0, 10.0),
+      .hypocentral_depth_distribution = {{5.0, 0.3}, {10.0, 0.4}, {15.0, 0.3}},
+      .nodal_plane_distribution = {
+          {0.0, 90.0, 0.0, 0.25}, {45.0, 60.0, 90.0, 0.25}, {120.0, 45.0, -90.0, 0.25}, {300.0, 30.0, 180.0, 0.25}}};
 }
 
 const GeoPoint SITE_POINT(40.3, 30.2);
@@ -82,7 +81,8 @@ BENCHMARK(BM_PointSourceEvents);
 
 void BM_PointSourceEventsWithFiniteDistances(benchmark::State& state) {
   run_point_source(state, [](const EarthquakeEvent& event) {
-    benchmark::DoNotOptimize(finite_rupture_distance_measures(SITE_POINT, event.hypocenter(), *event.rupture_surface()));
+    benchmark::DoNotOptimize(
+        finite_rupture_distance_measures(SITE_POINT, event.hypocenter(), *event.rupture_surface()));
   });
 }
 BENCHMARK(BM_PointSourceEventsWithFiniteDistances);

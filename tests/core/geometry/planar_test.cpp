@@ -87,7 +87,8 @@ TEST(SegmentDistance, MeasuresToTheNearestPointOfTheSegment) {
 }
 
 TEST(SegmentDistance, PolygonBoundaryIncludesTheClosingEdgeThatAPolylineLacks) {
-  const std::vector<GeoPoint> square{GeoPoint(-1.0, -1.0), GeoPoint(-1.0, 1.0), GeoPoint(1.0, 1.0), GeoPoint(1.0, -1.0)};
+  const std::vector<GeoPoint> square{GeoPoint(-1.0, -1.0), GeoPoint(-1.0, 1.0), GeoPoint(1.0, 1.0),
+                                     GeoPoint(1.0, -1.0)};
   const GeoPoint west(0.0, -1.5);  // nearest to the closing edge, from (1, -1) back to (-1, -1)
   EXPECT_NEAR(polygon_boundary_distance_km(west, square), 0.5 * KM_PER_DEGREE, KM_TOLERANCE);
   EXPECT_NEAR(polyline_distance_km(west, square), std::hypot(0.5, 1.0) * KM_PER_DEGREE, KM_TOLERANCE);
@@ -134,7 +135,9 @@ TEST(ValidateSimplePolygon, RefusesWithTheFirstBrokenRule) {
            {"touching edges",
             {lon_lat(0, 0), lon_lat(4, 0), lon_lat(2, 2), lon_lat(4, 4), lon_lat(0, 4), lon_lat(2, 2 + 2e-13)},
             crossing},
-           {"collinear", {lon_lat(0, 0), lon_lat(1, 1), lon_lat(2, 2)}, "An area source polygon must enclose a non-zero area."},
+           {"collinear",
+            {lon_lat(0, 0), lon_lat(1, 1), lon_lat(2, 2)},
+            "An area source polygon must enclose a non-zero area."},
        }) {
     SCOPED_TRACE(c.what);
     EXPECT_THAT([&] { validate_simple_polygon(c.vertices); }, throws_validation_error(c.message));
@@ -171,9 +174,13 @@ TEST(PointInPolygon, BothTestsFollowTheCrossingRuleOnAConcavePolygon) {
     double x, y;
     bool inside;
   };
-  for (const Case& c : std::vector<Case>{{0.5, 0.5, true}, {1.5, 0.5, true}, {0.5, 1.5, true},
+  for (const Case& c : std::vector<Case>{{0.5, 0.5, true},
+                                         {1.5, 0.5, true},
+                                         {0.5, 1.5, true},
                                          {1.5, 1.5, false},  // the notch
-                                         {3.0, 0.5, false}, {-0.5, 0.5, false}, {0.5, -1.0, false}}) {
+                                         {3.0, 0.5, false},
+                                         {-0.5, 0.5, false},
+                                         {0.5, -1.0, false}}) {
     SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
     EXPECT_EQ(point_in_local_polygon(c.x, c.y, planar), c.inside);
     EXPECT_EQ(point_in_polygon(lon_lat(c.x, c.y), geographic), c.inside);
@@ -194,10 +201,16 @@ TEST(PolygonCentroid, IsTheAreaCentroidInLongitudeAndLatitude) {
   EXPECT_NEAR(ell.latitude(), 40.0 + 5.0 / 6.0, DEGREE_TOLERANCE);
   EXPECT_NEAR(ell.longitude(), 30.0 + 5.0 / 6.0, DEGREE_TOLERANCE);
 
-  EXPECT_THAT([] { polygon_centroid(std::vector<GeoPoint>{lon_lat(0, 0), lon_lat(1, 1), lon_lat(2, 2)}); },
-              throws_validation_error("Polygon centroid cannot be calculated."));
-  EXPECT_THAT([] { polygon_centroid(std::vector<GeoPoint>{lon_lat(0, 0), lon_lat(1, 1)}); },
-              throws_validation_error("A polygon requires at least three vertices."));
+  EXPECT_THAT(
+      [] {
+        polygon_centroid(std::vector<GeoPoint>{lon_lat(0, 0), lon_lat(1, 1), lon_lat(2, 2)});
+      },
+      throws_validation_error("Polygon centroid cannot be calculated."));
+  EXPECT_THAT(
+      [] {
+        polygon_centroid(std::vector<GeoPoint>{lon_lat(0, 0), lon_lat(1, 1)});
+      },
+      throws_validation_error("A polygon requires at least three vertices."));
 }
 
 TEST(RayIntervals, FollowTheRayThroughThePolygon) {
@@ -213,7 +226,9 @@ TEST(RayIntervals, FollowTheRayThroughThePolygon) {
            {"from inside", square, 0.0, Intervals{{0.0, 1.0}}},
            {"from outside", {{4, -1}, {6, -1}, {6, 1}, {4, 1}}, 0.0, Intervals{{4.0, 6.0}}},
            {"away from the polygon", {{4, -1}, {6, -1}, {6, 1}, {4, 1}}, std::numbers::pi, Intervals{}},
-           {"through two arms", {{1, -2}, {2, -2}, {2, 1}, {4, 1}, {4, -2}, {5, -2}, {5, 2}, {1, 2}}, 0.0,
+           {"through two arms",
+            {{1, -2}, {2, -2}, {2, 1}, {4, 1}, {4, -2}, {5, -2}, {5, 2}, {1, 2}},
+            0.0,
             Intervals{{1.0, 2.0}, {4.0, 5.0}}},
            // The ray leaves through a vertex, which counts once, for the edge that starts there.
            {"through a vertex", {{1, 0}, {0, 1}, {-1, 0}, {0, -1}}, 0.0, Intervals{{0.0, 1.0}}},

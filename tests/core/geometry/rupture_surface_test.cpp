@@ -105,7 +105,8 @@ TEST(FaultRuptureSurface, RuptureDistanceReachesEveryPartOfADippingPlane) {
            {"footwall, nearest the top edge", site_at(-3.0, 0.0), 3.0, 3.0},
            {"beyond the bottom edge", site_at(30.0, 0.0), 20.0, std::hypot(20.0, 10.0)},
            {"off the top corner", site_at(-3.0, beyond), 5.0, 5.0},
-           {"off the bottom corner", site_at(30.0, beyond), std::hypot(20.0, 4.0), std::sqrt(20.0 * 20.0 + 4.0 * 4.0 + 10.0 * 10.0)},
+           {"off the bottom corner", site_at(30.0, beyond), std::hypot(20.0, 4.0),
+            std::sqrt(20.0 * 20.0 + 4.0 * 4.0 + 10.0 * 10.0)},
            // Nearest the plane's northern edge, at (2.5 east, 2.5 deep).
            {"off the end edge", site_at(5.0, beyond), 4.0, std::sqrt(2.0 * 2.5 * 2.5 + 4.0 * 4.0)},
        }) {
@@ -286,16 +287,37 @@ TEST(PointSourceWc1994Surface, RefusesWithTheFirstBrokenRule) {
   };
   const char* const layer = "Point-source seismogenic depths are invalid.";
   for (const Case& c : std::vector<Case>{
-           {"aspect ratio", [](auto& in) { in.rupture_aspect_ratio = 0.0; in.strike_degrees = 360.0; },
+           {"aspect ratio",
+            [](auto& in) {
+              in.rupture_aspect_ratio = 0.0;
+              in.strike_degrees = 360.0;
+            },
             "Rupture aspect ratio must be finite and greater than zero."},
-           {"NaN aspect ratio", [](auto& in) { in.rupture_aspect_ratio = NaN; }, "Rupture aspect ratio must be finite and greater than zero."},
-           {"negative layer top", [](auto& in) { in.upper_seismogenic_depth_km = -1.0; in.dip_degrees = 0.0; }, layer},
+           {"NaN aspect ratio", [](auto& in) { in.rupture_aspect_ratio = NaN; },
+            "Rupture aspect ratio must be finite and greater than zero."},
+           {"negative layer top",
+            [](auto& in) {
+              in.upper_seismogenic_depth_km = -1.0;
+              in.dip_degrees = 0.0;
+            },
+            layer},
            {"empty layer", [](auto& in) { in.upper_seismogenic_depth_km = 10.0; }, layer},
-           {"strike of a full turn", [](auto& in) { in.strike_degrees = 360.0; in.dip_degrees = 0.0; }, "Strike must be in [0, 360)."},
+           {"strike of a full turn",
+            [](auto& in) {
+              in.strike_degrees = 360.0;
+              in.dip_degrees = 0.0;
+            },
+            "Strike must be in [0, 360)."},
            {"negative strike", [](auto& in) { in.strike_degrees = -1.0; }, "Strike must be in [0, 360)."},
-           {"zero dip", [](auto& in) { in.dip_degrees = 0.0; in.magnitude = 0.0; }, "Dip must be in (0, 90]."},
+           {"zero dip",
+            [](auto& in) {
+              in.dip_degrees = 0.0;
+              in.magnitude = 0.0;
+            },
+            "Dip must be in (0, 90]."},
            {"zero magnitude", [](auto& in) { in.magnitude = 0.0; }, "Magnitude must be finite and greater than zero."},
-           {"rake out of range", [](auto& in) { in.rake_degrees = -181.0; }, "Rake must be finite and within [-180, 180]."},
+           {"rake out of range", [](auto& in) { in.rake_degrees = -181.0; },
+            "Rake must be finite and within [-180, 180]."},
        }) {
     SCOPED_TRACE(c.what);
     PointSourceRuptureInputs inputs = valid;

@@ -67,8 +67,11 @@ TEST_P(FiniteRuptureModel, GivesAPointEventAWc1994RuptureWithoutChangingTheEvent
   const EarthquakeEvent event = point_event();
   const GmpeInput input = input_for(model_of_type(std::string(GetParam())), event);
 
-  const FaultRuptureSurface rupture = point_source_wc1994_surface(
-      {.hypocenter = event.hypocenter(), .magnitude = 6.5, .strike_degrees = 30.0, .dip_degrees = 60.0, .rake_degrees = 90.0});
+  const FaultRuptureSurface rupture = point_source_wc1994_surface({.hypocenter = event.hypocenter(),
+                                                                   .magnitude = 6.5,
+                                                                   .strike_degrees = 30.0,
+                                                                   .dip_degrees = 60.0,
+                                                                   .rake_degrees = 90.0});
   const DistanceMeasures expected = finite_rupture_distance_measures(SITE.point(), event.hypocenter(), rupture);
   ASSERT_TRUE(input.distances().has_value());
   EXPECT_EQ(input.distances()->joyner_boore_km(), expected.joyner_boore_km());
@@ -168,9 +171,10 @@ std::vector<double> direct_sum(const PointSource& source, double sigma_ln, Mean 
 TEST(PointSourceHazard, SimpleSourceCurveIsTheDirectSumOverItsBins) {
   const PointSource source(point_fields(GeoPoint(40.0, 30.0, 10.0)));
   const TestPgaGmpe model;  // hypocentral distance
-  const std::vector<double> expected = direct_sum(source, model.form().sigma_ln, [&](double magnitude, const GeoPoint& hypocenter) {
-    return model.form().pga_mean_ln_g(magnitude, hypocentral_distance_km(SITE.point(), hypocenter));
-  });
+  const std::vector<double> expected =
+      direct_sum(source, model.form().sigma_ln, [&](double magnitude, const GeoPoint& hypocenter) {
+        return model.form().pga_mean_ln_g(magnitude, hypocentral_distance_km(SITE.point(), hypocenter));
+      });
   EXPECT_EQ(curve_rates(model, source), expected);
   EXPECT_GT(expected.front(), expected.back());
   EXPECT_GT(expected.back(), 0.0);
@@ -185,14 +189,17 @@ TEST(PointSourceHazard, NationalModelCurveOfASourceWithRupturesIsTheDirectSumOve
   const std::vector<double> expected =
       direct_sum(source, model.pga(GmpeInput({.magnitude = 6.0, .distance_km = 10.0, .vs30_m_s = 760.0})).sigma_ln(),
                  [&](double magnitude, const GeoPoint& hypocenter) {
-                   const FaultRuptureSurface rupture = point_source_wc1994_surface(
-                       {.hypocenter = hypocenter, .magnitude = magnitude, .strike_degrees = 0.0, .dip_degrees = 90.0,
-                        .rake_degrees = 0.0});
+                   const FaultRuptureSurface rupture = point_source_wc1994_surface({.hypocenter = hypocenter,
+                                                                                    .magnitude = magnitude,
+                                                                                    .strike_degrees = 0.0,
+                                                                                    .dip_degrees = 90.0,
+                                                                                    .rake_degrees = 0.0});
                    const double rjb = rupture.joyner_boore_distance_km(SITE.point());
-                   return model.pga(GmpeInput({.magnitude = magnitude,
-                                               .distance_km = rjb,
-                                               .vs30_m_s = SITE.vs30(),
-                                               .distance_measure = DistanceMeasureType::JOYNER_BOORE}))
+                   return model
+                       .pga(GmpeInput({.magnitude = magnitude,
+                                       .distance_km = rjb,
+                                       .vs30_m_s = SITE.vs30(),
+                                       .distance_measure = DistanceMeasureType::JOYNER_BOORE}))
                        .mean_ln_g();
                  });
   EXPECT_EQ(curve_rates(model, source), expected);

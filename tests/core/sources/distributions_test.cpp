@@ -40,8 +40,11 @@ TEST(DepthDistribution, NormalisesWeightsSoTheySumToExactlyOne) {
   EXPECT_EQ(thirds[2].weight, 0.33333333333333337);
   EXPECT_EQ(exact_weight_sum(thirds), 1.0);
 
-  EXPECT_THAT([] { validate_depth_distribution(std::vector<DepthWeight>{{5.0, 0.5}, {15.0, 0.49}}, 0.0); },
-              throws_validation_error("Hypocentral-depth distribution weights must sum to 1.0."));
+  EXPECT_THAT(
+      [] {
+        validate_depth_distribution(std::vector<DepthWeight>{{5.0, 0.5}, {15.0, 0.49}}, 0.0);
+      },
+      throws_validation_error("Hypocentral-depth distribution weights must sum to 1.0."));
 }
 
 TEST(DepthDistribution, RefusesWithTheFirstBrokenRuleInItemOrder) {
@@ -56,9 +59,12 @@ TEST(DepthDistribution, RefusesWithTheFirstBrokenRuleInItemOrder) {
            {"negative depth", {{-1.0, 1.0}}, "Hypocentral depth must not be negative."},
            {"zero weight", {{5.0, 0.0}, {6.0, 1.0}}, "Hypocentral-depth weights must be greater than zero."},
            {"same depth twice", {{10.0, 0.5}, {10.0, 0.5}}, "Hypocentral-depth distribution depths must be unique."},
-           {"zero and negative zero", {{0.0, 0.5}, {-0.0, 0.5}}, "Hypocentral-depth distribution depths must be unique."},
+           {"zero and negative zero",
+            {{0.0, 0.5}, {-0.0, 0.5}},
+            "Hypocentral-depth distribution depths must be unique."},
            // Items are checked one after the other: the duplicate comes before the negative depth.
-           {"duplicate before a bad item", {{10.0, 0.5}, {10.0, 0.25}, {-1.0, 0.25}},
+           {"duplicate before a bad item",
+            {{10.0, 0.5}, {10.0, 0.25}, {-1.0, 0.25}},
             "Hypocentral-depth distribution depths must be unique."},
        }) {
     SCOPED_TRACE(c.what);
@@ -79,8 +85,11 @@ TEST(NodalPlaneDistribution, AcceptsRepeatedPlanesAndNormalisesTheirWeights) {
   EXPECT_EQ(planes[0].weight, planes[1].weight);
   EXPECT_LT(planes[0].weight, 0.3);  // divided by a sum above 1
   EXPECT_EQ(exact_weight_sum(planes), 1.0);
-  EXPECT_THAT([] { validate_nodal_plane_distribution(std::vector<NodalPlane>{{0.0, 90.0, 0.0, 0.9}}, std::nullopt); },
-              throws_validation_error("Nodal-plane distribution weights must sum to 1.0."));
+  EXPECT_THAT(
+      [] {
+        validate_nodal_plane_distribution(std::vector<NodalPlane>{{0.0, 90.0, 0.0, 0.9}}, std::nullopt);
+      },
+      throws_validation_error("Nodal-plane distribution weights must sum to 1.0."));
 }
 
 TEST(NodalPlaneDistribution, RefusesWithTheFirstBrokenRule) {

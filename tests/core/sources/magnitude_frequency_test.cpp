@@ -19,8 +19,11 @@ constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double INF = std::numeric_limits<double>::infinity();
 
 TruncatedGutenbergRichter gutenberg_richter(double min_magnitude, double max_magnitude, double bin_width = 0.1) {
-  return TruncatedGutenbergRichter({.a_value = 4.0, .b_value = 1.0, .min_magnitude = min_magnitude,
-                                    .max_magnitude = max_magnitude, .bin_width = bin_width});
+  return TruncatedGutenbergRichter({.a_value = 4.0,
+                                    .b_value = 1.0,
+                                    .min_magnitude = min_magnitude,
+                                    .max_magnitude = max_magnitude,
+                                    .bin_width = bin_width});
 }
 
 TEST(TruncatedGutenbergRichter, RefusesWithTheFirstBrokenRule) {

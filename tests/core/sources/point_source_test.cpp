@@ -19,8 +19,8 @@ using test::throws_validation_error;
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
 TruncatedGutenbergRichter five_to_six() {
-  return TruncatedGutenbergRichter({.a_value = 3.0, .b_value = 1.0, .min_magnitude = 5.0, .max_magnitude = 6.0,
-                                    .bin_width = 0.25});
+  return TruncatedGutenbergRichter(
+      {.a_value = 3.0, .b_value = 1.0, .min_magnitude = 5.0, .max_magnitude = 6.0, .bin_width = 0.25});
 }
 
 PointSource::Fields point_fields() {
@@ -41,18 +41,33 @@ TEST(PointSource, RefusesWithTheFirstBrokenRule) {
   };
   for (const Case& c : std::vector<Case>{
            {"blank name before blank ID",
-            [](auto& f) { f.common.name = " \t"; f.common.source_id = ""; },
+            [](auto& f) {
+              f.common.name = " \t";
+              f.common.source_id = "";
+            },
             "Source name must not be empty."},
            {"blank ID", [](auto& f) { f.common.source_id = "\xC2\xA0"; }, "Source ID must not be empty."},
            {"blank region before a bad rake",
-            [](auto& f) { f.common.tectonic_region = ""; f.rake_degrees = 200.0; },
+            [](auto& f) {
+              f.common.tectonic_region = "";
+              f.rake_degrees = 200.0;
+            },
             "Tectonic region must not be empty."},
-           {"rake out of range", [](auto& f) { f.rake_degrees = -180.5; }, "Rake must be between -180 and 180 degrees when provided."},
-           {"NaN rake", [](auto& f) { f.rake_degrees = NaN; }, "Rake must be between -180 and 180 degrees when provided."},
+           {"rake out of range", [](auto& f) { f.rake_degrees = -180.5; },
+            "Rake must be between -180 and 180 degrees when provided."},
+           {"NaN rake", [](auto& f) { f.rake_degrees = NaN; },
+            "Rake must be between -180 and 180 degrees when provided."},
            {"depths before planes",
-            [](auto& f) { f.hypocentral_depth_distribution = {{-1.0, 1.0}}; f.nodal_plane_distribution = {{0, 0, 0, 1}}; },
+            [](auto& f) {
+              f.hypocentral_depth_distribution = {{-1.0, 1.0}};
+              f.nodal_plane_distribution = {{0, 0, 0, 1}};
+            },
             "Hypocentral depth must not be negative."},
-           {"planes", [](auto& f) { f.nodal_plane_distribution = {{0.0, 0.0, 0.0, 1.0}}; }, "Nodal-plane dip must be in (0, 90]."},
+           {"planes",
+            [](auto& f) {
+              f.nodal_plane_distribution = {{0.0, 0.0, 0.0, 1.0}};
+            },
+            "Nodal-plane dip must be in (0, 90]."},
        }) {
     SCOPED_TRACE(c.what);
     PointSource::Fields fields = point_fields();
@@ -89,12 +104,13 @@ TEST(PointSource, WithoutDistributionsYieldsOnePointEventPerBin) {
 TEST(PointSource, RecordListsTheNormalisedDistributions) {
   PointSource::Fields fields = point_fields();
   fields.common.tectonic_region = "Stable Continental";
-  EXPECT_EQ(PointSource(fields).to_dict().dump(),
-            R"({"type":"point","name":"Point","source_id":"P1","tectonic_region":"Stable Continental",)"
-            R"("mfd":{"a_value":3.0,"b_value":1.0,"min_magnitude":5.0,"max_magnitude":6.0,"bin_width":0.25},)"
-            R"("location":{"latitude":40.0,"longitude":30.0,"depth_km":8.0},"rake_degrees":null,)"
-            R"("hypocentral_depth_distribution":[{"depth_km":8.0,"weight":1.0}],)"
-            R"("nodal_plane_distribution":[{"strike_degrees":0.0,"dip_degrees":90.0,"rake_degrees":0.0,"weight":1.0}]})");
+  EXPECT_EQ(
+      PointSource(fields).to_dict().dump(),
+      R"({"type":"point","name":"Point","source_id":"P1","tectonic_region":"Stable Continental",)"
+      R"("mfd":{"a_value":3.0,"b_value":1.0,"min_magnitude":5.0,"max_magnitude":6.0,"bin_width":0.25},)"
+      R"("location":{"latitude":40.0,"longitude":30.0,"depth_km":8.0},"rake_degrees":null,)"
+      R"("hypocentral_depth_distribution":[{"depth_km":8.0,"weight":1.0}],)"
+      R"("nodal_plane_distribution":[{"strike_degrees":0.0,"dip_degrees":90.0,"rake_degrees":0.0,"weight":1.0}]})");
 }
 
 TEST(PointSource, IsSimpleOnlyWithTheDefaultPlaneAtTheLocationsDepth) {
@@ -168,9 +184,11 @@ TEST(PointSource, GivesEventsOfANonSimpleSourceRupturesWithinTheLayer) {
   for (const EarthquakeEvent& event : events) {
     const FaultRuptureSurface* rupture = event.rupture_surface();
     ASSERT_NE(rupture, nullptr);
-    const FaultRuptureSurface expected = point_source_wc1994_surface(
-        {.hypocenter = event.hypocenter(), .magnitude = event.magnitude(), .strike_degrees = 0.0, .dip_degrees = 90.0,
-         .rake_degrees = 0.0});
+    const FaultRuptureSurface expected = point_source_wc1994_surface({.hypocenter = event.hypocenter(),
+                                                                      .magnitude = event.magnitude(),
+                                                                      .strike_degrees = 0.0,
+                                                                      .dip_degrees = 90.0,
+                                                                      .rake_degrees = 0.0});
     EXPECT_TRUE(std::ranges::equal(rupture->trace(), expected.trace()));
     EXPECT_EQ(rupture->dip_degrees(), 90.0);
     EXPECT_GE(rupture->upper_depth_km(), 0.0);
@@ -183,8 +201,8 @@ TEST(PointSource, GivesEventsOfANonSimpleSourceRupturesWithinTheLayer) {
 
 TEST(PointSource, SkipsBinsWhoseRateUnderflows) {
   PointSource::Fields fields = point_fields();
-  fields.common.mfd = TruncatedGutenbergRichter({.a_value = -330.0, .b_value = 1.0, .min_magnitude = 5.0,
-                                                 .max_magnitude = 6.0});
+  fields.common.mfd =
+      TruncatedGutenbergRichter({.a_value = -330.0, .b_value = 1.0, .min_magnitude = 5.0, .max_magnitude = 6.0});
   EXPECT_TRUE(events_of(PointSource(fields)).empty());
 }
 

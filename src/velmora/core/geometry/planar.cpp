@@ -245,7 +245,8 @@ std::vector<RadialInterval> ray_polygon_radial_intervals(std::span<const PlanarP
   std::vector<RadialInterval> intervals;
   for (std::size_t k = 1; k < boundaries.size(); ++k) {
     const double middle = (boundaries[k - 1] + boundaries[k]) / 2.0;
-    if (point_in_local_polygon(middle * ux, middle * uy, vertices)) intervals.push_back({boundaries[k - 1], boundaries[k]});
+    if (point_in_local_polygon(middle * ux, middle * uy, vertices))
+      intervals.push_back({boundaries[k - 1], boundaries[k]});
   }
   return intervals;
 }
@@ -256,10 +257,9 @@ GeoPoint destination_point(const GeoPoint& origin, double distance_km, double de
   const double latitude_1 = radians(origin.latitude());
   const double longitude_1 = radians(origin.longitude());
   // Rounding can carry the sine a hair beyond 1 on paths that graze a pole, where asin has no value.
-  const double sine_latitude_2 = std::clamp(
-      std::sin(latitude_1) * std::cos(angular_distance) +
-          std::cos(latitude_1) * std::sin(angular_distance) * std::cos(azimuth),
-      -1.0, 1.0);
+  const double sine_latitude_2 = std::clamp(std::sin(latitude_1) * std::cos(angular_distance) +
+                                                std::cos(latitude_1) * std::sin(angular_distance) * std::cos(azimuth),
+                                            -1.0, 1.0);
   const double latitude_2 = std::asin(sine_latitude_2);
   const double longitude_2 =
       longitude_1 + std::atan2(std::sin(azimuth) * std::sin(angular_distance) * std::cos(latitude_1),

@@ -77,7 +77,6 @@ std::vector<RadialInterval> ray_polygon_radial_intervals(std::span<const PlanarP
 // The point at a great-circle distance and azimuth (degrees clockwise from north) from the origin,
 // longitude wrapped into [-180, 180), at the given depth. A path beyond a pole fails the latitude
 // rule of GeoPoint.
-GeoPoint destination_point(const GeoPoint& origin, double distance_km, double depth_km,
-                           double azimuth_degrees = 0.0);
+GeoPoint destination_point(const GeoPoint& origin, double distance_km, double depth_km, double azimuth_degrees = 0.0);
 
 }  // namespace velmora

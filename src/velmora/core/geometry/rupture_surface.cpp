@@ -95,14 +95,16 @@ class SegmentScan {
     seen_segment_ = true;
     const PlanarPoint strike{dx / segment_length, dy / segment_length};
     const PlanarPoint normal{dy / segment_length, -dx / segment_length};
-    const std::array<PlanarPoint, 4> corners{start, end, PlanarPoint{end.x + normal.x * width_, end.y + normal.y * width_},
+    const std::array<PlanarPoint, 4> corners{start, end,
+                                             PlanarPoint{end.x + normal.x * width_, end.y + normal.y * width_},
                                              PlanarPoint{start.x + normal.x * width_, start.y + normal.y * width_}};
 
     if (origin_in_quadrilateral(corners)) {
       joyner_boore_ = 0.0;
     } else {
       for (std::size_t i = 0; i < corners.size(); ++i) {
-        joyner_boore_ = std::min(joyner_boore_, origin_segment_distance_km(corners[i], corners[(i + 1) % corners.size()]));
+        joyner_boore_ =
+            std::min(joyner_boore_, origin_segment_distance_km(corners[i], corners[(i + 1) % corners.size()]));
       }
     }
 
@@ -111,7 +113,8 @@ class SegmentScan {
     const Vec3 c2{corners[1].x, corners[1].y, upper_z_};
     const Vec3 c3{corners[2].x, corners[2].y, lower_z_};
     const Vec3 c4{corners[3].x, corners[3].y, lower_z_};
-    rupture_ = std::min({rupture_, point_triangle_distance(origin, c1, c2, c3), point_triangle_distance(origin, c1, c3, c4)});
+    rupture_ =
+        std::min({rupture_, point_triangle_distance(origin, c1, c2, c3), point_triangle_distance(origin, c1, c3, c4)});
 
     // On equal distances the earlier segment keeps Rx.
     const double trace_distance = origin_segment_distance_km(start, end);
@@ -149,11 +152,14 @@ void check_point_source_inputs(const PointSourceRuptureInputs& inputs) {
   if (!(std::isfinite(inputs.rupture_aspect_ratio) && inputs.rupture_aspect_ratio > 0.0)) {
     throw ValidationError("Rupture aspect ratio must be finite and greater than zero.");
   }
-  if (!(inputs.upper_seismogenic_depth_km >= 0.0 && inputs.upper_seismogenic_depth_km < inputs.lower_seismogenic_depth_km &&
+  if (!(inputs.upper_seismogenic_depth_km >= 0.0 &&
+        inputs.upper_seismogenic_depth_km < inputs.lower_seismogenic_depth_km &&
         std::isfinite(inputs.lower_seismogenic_depth_km))) {
     throw ValidationError("Point-source seismogenic depths are invalid.");
   }
-  if (!(inputs.strike_degrees >= 0.0 && inputs.strike_degrees < 360.0)) throw ValidationError("Strike must be in [0, 360).");
+  if (!(inputs.strike_degrees >= 0.0 && inputs.strike_degrees < 360.0)) {
+    throw ValidationError("Strike must be in [0, 360).");
+  }
   if (!(inputs.dip_degrees > 0.0 && inputs.dip_degrees <= 90.0)) throw ValidationError("Dip must be in (0, 90].");
 }
 
@@ -168,7 +174,9 @@ FaultRuptureSurface::FaultRuptureSurface(std::span<const GeoPoint> trace, double
         lower_depth_km > upper_depth_km)) {
     throw ValidationError("Rupture depths are invalid.");
   }
-  if (!(dip_degrees > 0.0 && dip_degrees <= 90.0)) throw ValidationError("Rupture dip must be in the interval (0, 90] degrees.");
+  if (!(dip_degrees > 0.0 && dip_degrees <= 90.0)) {
+    throw ValidationError("Rupture dip must be in the interval (0, 90] degrees.");
+  }
   if (trace.size() == INLINE_VERTICES) {
     std::copy(trace.begin(), trace.end(), inline_trace_.begin());
   } else {
@@ -218,7 +226,9 @@ double wc1994_rupture_area_km2(double magnitude, std::optional<double> rake_degr
   if (!rake_degrees) return std::pow(10.0, -3.49 + 0.91 * magnitude);
   const double rake = *rake_degrees;
   if (!(rake >= -180.0 && rake <= 180.0)) throw ValidationError("Rake must be finite and within [-180, 180].");
-  if ((rake >= -45.0 && rake <= 45.0) || rake >= 135.0 || rake <= -135.0) return std::pow(10.0, -3.42 + 0.90 * magnitude);
+  if ((rake >= -45.0 && rake <= 45.0) || rake >= 135.0 || rake <= -135.0) {
+    return std::pow(10.0, -3.42 + 0.90 * magnitude);
+  }
   if (rake > 45.0 && rake < 135.0) return std::pow(10.0, -3.99 + 0.98 * magnitude);
   return std::pow(10.0, -2.87 + 0.82 * magnitude);
 }
@@ -247,7 +257,8 @@ FaultRuptureSurface point_source_wc1994_surface(const PointSourceRuptureInputs& 
   }
   if (shift != 0.0) {
     const double horizontal_shift = inputs.dip_degrees < 90.0 ? std::abs(shift / std::tan(dip)) : 0.0;
-    centre = destination_point(centre, horizontal_shift, centre_depth + shift, shift > 0.0 ? strike + 90.0 : strike + 270.0);
+    centre =
+        destination_point(centre, horizontal_shift, centre_depth + shift, shift > 0.0 ? strike + 90.0 : strike + 270.0);
     centre_depth += shift;
   }
 

@@ -61,7 +61,9 @@ std::vector<NodalPlane> validate_nodal_plane_distribution(std::span<const NodalP
     if (item.strike_degrees < 0.0 || item.strike_degrees >= 360.0) {
       throw ValidationError("Nodal-plane strike must be in [0, 360).");
     }
-    if (item.dip_degrees <= 0.0 || item.dip_degrees > 90.0) throw ValidationError("Nodal-plane dip must be in (0, 90].");
+    if (item.dip_degrees <= 0.0 || item.dip_degrees > 90.0) {
+      throw ValidationError("Nodal-plane dip must be in (0, 90].");
+    }
     if (item.rake_degrees < -180.0 || item.rake_degrees > 180.0) {
       throw ValidationError("Nodal-plane rake must be in [-180, 180].");
     }

@@ -47,12 +47,15 @@ double TruncatedGutenbergRichter::cumulative_rate(double magnitude) const {
   if (!std::isfinite(magnitude)) throw ValidationError("Magnitude must be finite.");
   const double from = std::max(magnitude, min_magnitude_);
   if (from >= max_magnitude_) return 0.0;
-  return std::max(std::pow(10.0, a_value_ - b_value_ * from) - std::pow(10.0, a_value_ - b_value_ * max_magnitude_), 0.0);
+  return std::max(std::pow(10.0, a_value_ - b_value_ * from) - std::pow(10.0, a_value_ - b_value_ * max_magnitude_),
+                  0.0);
 }
 
 double TruncatedGutenbergRichter::incremental_rate(double lower) const {
   if (!std::isfinite(lower)) throw ValidationError("Magnitude-bin lower bound must be finite.");
-  if (lower < min_magnitude_ || lower >= max_magnitude_) throw ValidationError("Magnitude bin is outside the modeled range.");
+  if (lower < min_magnitude_ || lower >= max_magnitude_) {
+    throw ValidationError("Magnitude bin is outside the modeled range.");
+  }
   const double upper = std::min(lower + bin_width_, max_magnitude_);
   return std::max(cumulative_rate(lower) - cumulative_rate(upper), 0.0);
 }

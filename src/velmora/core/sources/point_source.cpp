@@ -49,7 +49,9 @@ double PointSource::minimum_distance_km(const GeoPoint& site) const {
   return nearest;
 }
 
-double PointSource::epicentral_distance_km(const GeoPoint& site) const { return haversine_distance_km(site, location_); }
+double PointSource::epicentral_distance_km(const GeoPoint& site) const {
+  return haversine_distance_km(site, location_);
+}
 
 void PointSource::for_each_event(EventSink sink) const {
   const std::size_t branch_count = depths_.size() * planes_.size();

@@ -14,10 +14,10 @@ class PointSource final : public ModeledSource {
  public:
   struct Fields {
     SourceCommonFields common;
-    GeoPoint location{0.0, 0.0};  // its depth is the default hypocentral depth
-    std::optional<double> rake_degrees;  // the default plane's rake
+    GeoPoint location{0.0, 0.0};                              // its depth is the default hypocentral depth
+    std::optional<double> rake_degrees;                       // the default plane's rake
     std::vector<DepthWeight> hypocentral_depth_distribution;  // empty: the location's depth
-    std::vector<NodalPlane> nodal_plane_distribution;  // empty: strike 0, dip 90, the rake above
+    std::vector<NodalPlane> nodal_plane_distribution;         // empty: strike 0, dip 90, the rake above
   };
 
   explicit PointSource(Fields fields);

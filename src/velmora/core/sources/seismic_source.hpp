@@ -31,7 +31,10 @@ class SeismicSource {
 
   // The events the engine integrates for one site. Sources whose events do not depend on the site
   // yield for_each_event; area sources place their events around the site instead.
-  virtual void for_each_event_for_site(const GeoPoint& site, EventSink sink) const { (void)site; for_each_event(sink); }
+  virtual void for_each_event_for_site(const GeoPoint& site, EventSink sink) const {
+    (void)site;
+    for_each_event(sink);
+  }
 
  protected:
   SeismicSource() = default;
