@@ -88,7 +88,6 @@ TruncatedGutenbergRichter mfd_from_dict(const Json& data) {
 
 std::shared_ptr<const ModeledSource> source_from_dict(const Json& data) {
   require_object(data, "Source data");
-  (void)json_to_text(json_required(data, "type"));
   std::string name = json_to_text(json_required(data, "name"));
   std::string source_id = json_to_text(json_required(data, "source_id"));
   std::optional<std::string> tectonic_region = optional_text(data, "tectonic_region");
