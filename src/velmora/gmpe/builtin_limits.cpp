@@ -1,38 +1,22 @@
 #include "velmora/gmpe/builtin_limits.hpp"
 
-#include <array>
-#include <span>
+#include "velmora/gmpe/catalogue.hpp"
 
 namespace velmora {
-namespace {
 
-// One row of a built-in limit table, keyed by the model's type name.
-struct BuiltinLimitRow {
-  std::string_view type_name;
-  double lower;
-  double upper;
-};
-
-// The rows are filled in with the model catalogue; a model without a row has no built-in limit.
-constexpr std::array<BuiltinLimitRow, 0> MAGNITUDE_LIMITS{};
-constexpr std::array<BuiltinLimitRow, 0> DISTANCE_LIMITS_KM{};
-
-// Exact, case-sensitive match: type names are identifiers, never user text to be tidied.
-std::optional<LimitRange> find_limits(std::span<const BuiltinLimitRow> table, std::string_view type_name) {
-  for (const BuiltinLimitRow& row : table) {
-    if (row.type_name == type_name) return LimitRange{row.lower, row.upper};
-  }
-  return std::nullopt;
-}
-
-}  // namespace
+// A view over the catalogue's limit rows, so that the engine and the catalogue read one table.
+// Type names match exactly and case-sensitively: they are identifiers, never user text.
 
 std::optional<LimitRange> builtin_gmpe_magnitude_limits(std::string_view type_name) {
-  return find_limits(MAGNITUDE_LIMITS, type_name);
+  const BuiltinGmpeLimitRow* row = find_builtin_gmpe_limits(type_name);
+  if (row == nullptr) return std::nullopt;
+  return row->limits.magnitude;
 }
 
 std::optional<LimitRange> builtin_gmpe_distance_limits(std::string_view type_name) {
-  return find_limits(DISTANCE_LIMITS_KM, type_name);
+  const BuiltinGmpeLimitRow* row = find_builtin_gmpe_limits(type_name);
+  if (row == nullptr) return std::nullopt;
+  return row->limits.distance_km;
 }
 
 }  // namespace velmora
