@@ -113,7 +113,7 @@ TEST_F(UserGmpeFile, RefusesFilesItCannotRead) {
               test::throws_validation_error(UNREADABLE + "No such file or directory"));
   EXPECT_THAT([&] { from_file(folder_); }, test::throws_validation_error(UNREADABLE + "Is a directory"));
   EXPECT_THAT([&] { from_file(write("repeated.json", R"({"schema": 1, "coefficients": {"a": 1, "a": 2}})")); },
-              test::throws_validation_error(UNREADABLE + "repeated key \"a\""));
+              test::throws_validation_error(UNREADABLE + "JSON object repeats the key \"a\"."));
   EXPECT_THAT([&] { from_file(write("array.json", "[1, 2]")); },
               test::throws_validation_error("User-defined GMPE JSON root must be an object."));
   // The JSON library words these reasons.

@@ -2,14 +2,14 @@
 
 #include <cerrno>
 #include <fstream>
-#include <set>
 #include <stdexcept>
 #include <system_error>
 #include <vector>
 
 #include "velmora/core/atomic_file.hpp"
 #include "velmora/core/errors.hpp"
-#include "velmora/core/format.hpp"
+#include "velmora/core/json_reader.hpp"
+#include "velmora/core/json_writer.hpp"
 #include "velmora/gmpe/user_defined/user_gmpe_definition.hpp"
 
 namespace velmora {
@@ -39,32 +39,6 @@ GmpeCoefficients coefficients_of(const Json& data) {
   return coefficients;
 }
 
-// The file layout: two spaces per level, each member and element on its own line, doubles in the
-// shortest round-trip form with a point or an exponent; strings as the JSON library escapes them,
-// which leaves non-ASCII characters as they are.
-void append_json(std::string& out, const Json& value, int indent) {
-  const bool is_object = value.is_object();
-  if (!is_object && !value.is_array()) {
-    out += value.is_number_float() ? format_shortest(value.get<double>()) : value.dump();
-    return;
-  }
-  if (value.empty()) {
-    out += is_object ? "{}" : "[]";
-    return;
-  }
-  const std::string inner(static_cast<std::size_t>(indent + 2), ' ');
-  out += is_object ? "{\n" : "[\n";
-  bool first = true;
-  for (const auto& member : value.items()) {
-    if (!first) out += ",\n";
-    first = false;
-    out += inner;
-    if (is_object) out += Json(member.key()).dump() + ": ";
-    append_json(out, member.value(), indent + 2);
-  }
-  out += '\n' + std::string(static_cast<std::size_t>(indent), ' ') + (is_object ? "}" : "]");
-}
-
 [[noreturn]] void throw_unreadable(const std::string& reason) {
   throw ValidationError("Could not read user-defined GMPE JSON: " + reason);
 }
@@ -78,30 +52,18 @@ std::string read_file(const std::filesystem::path& path) {
   while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0) {
     text.append(buffer.data(), static_cast<std::size_t>(in.gcount()));
   }
+  // A folder opens like a file and fails on the first read.
   if (in.bad()) throw_unreadable(std::generic_category().message(errno));
   return text;
 }
 
-// The JSON library keeps the last of repeated keys; a repeated key is refused instead, so that no
-// value of the file is dropped unseen.
+// Strict parsing: a key repeated within one object, of which the JSON library would keep only the
+// last value unseen, is refused like a syntax error.
 Json parse_document(const std::string& text) {
-  std::vector<std::set<std::string>> open_objects;
-  const auto refuse_repeated_keys = [&](int, Json::parse_event_t event, Json& parsed) {
-    if (event == Json::parse_event_t::object_start) open_objects.emplace_back();
-    if (event == Json::parse_event_t::object_end) open_objects.pop_back();
-    if (event == Json::parse_event_t::key) {
-      const std::string& key = parsed.get_ref<const std::string&>();
-      if (!open_objects.back().insert(key).second) throw_unreadable("repeated key " + parsed.dump());
-    }
-    return true;
-  };
   try {
-    return Json::parse(text, refuse_repeated_keys);
-  } catch (const Json::parse_error& error) {
-    // what() starts with the library's own tag in brackets.
-    const std::string_view message = error.what();
-    const std::size_t tag_end = message.find("] ");
-    throw_unreadable(std::string(tag_end == std::string_view::npos ? message : message.substr(tag_end + 2)));
+    return parse_json_strict(text);
+  } catch (const std::invalid_argument& error) {
+    throw_unreadable(error.what());
   }
 }
 
@@ -153,10 +115,7 @@ UserDefinedGmpeDefinition UserDefinedGmpeDefinition::from_dict(const Json& data)
 }
 
 std::filesystem::path UserDefinedGmpeDefinition::to_json_file(const std::filesystem::path& path) const {
-  std::string text;
-  append_json(text, to_dict(), 0);
-  text += '\n';
-  write_file_atomically(path, text);
+  write_file_atomically(path, write_json(to_dict(), {.final_newline = true}));
   return path;
 }
 
