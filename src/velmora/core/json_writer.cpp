@@ -90,14 +90,21 @@ void append_string(std::string& out, std::string_view text, bool ascii_only) {
   out += '"';
 }
 
-void append_number(std::string& out, const Json& value) {
+void append_number(std::string& out, const Json& value, bool non_finite_tokens) {
   if (!value.is_number_float()) {
     out += value.dump();  // an integer, written exactly
     return;
   }
   const double number = value.get<double>();
-  if (!std::isfinite(number)) throw std::invalid_argument("JSON has no form for the number " + format_shortest(number) + ".");
-  out += format_shortest(number);
+  if (std::isfinite(number)) {
+    out += format_shortest(number);
+  } else if (!non_finite_tokens) {
+    throw std::invalid_argument("JSON has no form for the number " + format_shortest(number) + ".");
+  } else if (std::isnan(number)) {
+    out += "NaN";
+  } else {
+    out += number > 0 ? "Infinity" : "-Infinity";
+  }
 }
 
 class Writer {
@@ -113,7 +120,7 @@ class Writer {
         return;
       case Json::value_t::number_integer:
       case Json::value_t::number_unsigned:
-      case Json::value_t::number_float: append_number(out, value); return;
+      case Json::value_t::number_float: append_number(out, value, options_.non_finite_tokens); return;
       case Json::value_t::object: append_object(out, value, indent); return;
       case Json::value_t::array: append_container(out, '[', ']', members_of_array(value), indent); return;
       case Json::value_t::binary:

@@ -15,14 +15,17 @@ struct JsonWriteOptions {
   // Every character outside printable ASCII as a \uXXXX escape (lower-case hex, surrogate pairs
   // above U+FFFF); otherwise UTF-8 text is written as it is.
   bool ascii_only = false;
+  // Non-finite doubles as the bare tokens Infinity, -Infinity and NaN, which many JSON readers
+  // accept, instead of refusing them.
+  bool non_finite_tokens = false;
 };
 
 // Writes the indented form of Velmora's files: two spaces per level, one member or element per
 // line, ": " between key and value, "[]" and "{}" for empty containers, line feeds only. Doubles take
 // the shortest text that reads back to the same double, with a decimal point or an exponent
 // (format_shortest: 10.0, 1e-05); integers stay integers.
-// Throws std::invalid_argument for a non-finite double (JSON has no form for it) and for a text
-// that is not valid UTF-8.
+// Throws std::invalid_argument for a non-finite double (JSON has no form for it) unless
+// non_finite_tokens is set, and for a text that is not valid UTF-8.
 std::string write_json(const Json& document, const JsonWriteOptions& options = {});
 
 }  // namespace velmora
