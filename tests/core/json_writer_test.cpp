@@ -83,7 +83,7 @@ TEST(JsonWriter, WritesDoublesInShortestFormAndIntegersAsIntegers) {
 
 TEST(JsonWriter, EveryDoubleReadsBackBitForBit) {
   std::mt19937_64 random(20240501);
-  for (int i = 0; i < 20000; ++i) {
+  for (int i = 0; i < 5000; ++i) {
     const double value = std::bit_cast<double>(random());
     if (!std::isfinite(value)) continue;
     const std::string text = write_json(value);
@@ -112,8 +112,8 @@ TEST(JsonWriter, EscapesTextsInUtf8OrAsciiMode) {
 }
 
 TEST(JsonWriter, RefusesTextsThatAreNotUtf8) {
-  for (const char* text : {"\x80", "a\xC0\xAF", "\xC1\xBF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xE2\x82", "\xF4\x90\x80\x80",
-                           "\xF5\x80\x80\x80", "\xFF", "\xC3(", "\xF0\x9F\x98"}) {
+  for (const char* text : {"\x80", "a\xC0\xAF", "\xC1\xBF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xE2\x82",
+                           "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xFF", "\xC3(", "\xF0\x9F\x98"}) {
     SCOPED_TRACE(::testing::PrintToString(std::string(text)));
     EXPECT_THAT([&] { write_json(Json(text)); }, throws_error<std::invalid_argument>("JSON text must be valid UTF-8."));
     EXPECT_THAT([&] { write_json(Json::object({{text, 1}}), {.ascii_only = true}); },

@@ -39,7 +39,8 @@ ModeledSourcePtr point_source(const std::string& source_id,
   PointSource::Fields fields{
       .common = {.name = "Point " + source_id,
                  .source_id = source_id,
-                 .mfd = TruncatedGutenbergRichter({.a_value = 3.0, .b_value = 1.0, .min_magnitude = 5.0, .max_magnitude = 6.5})},
+                 .mfd = TruncatedGutenbergRichter(
+                     {.a_value = 3.0, .b_value = 1.0, .min_magnitude = 5.0, .max_magnitude = 6.5})},
       .location = GeoPoint(41.2, 29.1, 10.0)};
   if (adjust) adjust(fields);
   return std::make_shared<const PointSource>(std::move(fields));
@@ -114,7 +115,8 @@ class ProjectFile : public ::testing::Test {
  protected:
   void SetUp() override {
     std::random_device device;
-    folder_ = fs::temp_directory_path() / ("velmora-project-" + std::to_string(::getpid()) + "-" + std::to_string(device()));
+    folder_ = fs::temp_directory_path() /
+              ("velmora-project-" + std::to_string(::getpid()) + "-" + std::to_string(device()));
     fs::create_directories(folder_);
   }
   void TearDown() override {
@@ -147,7 +149,8 @@ TEST(Project, RefusesWithTheFirstBrokenRule) {
             "Country must not be empty."},
            {"Turkey before a bad ID", [](auto& f) { f.country = "Turkey"; f.project_id = "x"; },
             "Use the official name \"Türkiye\", not \"Turkey\"."},
-           {"bad ID before a bad time", [](auto& f) { f.project_id = "0f8fad5b-d9cb-469f-a165-70867728950"; f.created_utc = ""; },
+           {"bad ID before a bad time",
+            [](auto& f) { f.project_id = "0f8fad5b-d9cb-469f-a165-70867728950"; f.created_utc = ""; },
             "Project ID must be a valid UUID."},
            {"time that is no ISO 8601", [](auto& f) { f.created_utc = "01/05/2024 12:00"; },
             "Creation time must be a valid ISO 8601 timestamp."},
@@ -207,7 +210,8 @@ TEST(Project, AddsAndRemovesSourcesLeavingTheListUnchangedOnFailure) {
 
 TEST(ProjectData, ReportsEnvelopeProblemsWithTheirOwnMessages) {
   for (const char* text : {"[]", "null", "\"project\"", "3"}) {
-    EXPECT_THAT([&] { Project::from_dict(Json::parse(text)); }, throws_validation_error("Project data must be a JSON object."));
+    EXPECT_THAT([&] { Project::from_dict(Json::parse(text)); },
+                throws_validation_error("Project data must be a JSON object."));
   }
   const Json valid = Json::parse(ONE_POINT_SOURCE_FILE);
   struct Version {
@@ -235,7 +239,8 @@ TEST(ProjectData, ReportsEnvelopeProblemsWithTheirOwnMessages) {
 
   Json bare = Json::object({{"schema_version", "0.3"}, {"sources", Json::array()}});
   EXPECT_THAT([&] { Project::from_dict(bare); },
-              throws_validation_error("Project data is missing required field(s): name, site, project_id, created_utc."));
+              throws_validation_error(
+                  "Project data is missing required field(s): name, site, project_id, created_utc."));
   bare["name"] = nullptr;  // present, though null: it fails later, with the field values
   bare["project_id"] = PROJECT_ID;
   EXPECT_THAT([&] { Project::from_dict(bare); },
@@ -256,7 +261,8 @@ TEST(ProjectData, CollapsesEveryFieldFailureKeepingTheCause) {
            {"site key", [](Json& d) { d["site"].erase("vs30"); }, "Missing key \"vs30\"."},
            {"boolean number", [](Json& d) { d["site"]["latitude"] = false; }, "Value false is not a number."},
            {"null country", [](Json& d) { d["country"] = nullptr; }, "Value null is not a text."},
-           {"UUID", [](Json& d) { d["project_id"] = "{0f8fad5b-d9cb-469f-a165-70867728950e"; }, "Project ID must be a valid UUID."},
+           {"UUID", [](Json& d) { d["project_id"] = "{0f8fad5b-d9cb-469f-a165-70867728950e"; },
+            "Project ID must be a valid UUID."},
            {"date alone", [](Json& d) { d["created_utc"] = "2024-05-01"; }, "Creation time must include a UTC offset."},
            {"sources not a list", [](Json& d) { d["sources"] = nullptr; }, "\"sources\" must be a JSON array."},
            {"source not an object", [](Json& d) { d["sources"][0] = "P1"; }, "Source data must be a JSON object."},
@@ -265,9 +271,11 @@ TEST(ProjectData, CollapsesEveryFieldFailureKeepingTheCause) {
               Json copy = source(d);
               d["sources"].push_back(std::move(copy));
             }, "Each seismic source must have a unique source ID."},
-           {"unknown type, no full stop", [&](Json& d) { source(d)["type"] = "Point"; }, "Unsupported seismic source type: Point"},
+           {"unknown type, no full stop", [&](Json& d) { source(d)["type"] = "Point"; },
+            "Unsupported seismic source type: Point"},
            {"null type", [&](Json& d) { source(d)["type"] = nullptr; }, "Value null is not a text."},
-           {"fault", [&](Json& d) { source(d)["type"] = "fault"; }, "Seismic source type \"fault\" is not available yet."},
+           {"fault", [&](Json& d) { source(d)["type"] = "fault"; },
+            "Seismic source type \"fault\" is not available yet."},
            {"area", [&](Json& d) { source(d)["type"] = "area"; }, "Seismic source type \"area\" is not available yet."},
            // name, source_id, tectonic_region and mfd are read before the type
            {"mfd before type",
@@ -289,7 +297,8 @@ TEST(ProjectData, CollapsesEveryFieldFailureKeepingTheCause) {
            {"item not an object",
             [&](Json& d) { source(d)["hypocentral_depth_distribution"][0] = 10.0; },
             "Hypocentral-depth item must be a JSON object."},
-           {"item key", [&](Json& d) { source(d)["nodal_plane_distribution"][0].erase("weight"); }, "Missing key \"weight\"."},
+           {"item key", [&](Json& d) { source(d)["nodal_plane_distribution"][0].erase("weight"); },
+            "Missing key \"weight\"."},
            {"distribution rule",
             [&](Json& d) { source(d)["nodal_plane_distribution"][0]["weight"] = 0.5; },
             "Nodal-plane distribution weights must sum to 1.0."},
@@ -339,7 +348,8 @@ TEST(ProjectData, AppliesDefaultsAndReadsNumbersFromTexts) {
 TEST(ProjectData, RecordReadersReportTheSpecificError) {
   EXPECT_EQ(mfd_to_dict(mfd_from_dict(Json::parse(R"({"a_value": 2, "b_value": 0.9, "min_magnitude": 4.5,
                                                      "max_magnitude": 7})"))),
-            Json::parse(R"({"a_value": 2.0, "b_value": 0.9, "min_magnitude": 4.5, "max_magnitude": 7.0, "bin_width": 0.1})"));
+            Json::parse(R"({"a_value": 2.0, "b_value": 0.9, "min_magnitude": 4.5, "max_magnitude": 7.0,
+                            "bin_width": 0.1})"));
   EXPECT_THAT([] { mfd_from_dict(Json::parse(R"({"a_value": 2, "b_value": 1, "max_magnitude": 7})")); },
               test::throws_error<std::invalid_argument>("Missing key \"min_magnitude\"."));
   Json record = Json::parse(ONE_POINT_SOURCE_FILE)["sources"][0];
@@ -405,8 +415,9 @@ TEST_F(ProjectFile, ReloadedSourcesYieldTheSameEvents) {
                            std::optional<double>, std::optional<double>, std::optional<double>, bool>>
         rows;
     source.for_each_event([&](const EarthquakeEvent& e) {
-      rows.emplace_back(std::string(e.source_id().view()), e.magnitude(), e.annual_rate(), e.hypocenter(), e.rake_degrees(),
-                        e.dip_degrees(), e.strike_degrees(), e.ztor_km(), e.width_km(), e.rupture_surface() != nullptr);
+      rows.emplace_back(std::string(e.source_id().view()), e.magnitude(), e.annual_rate(), e.hypocenter(),
+                        e.rake_degrees(), e.dip_degrees(), e.strike_degrees(), e.ztor_km(), e.width_km(),
+                        e.rupture_surface() != nullptr);
     });
     return rows;
   };
@@ -457,6 +468,7 @@ TEST_F(ProjectFile, ReportsPathsThatCannotBeReadOrWritten) {
 // Hand-edited files that must fail with their documented message, whatever is wrong with them.
 TEST_F(ProjectFile, RefusesEveryFileOfTheBrokenCorpus) {
   enum class Kind { InvalidJson, Own, InvalidFields };
+  const char* const TOO_MANY_BINS = "Magnitude range and bin width give more than 100000 magnitude bins.";
   struct Case {
     const char* file;
     Kind kind;
@@ -474,7 +486,8 @@ TEST_F(ProjectFile, RefusesEveryFileOfTheBrokenCorpus) {
            {"duplicate_key.json", Kind::InvalidJson, "JSON object repeats the key \"name\"."},
            {"deeply_nested.json", Kind::InvalidJson, "JSON containers must not be nested more than 256 levels deep."},
            {"top_level_array.json", Kind::Own, "Project data must be a JSON object."},
-           {"missing_schema_version.json", Kind::Own, "Unsupported project schema version: \"missing\". Expected \"0.3\"."},
+           {"missing_schema_version.json", Kind::Own,
+            "Unsupported project schema version: \"missing\". Expected \"0.3\"."},
            {"old_schema_version.json", Kind::Own, "Unsupported project schema version: \"0.2\". Expected \"0.3\"."},
            {"missing_site_and_time.json", Kind::Own, "Project data is missing required field(s): site, created_utc."},
            {"nan_text.json", Kind::InvalidFields, "Latitude must be finite and between -90 and 90 degrees."},
@@ -487,19 +500,21 @@ TEST_F(ProjectFile, RefusesEveryFileOfTheBrokenCorpus) {
            {"fault_source.json", Kind::InvalidFields, "Seismic source type \"fault\" is not available yet."},
            {"area_source.json", Kind::InvalidFields, "Seismic source type \"area\" is not available yet."},
            {"duplicate_source_ids.json", Kind::InvalidFields, "Each seismic source must have a unique source ID."},
-           {"tiny_bin_width.json", Kind::InvalidFields, "Magnitude range and bin width give more than 100000 magnitude bins."},
-           {"huge_magnitudes.json", Kind::InvalidFields, "Magnitude range and bin width give more than 100000 magnitude bins."},
+           {"tiny_bin_width.json", Kind::InvalidFields, TOO_MANY_BINS},
+           {"huge_magnitudes.json", Kind::InvalidFields, TOO_MANY_BINS},
            {"turkey.json", Kind::InvalidFields, "Use the official name \"Türkiye\", not \"Turkey\"."},
            {"bad_project_id.json", Kind::InvalidFields, "Project ID must be a valid UUID."},
            {"time_without_offset.json", Kind::InvalidFields, "Creation time must include a UTC offset."},
-           {"weights_not_summing_to_one.json", Kind::InvalidFields, "Hypocentral-depth distribution weights must sum to 1.0."},
+           {"weights_not_summing_to_one.json", Kind::InvalidFields,
+            "Hypocentral-depth distribution weights must sum to 1.0."},
        }) {
     SCOPED_TRACE(c.file);
     const fs::path path = fs::path(VELMORA_PROJECT_CORPUS) / c.file;
     ASSERT_TRUE(fs::is_regular_file(path));
-    const std::string expected = c.kind == Kind::InvalidJson ? "Project file contains invalid JSON: \"" + path.string() + "\"."
-                                 : c.kind == Kind::Own       ? c.message
-                                                             : INVALID_FIELDS;
+    const std::string expected = c.kind == Kind::InvalidJson
+                                     ? "Project file contains invalid JSON: \"" + path.string() + "\"."
+                                 : c.kind == Kind::Own ? c.message
+                                                       : INVALID_FIELDS;
     const std::exception_ptr error = expect_error<ValidationError>([&] { Project::load_json(path); }, expected);
     if (c.kind != Kind::Own && c.message) {
       EXPECT_EQ(message_of(cause_of(error)), c.message);

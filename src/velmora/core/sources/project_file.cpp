@@ -16,7 +16,7 @@
 namespace velmora {
 namespace {
 
-std::string quoted(const std::filesystem::path& path) { return "\"" + path.native() + "\""; }
+std::string quoted(const std::filesystem::path& path) { return "\"" + path.string() + "\""; }
 
 [[noreturn]] void fail(const char* what, const std::filesystem::path& path, int error) {
   throw std::filesystem::filesystem_error(what, path, std::error_code(error, std::generic_category()));
