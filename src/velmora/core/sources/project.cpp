@@ -4,7 +4,6 @@
 #include <chrono>
 #include <exception>
 #include <stdexcept>
-#include <unordered_set>
 #include <utility>
 
 #include "velmora/core/errors.hpp"
