@@ -16,39 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_folder.hpp"
+
 namespace velmora {
 namespace {
 
 namespace fs = std::filesystem;
 
-class AtomicFile : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::random_device device;
-    folder_ = fs::temp_directory_path() /
-              ("velmora-atomic-" + std::to_string(::getpid()) + "-" + std::to_string(device()));
-    fs::create_directories(folder_);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
-  }
-
-  static std::string read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-
-  // Names in the folder, so a test can see that no temporary file is left.
-  std::vector<std::string> entries() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder_)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-  fs::path folder_;
-};
+using AtomicFile = test::TempFolderTest;
 
 TEST_F(AtomicFile, WritesAndReplaces) {
   const fs::path target = folder_ / "curve.csv";

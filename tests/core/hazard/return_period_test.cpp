@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/expect_error.hpp"
+#include "support/temp_folder.hpp"
 
 namespace velmora {
 namespace {
@@ -97,32 +98,8 @@ TEST(ReturnPeriodAccelerationCurve, RefusesBadTablesInFieldOrder) {
   }
 }
 
-class ReturnPeriodCsv : public ::testing::Test {
+class ReturnPeriodCsv : public test::TempFolderTest {
  protected:
-  void SetUp() override {
-    std::random_device device;
-    folder_ = fs::temp_directory_path() /
-              ("velmora-return-period-" + std::to_string(::getpid()) + "-" + std::to_string(device()));
-    fs::create_directories(folder_);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
-  }
-
-  static std::string read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-
-  std::vector<std::string> entries() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder_)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-  fs::path folder_;
   ReturnPeriodAccelerationCurve table_{{point_at(475.0, 0.25), point_at(2475.0, 1e-5)}};
 };
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/expect_error.hpp"
+#include "support/temp_folder.hpp"
 #include "velmora/core/json_writer.hpp"
 #include "velmora/core/sources/point_source.hpp"
 #include "velmora/core/sources/source_records.hpp"
@@ -111,26 +112,9 @@ const char* const ONE_POINT_SOURCE_FILE = R"({
   ]
 })";
 
-class ProjectFile : public ::testing::Test {
+class ProjectFile : public test::TempFolderTest {
  protected:
-  void SetUp() override {
-    std::random_device device;
-    folder_ = fs::temp_directory_path() /
-              ("velmora-project-" + std::to_string(::getpid()) + "-" + std::to_string(device()));
-    fs::create_directories(folder_);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
-  }
-
-  static std::string read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
   static void write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-  fs::path folder_;
 };
 
 // ---------------------------------------------------------------------------------------------

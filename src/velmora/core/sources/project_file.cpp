@@ -1,40 +1,19 @@
 // The project file: Project::save_json and Project::load_json.
 
-#include <cerrno>
 #include <exception>
-#include <fstream>
 #include <string>
-#include <system_error>
-#include <vector>
 
 #include "velmora/core/atomic_file.hpp"
 #include "velmora/core/errors.hpp"
 #include "velmora/core/json_reader.hpp"
 #include "velmora/core/json_writer.hpp"
+#include "velmora/core/read_file.hpp"
 #include "velmora/core/sources/project.hpp"
 
 namespace velmora {
 namespace {
 
 std::string quoted(const std::filesystem::path& path) { return "\"" + path.string() + "\""; }
-
-[[noreturn]] void fail(const char* what, const std::filesystem::path& path, int error) {
-  throw std::filesystem::filesystem_error(what, path, std::error_code(error, std::generic_category()));
-}
-
-std::string read_file(const std::filesystem::path& path) {
-  errno = 0;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) fail("cannot open", path, errno);
-  std::string text;
-  std::vector<char> buffer(1 << 16);
-  while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0) {
-    text.append(buffer.data(), static_cast<std::size_t>(in.gcount()));
-  }
-  // A folder opens like a file and fails on the first read.
-  if (in.bad()) fail("cannot read", path, errno);
-  return text;
-}
 
 // Called while handling the specific error, which becomes the nested cause.
 [[noreturn]] void refuse_write(const std::filesystem::path& path) {

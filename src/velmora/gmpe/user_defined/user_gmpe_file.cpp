@@ -1,15 +1,13 @@
 // The JSON form of user-defined GMPE definitions and its file.
 
-#include <cerrno>
-#include <fstream>
 #include <stdexcept>
 #include <system_error>
-#include <vector>
 
 #include "velmora/core/atomic_file.hpp"
 #include "velmora/core/errors.hpp"
 #include "velmora/core/json_reader.hpp"
 #include "velmora/core/json_writer.hpp"
+#include "velmora/core/read_file.hpp"
 #include "velmora/gmpe/user_defined/user_gmpe_definition.hpp"
 
 namespace velmora {
@@ -43,18 +41,12 @@ GmpeCoefficients coefficients_of(const Json& data) {
   throw ValidationError("Could not read user-defined GMPE JSON: " + reason);
 }
 
-std::string read_file(const std::filesystem::path& path) {
-  errno = 0;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw_unreadable(std::generic_category().message(errno));
-  std::string text;
-  std::vector<char> buffer(1 << 16);
-  while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0) {
-    text.append(buffer.data(), static_cast<std::size_t>(in.gcount()));
+std::string read_definition_file(const std::filesystem::path& path) {
+  try {
+    return read_file(path);
+  } catch (const std::filesystem::filesystem_error& error) {
+    throw_unreadable(error.code().message());
   }
-  // A folder opens like a file and fails on the first read.
-  if (in.bad()) throw_unreadable(std::generic_category().message(errno));
-  return text;
 }
 
 // Strict parsing: a key repeated within one object, of which the JSON library would keep only the
@@ -120,7 +112,7 @@ std::filesystem::path UserDefinedGmpeDefinition::to_json_file(const std::filesys
 }
 
 UserDefinedGmpeDefinition UserDefinedGmpeDefinition::from_json_file(const std::filesystem::path& path) {
-  const Json data = parse_document(read_file(path));
+  const Json data = parse_document(read_definition_file(path));
   if (!data.is_object()) throw ValidationError("User-defined GMPE JSON root must be an object.");
   return from_dict(data);
 }
