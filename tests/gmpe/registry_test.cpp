@@ -1,13 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <iterator>
 #include <memory>
-#include <random>
 #include <string>
 #include <thread>
 #include <utility>
@@ -16,6 +14,7 @@
 
 #include "gmpe/user_defined/example_definition.hpp"
 #include "support/expect_error.hpp"
+#include "support/temp_folder.hpp"
 #include "velmora/core/errors.hpp"
 #include "velmora/gmpe/registry.hpp"
 
@@ -145,22 +144,17 @@ TEST_F(GmpeRegistry, LimitsUseTheNameExactlyAsGiven) {
   }
 }
 
-class UserGmpeSources : public GmpeRegistry {
+// File and dictionary sources of user models, with a folder of their own.
+class UserGmpeSources : public test::TempFolderTest {
  protected:
   void SetUp() override {
-    GmpeRegistry::SetUp();
-    std::random_device device;
-    folder_ = fs::temp_directory_path() /
-              ("velmora-registry-" + std::to_string(::getpid()) + "-" + std::to_string(device()));
-    fs::create_directories(folder_);
+    TempFolderTest::SetUp();
+    clear_user_defined_gmpes();
   }
   void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
-    GmpeRegistry::TearDown();
+    clear_user_defined_gmpes();
+    TempFolderTest::TearDown();
   }
-
-  fs::path folder_;
 };
 
 TEST_F(UserGmpeSources, CreateAndLoadRegisterTheModelOfTheDefinition) {
