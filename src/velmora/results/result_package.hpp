@@ -1,0 +1,52 @@
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace velmora {
+
+// Written into every manifest: the name of the program and the version of the package layout.
+inline constexpr std::string_view RESULTS_SOFTWARE_NAME = "Velmora III";
+inline constexpr std::string_view RESULTS_SCHEMA_VERSION = "1.0";
+
+// The name of a result package's manifest and the sub-folders a package may hold; nothing else is
+// ever part of one.
+inline constexpr std::string_view RESULT_MANIFEST_NAME = "project.json";
+inline constexpr std::array<std::string_view, 5> RESULT_PACKAGE_FOLDERS = {
+    "hazard_curves", "uhs", "hazard_maps", "deaggregation", "epsilon_deaggregation"};
+
+// One file of a result package.
+struct PackageFile {
+  // Relative to the package, "/" separators, one of RESULT_PACKAGE_FOLDERS then the file name.
+  std::string path;
+  std::string result_type;
+  // The stored name of the result the file belongs to, named when two files would collide.
+  std::string result_name;
+  // Writes the file at the path given; its folder exists already.
+  std::function<void(const std::filesystem::path&)> write;
+};
+
+// Writes a result package at `directory`: the files in the order given, then the manifest text.
+//
+// Nothing is changed on disk until the request is checked:
+// - two planned paths that are equal when ASCII case is ignored (a case-insensitive file system
+//   would make them one file) throw ValidationError `Duplicate result name: "{name}".` naming the
+//   later file's result;
+// - a directory that holds any entry throws ValidationError
+//   `Export directory is not empty: "{root}".` without `overwrite`; with it, the directory is
+//   replaced only when it is recognisably an earlier package (a manifest naming
+//   RESULTS_SOFTWARE_NAME and nothing else than the package folders), else ValidationError
+//   `Export directory is not a result package and will not be replaced: "{root}".`;
+// - a path that is a symbolic link or not a directory throws std::filesystem::filesystem_error.
+// The package is built in a new folder beside the target and renamed into place only when
+// complete; an earlier package is renamed aside first and removed once the new one is in place.
+// So a failure at any step (reported as the file system's error) leaves the target as it was, and
+// no partial package. Missing parent folders are created. Returns `directory`.
+std::filesystem::path write_result_package(const std::filesystem::path& directory, bool overwrite,
+                                           std::span<const PackageFile> files, std::string_view manifest_text);
+
+}  // namespace velmora
