@@ -70,8 +70,10 @@ constexpr std::array<BuiltinGmpeLimitRow, BUILTIN_GMPE_COUNT + 1> LIMIT_ROWS{{
     {"Idriss2014", {{0.0, 150.0}, {5.0, 8.5}}},
 }};
 
+// A model of the type with its constructor's defaults (the national models' display names, a
+// strike-slip AkkarCagnan2010).
 template <typename Model>
-GmpePtr make_default() {
+GmpePtr make_model() {
   return std::make_shared<const Model>();
 }
 
@@ -83,9 +85,9 @@ struct BuiltModel {
 // The built-in models whose code is part of this build. A catalogue row without a factory here
 // keeps its data, but asking for its model raises a LookupError; a model joins with its row here.
 constexpr std::array BUILT_MODELS{
-    BuiltModel{"KayabaliBeyaz2011Revised", &make_default<KayabaliBeyaz2011Revised>},
-    BuiltModel{"GulkanKalkan2002", &make_default<GulkanKalkan2002>},
-    BuiltModel{"AkkarCagnan2010", &make_default<AkkarCagnan2010>},
+    BuiltModel{"KayabaliBeyaz2011Revised", &make_model<KayabaliBeyaz2011Revised>},
+    BuiltModel{"GulkanKalkan2002", &make_model<GulkanKalkan2002>},
+    BuiltModel{"AkkarCagnan2010", &make_model<AkkarCagnan2010>},
 };
 
 // The checks on the tables run while building: a failure is a defect of the build, never a user
