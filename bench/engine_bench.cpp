@@ -7,6 +7,7 @@
 #include <numbers>
 #include <vector>
 
+#include "bench_models.hpp"
 #include "velmora/core/hazard/engine.hpp"
 
 namespace velmora {
@@ -49,19 +50,7 @@ class SyntheticSource final : public SeismicSource {
   InternedText interned_id_{id_};
 };
 
-// Closed-form attenuation with a constant sigma: cheap, so the engine's own cost shows.
-class CheapGmpe final : public PgaGmpe {
- public:
-  std::string name() const override { return "Cheap"; }
-  std::string type_name() const override { return "CheapGmpe"; }
-  const GmpeCapabilities& capabilities() const override { return capabilities_; }
-  LognormalGroundMotion pga(const GmpeInput& inputs) const override {
-    return {-4.0 + 0.9 * inputs.magnitude() - 1.1 * std::log(inputs.distance_km() + 10.0), 0.6};
-  }
-
- private:
-  GmpeCapabilities capabilities_{true};
-};
+using bench::CheapGmpe;
 
 void BM_EngineHazardCurve(benchmark::State& state) {
   const Site site("Bench", 40.5, 29.5, 760.0);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_models.hpp"
 #include "velmora/core/hazard/engine.hpp"
 #include "velmora/core/sources/point_source.hpp"
 
@@ -53,19 +54,7 @@ std::vector<SourcePtr> point_sources() {
   return sources;
 }
 
-// Closed-form attenuation with a constant sigma: cheap, so the engine's own cost shows.
-class CheapGmpe final : public PgaGmpe {
- public:
-  std::string name() const override { return "Cheap"; }
-  std::string type_name() const override { return "CheapGmpe"; }
-  const GmpeCapabilities& capabilities() const override { return capabilities_; }
-  LognormalGroundMotion pga(const GmpeInput& inputs) const override {
-    return {-4.0 + 0.9 * inputs.magnitude() - 1.1 * std::log(inputs.distance_km() + 10.0), 0.6};
-  }
-
- private:
-  GmpeCapabilities capabilities_{true};
-};
+using bench::CheapGmpe;
 
 // Argument: the thread count, 0 for all the machine offers.
 void BM_HazardMap(benchmark::State& state) {
