@@ -9,25 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "velmora/core/uuid.hpp"
+#include "support/temp_folder.hpp"
 
 namespace velmora::test {
 
 // A fresh folder per test, removed afterwards, with helpers to look at what an export left.
-class PackageFolder : public ::testing::Test {
+class PackageFolder : public TempFolderTest {
  protected:
-  void SetUp() override {
-    root_ = std::filesystem::temp_directory_path() / ("velmora-results-" + new_uuid_v4());
-    std::filesystem::create_directory(root_);
-  }
-  void TearDown() override { std::filesystem::remove_all(root_); }
-
-  const std::filesystem::path& root() const { return root_; }
-
-  static std::string read(const std::filesystem::path& path) {
-    std::ifstream stream(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-  }
+  const std::filesystem::path& root() const { return folder_; }
 
   static void write(const std::filesystem::path& path, const std::string& text) {
     std::filesystem::create_directories(path.parent_path());
@@ -45,9 +34,6 @@ class PackageFolder : public ::testing::Test {
     std::sort(entries.begin(), entries.end());
     return entries;
   }
-
- private:
-  std::filesystem::path root_;
 };
 
 }  // namespace velmora::test

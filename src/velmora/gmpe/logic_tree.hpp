@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "velmora/core/json_values.hpp"
@@ -47,5 +48,9 @@ class GmpeLogicTree {
  private:
   std::vector<GmpeLogicTreeBranch> branches_;
 };
+
+using LogicTreePtr = std::shared_ptr<const GmpeLogicTree>;
+// One model, or a weighted logic tree of models.
+using GmpeOrLogicTree = std::variant<GmpePtr, LogicTreePtr>;
 
 }  // namespace velmora

@@ -18,10 +18,6 @@
 
 namespace velmora {
 
-using LogicTreePtr = std::shared_ptr<const GmpeLogicTree>;
-// One model, or a weighted logic tree of models.
-using GmpeOrLogicTree = std::variant<GmpePtr, LogicTreePtr>;
-
 struct HazardCurveRequest {
   const Site& site;
   std::span<const SourcePtr> sources;
