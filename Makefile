@@ -1,11 +1,12 @@
 # The two commands of README.md, plus benchmarks.
-#   make run    set-up, build, and run the example project
+#   make run    set-up, build, and run the command line on the example project
 #   make test   set-up, then the whole test suite under AddressSanitizer and UBSan
 #   make bench  set-up, then the benchmarks of an optimised build
 
 JOBS ?= $(shell nproc)
 RELEASE_DIR := build/release
 SANITIZE_DIR := build/sanitize
+EXAMPLE_OUTPUT := build/example-output
 
 .PHONY: deps run test bench clean
 
@@ -18,10 +19,15 @@ $(RELEASE_DIR)/build.ninja: | deps
 $(SANITIZE_DIR)/build.ninja: | deps
 	cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON
 
+# The runner never replaces a result package, so the previous example output goes first.
 run: deps $(RELEASE_DIR)/build.ninja
-	cmake --build $(RELEASE_DIR) -j $(JOBS)
-	@echo "Velmora libraries, tests and benchmarks are built in $(RELEASE_DIR)."
-	@echo "The command-line runner is not part of this build yet; run 'make test' to check the engine."
+	cmake --build $(RELEASE_DIR) -j $(JOBS) --target velmora
+	rm -rf $(EXAMPLE_OUTPUT)
+	$(RELEASE_DIR)/src/velmora/cli/velmora examples/point_source_project.json $(EXAMPLE_OUTPUT) \
+	  --gmpe akkar-cagnan-2010 --levels 0.01,0.02,0.05,0.1,0.2,0.3,0.4,0.6,0.8,1.0
+	@echo "Result package: $(EXAMPLE_OUTPUT)"
+	@echo "Hazard curve ($(EXAMPLE_OUTPUT)/hazard_curves/pga.csv):"
+	@cat $(EXAMPLE_OUTPUT)/hazard_curves/pga.csv
 
 test: deps $(SANITIZE_DIR)/build.ninja
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)

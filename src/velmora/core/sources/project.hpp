@@ -15,8 +15,6 @@ namespace velmora {
 
 // The only project file format read or written.
 inline constexpr std::string_view SCHEMA_VERSION = "0.3";
-// The software version recorded in new projects.
-inline constexpr std::string_view SOFTWARE_VERSION = "0.28.0";
 // The country of new projects, in its official name.
 inline constexpr std::string_view DEFAULT_COUNTRY = "Türkiye";
 
@@ -27,6 +25,10 @@ using ModeledSourcePtr = std::shared_ptr<const ModeledSource>;
 // was when they fail.
 class Project {
  public:
+  // The software version recorded in new projects. A class member, since the results package has
+  // a software version of its own and both are used together.
+  static constexpr std::string_view SOFTWARE_VERSION = "0.28.0";
+
   struct Fields {
     std::string name;
     Site site;

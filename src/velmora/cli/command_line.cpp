@@ -1,0 +1,175 @@
+#include "velmora/cli/command_line.hpp"
+
+#include <CLI/CLI.hpp>
+
+#include <array>
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "velmora/cli/project_runner.hpp"
+#include "velmora/core/errors.hpp"
+#include "velmora/core/text.hpp"
+#include "velmora/gmpe/catalogue.hpp"
+
+namespace velmora {
+namespace {
+
+constexpr std::string_view PROGRAM = "velmora";
+constexpr std::string_view DESCRIPTION = "Run a Velmora project JSON file.";
+constexpr std::string_view LEVELS_HELP = "Comma-separated intensity levels in g, e.g. 0.05,0.1,0.2,0.4";
+
+// The national models are chosen by these aliases only; their catalogue names are not choices.
+struct ModelAlias {
+  std::string_view alias;
+  std::string_view catalogue_name;
+};
+constexpr std::array<ModelAlias, 4> MODEL_ALIASES{{
+    {"kayabali-beyaz-2011-revised", "KayabaliBeyaz2011Revised"},
+    {"kayabali-beyaz-2011", "KayabaliBeyaz2011Revised"},
+    {"gulkan-kalkan-2002", "GulkanKalkan2002"},
+    {"akkar-cagnan-2010", "AkkarCagnan2010"},
+}};
+
+// The --gmpe choices in the order usage texts list them.
+std::vector<std::string> model_choices() {
+  std::vector<std::string> choices;
+  for (const ModelAlias& alias : MODEL_ALIASES) choices.emplace_back(alias.alias);
+  for (std::string_view name : INTERNATIONAL_MAJOR_GMPE_NAMES) choices.emplace_back(name);
+  return choices;
+}
+
+std::string usage_line(const std::vector<std::string>& choices) {
+  std::string braced = "{";
+  for (const std::string& choice : choices) braced += (braced.size() > 1 ? "," : "") + choice;
+  braced += "}";
+  return "usage: " + std::string(PROGRAM) + " [-h] --gmpe " + braced +
+         " --levels LEVELS [--result-name RESULT_NAME] project_file output_directory";
+}
+
+std::string help_text(const std::vector<std::string>& choices) {
+  return usage_line(choices) + "\n\n" + std::string(DESCRIPTION) +
+         "\n\n"
+         "positional arguments:\n"
+         "  project_file          path of the project JSON file\n"
+         "  output_directory      directory of the result package; must be absent or empty\n"
+         "\n"
+         "options:\n"
+         "  -h, --help            show this help message and exit\n"
+         "  --gmpe GMPE           ground-motion model, one of the choices in the usage line\n"
+         "  --levels LEVELS       " +
+         std::string(LEVELS_HELP) +
+         "\n"
+         "  --result-name RESULT_NAME\n"
+         "                        name under which the curve is stored and written (default: pga)\n";
+}
+
+struct Arguments {
+  std::string project_file;
+  std::string output_directory;
+  std::string gmpe;
+  std::string levels;
+  std::string result_name = "pga";
+};
+
+// Configures the parser to fill `arguments`; choices match exactly, case included.
+void define_arguments(CLI::App& app, Arguments& arguments, const std::vector<std::string>& choices) {
+  app.set_help_flag("-h,--help");
+  app.add_option("project_file", arguments.project_file)->required();
+  app.add_option("output_directory", arguments.output_directory)->required();
+  const CLI::Validator one_of_choices(
+      [&choices](const std::string& value) -> std::string {
+        for (const std::string& choice : choices) {
+          if (value == choice) return {};
+        }
+        return "invalid choice: '" + value + "'";
+      },
+      "", "choice");
+  app.add_option("--gmpe", arguments.gmpe)->required()->check(one_of_choices);
+  app.add_option("--levels", arguments.levels)->required();
+  app.add_option("--result-name", arguments.result_name);
+}
+
+GmpePtr resolve_model(std::string_view choice) {
+  const std::string_view trimmed = trim(choice);
+  const std::string lowered = ascii_lower(trimmed);
+  for (const ModelAlias& alias : MODEL_ALIASES) {
+    if (lowered == alias.alias) return get_builtin_gmpe(alias.catalogue_name);
+  }
+  return get_builtin_gmpe(trimmed);
+}
+
+// The comma-separated levels; blank items are skipped.
+std::vector<double> parse_levels(std::string_view text) {
+  std::vector<double> levels;
+  while (true) {
+    const std::size_t comma = text.find(',');
+    const std::string_view item = trim(text.substr(0, comma));
+    if (!item.empty()) {
+      const std::optional<double> level = parse_decimal(item);
+      if (!level) throw ValidationError("Intensity level \"" + std::string(item) + "\" is not a number.");
+      levels.push_back(*level);
+    }
+    if (comma == std::string_view::npos) break;
+    text.remove_prefix(comma + 1);
+  }
+  if (levels.empty()) throw ValidationError("At least one intensity level is required.");
+  return levels;
+}
+
+// The most specific kind of error the user can act on.
+std::string_view error_kind(const std::exception& error) {
+  if (dynamic_cast<const UnsupportedIntensityMeasureError*>(&error)) return "UnsupportedIntensityMeasureError";
+  if (dynamic_cast<const ValidationError*>(&error)) return "ValidationError";
+  if (dynamic_cast<const LookupError*>(&error)) return "LookupError";
+  if (dynamic_cast<const std::filesystem::filesystem_error*>(&error)) return "FileSystemError";
+  return "Error";
+}
+
+// One line per error, the cause (if any) after the error it explains: a project file error such
+// as "Project data contains invalid field values." is only actionable with its cause.
+void report_error(const std::exception& error, std::ostream& err, bool is_cause = false) {
+  err << (is_cause ? "Caused by " : "") << error_kind(error) << ": " << error.what() << '\n';
+  try {
+    std::rethrow_if_nested(error);
+  } catch (const std::exception& cause) {
+    report_error(cause, err, true);
+  }
+}
+
+}  // namespace
+
+int run_velmora_cli(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+  const std::vector<std::string> choices = model_choices();
+  CLI::App app{std::string(DESCRIPTION), std::string(PROGRAM)};
+  Arguments arguments;
+  define_arguments(app, arguments, choices);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    out << help_text(choices);
+    return 0;
+  } catch (const CLI::ParseError& error) {
+    err << usage_line(choices) << '\n' << PROGRAM << ": error: " << error.what() << '\n';
+    return 2;
+  }
+
+  try {
+    run_project_file({
+        .project_file = arguments.project_file,
+        .gmpe = resolve_model(arguments.gmpe),
+        .intensity_levels = parse_levels(arguments.levels),
+        .output_directory = arguments.output_directory,
+        .result_name = arguments.result_name,
+    });
+  } catch (const std::exception& error) {
+    report_error(error, err);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace velmora

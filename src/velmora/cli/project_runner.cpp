@@ -1,0 +1,45 @@
+#include "velmora/cli/project_runner.hpp"
+
+#include <utility>
+
+#include "velmora/core/hazard/engine.hpp"
+
+namespace velmora {
+
+HazardCurve compute_project_hazard_curve(const ProjectHazardCurveRequest& request) {
+  const auto& modeled = request.project.sources();
+  const std::vector<SourcePtr> sources(modeled.begin(), modeled.end());
+  return HazardEngine(request.gmpe).compute_hazard_curve({
+      .site = request.project.site(),
+      .sources = sources,
+      .intensity_levels = request.intensity_levels,
+      .intensity_measure = request.intensity_measure,
+      .unit = request.unit,
+      .period_s = request.period_s,
+  });
+}
+
+ProjectResults run_project_hazard_curve(const ProjectHazardCurveRequest& request, std::string_view result_name) {
+  HazardCurve curve = compute_project_hazard_curve(request);
+  ProjectResults results({.project_name = request.project.name(), .project_id = request.project.project_id()});
+  results.add_hazard_curve(result_name, std::move(curve));
+  return results;
+}
+
+ProjectResults run_project_file(const ProjectFileRunRequest& request) {
+  const Project project = Project::load_json(request.project_file);
+  ProjectResults results = run_project_hazard_curve(
+      {
+          .project = project,
+          .gmpe = request.gmpe,
+          .intensity_levels = request.intensity_levels,
+          .intensity_measure = request.intensity_measure,
+          .unit = request.unit,
+          .period_s = request.period_s,
+      },
+      request.result_name);
+  results.export_package(request.output_directory, {.overwrite = false});
+  return results;
+}
+
+}  // namespace velmora

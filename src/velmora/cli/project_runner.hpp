@@ -1,0 +1,51 @@
+#pragma once
+
+// One hazard-curve run of a project: compute the site's curve, collect it as results, export the
+// result package. Nothing here catches: every error of loading, computing or exporting reaches the
+// caller unchanged.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "velmora/core/hazard/hazard_curve.hpp"
+#include "velmora/core/sources/project.hpp"
+#include "velmora/gmpe/logic_tree.hpp"
+#include "velmora/results/project_results.hpp"
+
+namespace velmora {
+
+struct ProjectHazardCurveRequest {
+  const Project& project;
+  GmpeOrLogicTree gmpe;
+  std::vector<double> intensity_levels;
+  std::string intensity_measure = "PGA";
+  std::string unit = "g";
+  std::optional<double> period_s;
+};
+
+struct ProjectFileRunRequest {
+  std::filesystem::path project_file;
+  GmpeOrLogicTree gmpe;
+  std::vector<double> intensity_levels;
+  std::filesystem::path output_directory;
+  std::string result_name = "pga";
+  std::string intensity_measure = "PGA";
+  std::string unit = "g";
+  std::optional<double> period_s;
+};
+
+// The hazard curve at the project's site from all its sources.
+HazardCurve compute_project_hazard_curve(const ProjectHazardCurveRequest& request);
+
+// New results named after the project (its name and ID, created now, no metadata) holding the
+// project's hazard curve under `result_name`.
+ProjectResults run_project_hazard_curve(const ProjectHazardCurveRequest& request, std::string_view result_name = "pga");
+
+// Loads the project file, runs it and exports the results into the output directory, which must
+// be absent or empty: an earlier package is never replaced.
+ProjectResults run_project_file(const ProjectFileRunRequest& request);
+
+}  // namespace velmora

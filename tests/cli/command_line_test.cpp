@@ -1,0 +1,170 @@
+#include <fcntl.h>
+#include <spawn.h>
+#include <gmock/gmock.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/temp_folder.hpp"
+
+namespace velmora {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string EXAMPLE = VELMORA_EXAMPLE_PROJECT;
+
+const std::string USAGE =
+    "usage: velmora [-h] --gmpe {kayabali-beyaz-2011-revised,kayabali-beyaz-2011,gulkan-kalkan-2002,"
+    "akkar-cagnan-2010,BooreEtAl2014,AbrahamsonEtAl2014,CampbellBozorgnia2014,ChiouYoungs2014,AkkarBommer2010,"
+    "AkkarSandikkayaBommer2014,BindiEtAl2014Rjb,LanzanoEtAl2019Rjb,AbrahamsonGulerce2020SInter,"
+    "AbrahamsonEtAl2015SInter,AbrahamsonEtAl2018SInter,YoungsEtAl1997SInter,AbrahamsonGulerce2020SSlab,"
+    "AbrahamsonEtAl2015SSlab,AbrahamsonEtAl2018SSlab,ToroEtAl2002,AtkinsonBoore2006,Campbell2003,TusaLanger2016}"
+    " --levels LEVELS [--result-name RESULT_NAME] project_file output_directory\n";
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+// Runs the program with a fixed argument vector (no shell), its output captured in files.
+class CommandLineTest : public test::TempFolderTest {
+ protected:
+  Outcome run(const std::vector<std::string>& arguments) {
+    const fs::path out_file = folder_ / "stdout.txt";
+    const fs::path err_file = folder_ / "stderr.txt";
+    std::vector<std::string> texts{VELMORA_EXECUTABLE};
+    texts.insert(texts.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& text : texts) argv.push_back(text.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    EXPECT_EQ(spawned, 0);
+    int wait_status = 0;
+    waitpid(child, &wait_status, 0);
+    EXPECT_TRUE(WIFEXITED(wait_status));
+    Outcome outcome{WEXITSTATUS(wait_status), read(out_file), read(err_file)};
+    fs::remove(out_file);
+    fs::remove(err_file);
+    return outcome;
+  }
+
+  std::string output(const std::string& name) const { return (folder_ / name).string(); }
+};
+
+TEST_F(CommandLineTest, RunWritesThePackageSilentlyAndNeverReplacesIt) {
+  const std::string package = output("package");
+  const Outcome first = run({EXAMPLE, package, "--gmpe", "akkar-cagnan-2010", "--levels", "0.05, 0.1,,0.2,"});
+  EXPECT_EQ(first.status, 0);
+  EXPECT_EQ(first.out, "");
+  EXPECT_EQ(first.err, "");
+
+  const std::string curve = read(fs::path(package) / "hazard_curves" / "pga.csv");
+  const std::string manifest = read(fs::path(package) / "project.json");
+  // Blank level items are skipped: three rows of the three levels.
+  EXPECT_THAT(curve, ::testing::MatchesRegex("intensity_measure,[^\n]*\r?\n"
+                                             "PGA,0\\.05,g,[^\n]*\r?\n"
+                                             "PGA,0\\.1,g,[^\n]*\r?\n"
+                                             "PGA,0\\.2,g,[^\n]*\r?\n"));
+  EXPECT_THAT(manifest, ::testing::HasSubstr("\"project_name\": \"Example Project\""));
+
+  const Outcome second = run({EXAMPLE, package, "--gmpe", "gulkan-kalkan-2002", "--levels", "0.1,0.2"});
+  EXPECT_EQ(second.status, 1);
+  EXPECT_EQ(second.err, "ValidationError: Export directory is not empty: \"" + package + "\".\n");
+  EXPECT_EQ(read(fs::path(package) / "hazard_curves" / "pga.csv"), curve);
+  EXPECT_EQ(read(fs::path(package) / "project.json"), manifest);
+}
+
+TEST_F(CommandLineTest, AliasesOfOneModelGiveTheSameCurveUnderTheResultName) {
+  const Outcome revised =
+      run({EXAMPLE, output("a"), "--gmpe", "kayabali-beyaz-2011-revised", "--levels", "0.1,0.2,0.3"});
+  const Outcome short_alias = run({EXAMPLE, output("b"), "--gmpe", "kayabali-beyaz-2011", "--levels",
+                                   "0.1,0.2,0.3", "--result-name", "design"});
+  ASSERT_EQ(revised.status, 0) << revised.err;
+  ASSERT_EQ(short_alias.status, 0) << short_alias.err;
+  const std::string curve = read(fs::path(output("a")) / "hazard_curves" / "pga.csv");
+  EXPECT_NE(curve, "");
+  EXPECT_EQ(read(fs::path(output("b")) / "hazard_curves" / "design.csv"), curve);
+  EXPECT_FALSE(fs::exists(fs::path(output("b")) / "hazard_curves" / "pga.csv"));
+}
+
+struct UsageCase {
+  std::vector<std::string> arguments;
+  std::string error;
+};
+
+TEST_F(CommandLineTest, UsageErrorsPrintTheUsageLineAndExitWithTwo) {
+  const std::vector<UsageCase> cases{
+      // The national models' catalogue names are not choices, and choices are case-sensitive.
+      {{"p.json", "out", "--gmpe", "KayabaliBeyaz2011Revised", "--levels", "0.1,0.2"},
+       "--gmpe: invalid choice: 'KayabaliBeyaz2011Revised'"},
+      {{"p.json", "out", "--gmpe", "booreetal2014", "--levels", "0.1,0.2"}, "--gmpe: invalid choice: 'booreetal2014'"},
+      {{"p.json", "out", "--levels", "0.1,0.2"}, "--gmpe is required"},
+      {{"p.json", "--gmpe", "akkar-cagnan-2010", "--levels", "0.1,0.2"}, "output_directory is required"},
+      {{"p.json", "out", "--gmpe", "akkar-cagnan-2010", "--levels", "0.1,0.2", "--period", "1"},
+       "The following arguments were not expected: 1 --period"},
+  };
+  for (const UsageCase& usage_case : cases) {
+    SCOPED_TRACE(usage_case.error);
+    const Outcome outcome = run(usage_case.arguments);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, USAGE + "velmora: error: " + usage_case.error + "\n");
+  }
+  EXPECT_FALSE(fs::exists(output("out")));
+}
+
+struct FailureCase {
+  std::string project;
+  std::string gmpe;
+  std::string levels;
+  std::string error;
+};
+
+TEST_F(CommandLineTest, RunFailuresPrintTheErrorKindAndMessageAndExitWithOne) {
+  const std::string missing = output("missing.json");
+  const std::vector<FailureCase> cases{
+      {EXAMPLE, "akkar-cagnan-2010", ",", "ValidationError: At least one intensity level is required.\n"},
+      {EXAMPLE, "akkar-cagnan-2010", "0.1, abc", "ValidationError: Intensity level \"abc\" is not a number.\n"},
+      {EXAMPLE, "akkar-cagnan-2010", "0.1", "ValidationError: At least two intensity levels are required.\n"},
+      {EXAMPLE, "BooreEtAl2014", "0.1,0.2",
+       "LookupError: GMPE is not available in this build: \"BooreEtAl2014\".\n"},
+  };
+  for (const FailureCase& failure : cases) {
+    SCOPED_TRACE(failure.error);
+    const Outcome outcome = run({failure.project, output("out"), "--gmpe", failure.gmpe, "--levels", failure.levels});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, failure.error);
+  }
+  // The project file's error is followed by its cause.
+  const Outcome unreadable = run({missing, output("out"), "--gmpe", "akkar-cagnan-2010", "--levels", "0.1,0.2"});
+  EXPECT_EQ(unreadable.status, 1);
+  EXPECT_THAT(unreadable.err, ::testing::StartsWith("ValidationError: Project file could not be read: \"" + missing +
+                                                     "\".\nCaused by FileSystemError: "));
+  EXPECT_FALSE(fs::exists(output("out")));
+}
+
+TEST_F(CommandLineTest, HelpPrintsUsageDescriptionAndArgumentsAndExitsWithZero) {
+  const Outcome outcome = run({"--help"});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(outcome.out.substr(0, USAGE.size()), USAGE);
+  EXPECT_THAT(outcome.out, ::testing::HasSubstr("\nRun a Velmora project JSON file.\n"));
+  EXPECT_THAT(outcome.out,
+              ::testing::HasSubstr("--levels LEVELS       Comma-separated intensity levels in g, e.g. 0.05,0.1,0.2,0.4\n"));
+  EXPECT_EQ(run({"-h"}).out, outcome.out);
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,63 @@
+#include "velmora/cli/project_runner.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "support/temp_folder.hpp"
+#include "velmora/core/hazard/engine.hpp"
+#include "velmora/gmpe/catalogue.hpp"
+
+namespace velmora {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ProjectRunnerTest : public test::TempFolderTest {
+ protected:
+  const Project project = Project::load_json(VELMORA_EXAMPLE_PROJECT);
+};
+
+TEST_F(ProjectRunnerTest, ResultsCarryTheProjectAndTheCurveOfEveryRequestField) {
+  const GmpePtr first = get_builtin_gmpe("AkkarCagnan2010");
+  const GmpePtr second = get_builtin_gmpe("GulkanKalkan2002");
+  const GmpeOrLogicTree tree = std::make_shared<const GmpeLogicTree>(
+      std::vector{GmpeLogicTreeBranch("b1", first, 0.25), GmpeLogicTreeBranch("b2", second, 0.75)});
+
+  const ProjectResults results = run_project_hazard_curve(
+      {.project = project, .gmpe = tree, .intensity_levels = {0.1, 0.3}, .intensity_measure = "SA", .period_s = 0.2},
+      "design");
+
+  EXPECT_EQ(results.project_name(), "Example Project");
+  EXPECT_EQ(results.project_id(), project.project_id());
+  EXPECT_EQ(results.metadata(), Json::object());
+  ASSERT_EQ(results.hazard_curves().size(), 1U);
+  const HazardCurve* curve = results.hazard_curves().find("design");
+  ASSERT_NE(curve, nullptr);
+
+  const std::vector<SourcePtr> sources(project.sources().begin(), project.sources().end());
+  const HazardCurve expected = HazardEngine(tree).compute_hazard_curve(
+      {.site = project.site(), .sources = sources, .intensity_levels = {0.1, 0.3}, .intensity_measure = "SA",
+       .period_s = 0.2});
+  EXPECT_EQ(curve->intensity_measure(), expected.intensity_measure());
+  EXPECT_EQ(curve->annual_exceedance_rates(), expected.annual_exceedance_rates());
+  EXPECT_GT(curve->annual_exceedance_rates().front(), 0.0);
+}
+
+TEST_F(ProjectRunnerTest, ProjectFileRunExportsWhatItReturns) {
+  const fs::path package = folder_ / "runs" / "first";
+  const ProjectResults results = run_project_file({.project_file = VELMORA_EXAMPLE_PROJECT,
+                                                   .gmpe = get_builtin_gmpe("GulkanKalkan2002"),
+                                                   .intensity_levels = {0.05, 0.1, 0.2},
+                                                   .output_directory = package});
+
+  ASSERT_NE(results.hazard_curves().find("pga"), nullptr);
+  EXPECT_EQ(results.hazard_curves().find("pga")->intensity_levels(), (std::vector{0.05, 0.1, 0.2}));
+  EXPECT_TRUE(fs::is_regular_file(package / "hazard_curves" / "pga.csv"));
+  EXPECT_NE(read(package / "project.json").find("\"project_id\": \"" + project.project_id() + "\""),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace velmora
