@@ -5,9 +5,11 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/temp_folder.hpp"
+#include "velmora/gmpe/catalogue.hpp"
 
 namespace velmora {
 namespace {
@@ -137,8 +139,6 @@ TEST_F(CommandLineTest, RunFailuresPrintTheErrorKindAndMessageAndExitWithOne) {
       {EXAMPLE, "akkar-cagnan-2010", ",", "ValidationError: At least one intensity level is required.\n"},
       {EXAMPLE, "akkar-cagnan-2010", "0.1, abc", "ValidationError: Intensity level \"abc\" is not a number.\n"},
       {EXAMPLE, "akkar-cagnan-2010", "0.1", "ValidationError: At least two intensity levels are required.\n"},
-      {EXAMPLE, "BooreEtAl2014", "0.1,0.2",
-       "LookupError: GMPE is not available in this build: \"BooreEtAl2014\".\n"},
   };
   for (const FailureCase& failure : cases) {
     SCOPED_TRACE(failure.error);
@@ -146,6 +146,14 @@ TEST_F(CommandLineTest, RunFailuresPrintTheErrorKindAndMessageAndExitWithOne) {
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(outcome.err, failure.error);
+  }
+  // A choice whose model is not part of this build parses, then fails to run.
+  for (std::string_view name : INTERNATIONAL_MAJOR_GMPE_NAMES) {
+    if (find_builtin_gmpe_entry(name)->gmpe_type().has_default_model()) continue;
+    const Outcome outcome = run({EXAMPLE, output("out"), "--gmpe", std::string(name), "--levels", "0.1,0.2"});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, "LookupError: GMPE is not available in this build: \"" + std::string(name) + "\".\n");
+    break;
   }
   // The project file's error is followed by its cause.
   const Outcome unreadable = run({missing, output("out"), "--gmpe", "akkar-cagnan-2010", "--levels", "0.1,0.2"});
