@@ -127,8 +127,6 @@ TEST_F(CommandLineTest, UsageErrorsPrintTheUsageLineAndExitWithTwo) {
 }
 
 struct FailureCase {
-  std::string project;
-  std::string gmpe;
   std::string levels;
   std::string error;
 };
@@ -136,13 +134,13 @@ struct FailureCase {
 TEST_F(CommandLineTest, RunFailuresPrintTheErrorKindAndMessageAndExitWithOne) {
   const std::string missing = output("missing.json");
   const std::vector<FailureCase> cases{
-      {EXAMPLE, "akkar-cagnan-2010", ",", "ValidationError: At least one intensity level is required.\n"},
-      {EXAMPLE, "akkar-cagnan-2010", "0.1, abc", "ValidationError: Intensity level \"abc\" is not a number.\n"},
-      {EXAMPLE, "akkar-cagnan-2010", "0.1", "ValidationError: At least two intensity levels are required.\n"},
+      {",", "ValidationError: At least one intensity level is required.\n"},
+      {"0.1, abc", "ValidationError: Intensity level \"abc\" is not a number.\n"},
+      {"0.1", "ValidationError: At least two intensity levels are required.\n"},
   };
   for (const FailureCase& failure : cases) {
     SCOPED_TRACE(failure.error);
-    const Outcome outcome = run({failure.project, output("out"), "--gmpe", failure.gmpe, "--levels", failure.levels});
+    const Outcome outcome = run({EXAMPLE, output("out"), "--gmpe", "akkar-cagnan-2010", "--levels", failure.levels});
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(outcome.err, failure.error);
