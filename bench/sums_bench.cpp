@@ -13,14 +13,14 @@
 
 namespace {
 
-constexpr std::size_t kTerms = 1'000'000;
-constexpr std::size_t kLevels = 20;
+constexpr std::size_t TERM_COUNT = 1'000'000;
+constexpr std::size_t LEVEL_COUNT = 20;
 
 const std::vector<double>& terms() {
   static const std::vector<double> values = [] {
     std::mt19937_64 rng(42);
     std::uniform_real_distribution<double> log10_value(-20.0, -2.0);
-    std::vector<double> v(kTerms);
+    std::vector<double> v(TERM_COUNT);
     for (double& x : v) x = std::pow(10.0, log10_value(rng));
     return v;
   }();
@@ -61,13 +61,13 @@ void run_single(benchmark::State& state, const std::vector<double>& values) {
 template <typename Sum>
 void run_levels(benchmark::State& state, const std::vector<double>& values) {
   for (auto _ : state) {
-    std::vector<Sum> sums(kLevels);
-    for (std::size_t i = 0; i + kLevels <= values.size(); i += kLevels) {
-      for (std::size_t level = 0; level < kLevels; ++level) sums[level].add(values[i + level]);
+    std::vector<Sum> sums(LEVEL_COUNT);
+    for (std::size_t i = 0; i + LEVEL_COUNT <= values.size(); i += LEVEL_COUNT) {
+      for (std::size_t level = 0; level < LEVEL_COUNT; ++level) sums[level].add(values[i + level]);
     }
     for (const Sum& s : sums) benchmark::DoNotOptimize(s.value());
   }
-  set_per_add(state, values.size() / kLevels * kLevels);
+  set_per_add(state, values.size() / LEVEL_COUNT * LEVEL_COUNT);
 }
 
 struct PlainSum {

@@ -15,11 +15,11 @@
 namespace velmora {
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kMax = std::numeric_limits<double>::max();
-constexpr double kMinNormal = std::numeric_limits<double>::min();
-constexpr double kTiny = std::numeric_limits<double>::denorm_min();
+constexpr double INF = std::numeric_limits<double>::infinity();
+constexpr double NAN_VALUE = std::numeric_limits<double>::quiet_NaN();
+constexpr double MAX = std::numeric_limits<double>::max();
+constexpr double MIN_NORMAL = std::numeric_limits<double>::min();
+constexpr double TINY = std::numeric_limits<double>::denorm_min();
 
 std::uint64_t bits_of(double x) { return std::bit_cast<std::uint64_t>(x); }
 
@@ -55,8 +55,8 @@ TEST(ExactSum, ZeroSigns) {
   EXPECT_TRUE(same_double(0.0, sum_of({0.0, -0.0})));
   EXPECT_TRUE(same_double(0.0, sum_of({1.0, -1.0})));
   EXPECT_TRUE(same_double(0.0, sum_of({-1.0, 1.0})));
-  EXPECT_TRUE(same_double(0.0, sum_of({-0.0, -kTiny, kTiny})));
-  EXPECT_TRUE(same_double(-kTiny, sum_of({-0.0, -kTiny})));
+  EXPECT_TRUE(same_double(0.0, sum_of({-0.0, -TINY, TINY})));
+  EXPECT_TRUE(same_double(-TINY, sum_of({-0.0, -TINY})));
   ExactSum a;
   ExactSum b;
   b.add(-0.0);
@@ -80,17 +80,17 @@ TEST(ExactSum, ZeroSigns) {
   for (int i = 0; i < 3000; ++i) cancelling.push_back(i % 2 == 0 ? -1.5 : 1.5);
   EXPECT_TRUE(same_double(0.0, exact_sum(cancelling)));
   cancelling.assign(3000, -0.0);
-  cancelling.push_back(-kTiny);
-  cancelling.push_back(kTiny);
+  cancelling.push_back(-TINY);
+  cancelling.push_back(TINY);
   EXPECT_TRUE(same_double(0.0, exact_sum(cancelling)));
 }
 
 TEST(ExactSum, MassiveCancellation) {
   EXPECT_TRUE(same_double(1.0, sum_of({1e100, 1.0, -1e100})));
   EXPECT_TRUE(same_double(2.0, sum_of({1.0, 1e100, 1.0, -1e100})));
-  EXPECT_TRUE(same_double(1e-300, sum_of({kMax, 1e-300, -kMax})));
-  EXPECT_TRUE(same_double(kTiny, sum_of({1e308, kTiny, -1e308})));
-  EXPECT_TRUE(same_double(-kTiny, sum_of({1e308, -kTiny, -1e308})));
+  EXPECT_TRUE(same_double(1e-300, sum_of({MAX, 1e-300, -MAX})));
+  EXPECT_TRUE(same_double(TINY, sum_of({1e308, TINY, -1e308})));
+  EXPECT_TRUE(same_double(-TINY, sum_of({1e308, -TINY, -1e308})));
   EXPECT_TRUE(same_double(3.0, sum_of({1e300, 1.0, 1e200, 1.0, -1e300, 1.0, -1e200})));
   // The doubles 0.1, 0.2 and 0.3 sum exactly to 2^-55.
   EXPECT_TRUE(same_double(0x1p-55, sum_of({0.1, 0.2, -0.3})));
@@ -103,7 +103,7 @@ TEST(ExactSum, TiesRoundToEven) {
   EXPECT_TRUE(same_double(1.0 + 0x1p-51, sum_of({1.0, 0x1p-52, half_ulp})));  // odd -> up
   EXPECT_TRUE(same_double(1.0 + 0x1p-52, sum_of({1.0, half_ulp, 0x1p-300})));  // above the tie
   EXPECT_TRUE(same_double(1.0, sum_of({1.0, half_ulp, -0x1p-300})));          // below the tie
-  EXPECT_TRUE(same_double(1.0 + 0x1p-52, sum_of({1.0, half_ulp, kTiny})));
+  EXPECT_TRUE(same_double(1.0 + 0x1p-52, sum_of({1.0, half_ulp, TINY})));
   EXPECT_TRUE(same_double(-1.0, sum_of({-1.0, -half_ulp})));
   EXPECT_TRUE(same_double(-1.0 - 0x1p-51, sum_of({-1.0, -0x1p-52, -half_ulp})));
   // A tie made of two halves far apart.
@@ -112,57 +112,57 @@ TEST(ExactSum, TiesRoundToEven) {
   // Rounding up carries into the next binade.
   EXPECT_TRUE(same_double(2.0, sum_of({2.0 - 0x1p-52, half_ulp})));
   // Ties in the second binade above the subnormals, where an ulp is two subnormal steps.
-  EXPECT_TRUE(same_double(0x1p-1021, sum_of({0x1p-1021, kTiny})));
-  EXPECT_TRUE(same_double(0x1p-1021 + 4 * kTiny, sum_of({0x1p-1021, 2 * kTiny, kTiny})));
+  EXPECT_TRUE(same_double(0x1p-1021, sum_of({0x1p-1021, TINY})));
+  EXPECT_TRUE(same_double(0x1p-1021 + 4 * TINY, sum_of({0x1p-1021, 2 * TINY, TINY})));
 }
 
 TEST(ExactSum, Subnormals) {
-  EXPECT_TRUE(same_double(2 * kTiny, sum_of({kTiny, kTiny})));
-  EXPECT_TRUE(same_double(kMinNormal, sum_of({kMinNormal - kTiny, kTiny})));
-  EXPECT_TRUE(same_double(kMinNormal - kTiny, sum_of({kMinNormal, -kTiny})));
-  EXPECT_TRUE(same_double(kMinNormal * 2, sum_of({kMinNormal - kTiny, kMinNormal, kTiny})));
-  EXPECT_TRUE(same_double(-3 * kTiny, sum_of({-kTiny, -kTiny, -kTiny})));
-  std::vector<double> many(100000, kTiny);
-  EXPECT_TRUE(same_double(100000 * kTiny, exact_sum(many)));
-  many.assign(1 << 20, kMinNormal / 3);
+  EXPECT_TRUE(same_double(2 * TINY, sum_of({TINY, TINY})));
+  EXPECT_TRUE(same_double(MIN_NORMAL, sum_of({MIN_NORMAL - TINY, TINY})));
+  EXPECT_TRUE(same_double(MIN_NORMAL - TINY, sum_of({MIN_NORMAL, -TINY})));
+  EXPECT_TRUE(same_double(MIN_NORMAL * 2, sum_of({MIN_NORMAL - TINY, MIN_NORMAL, TINY})));
+  EXPECT_TRUE(same_double(-3 * TINY, sum_of({-TINY, -TINY, -TINY})));
+  std::vector<double> many(100000, TINY);
+  EXPECT_TRUE(same_double(100000 * TINY, exact_sum(many)));
+  many.assign(1 << 20, MIN_NORMAL / 3);
   EXPECT_TRUE(same_double(reference(many), exact_sum(many)));
 }
 
 TEST(ExactSum, OverflowRoundsToInfinity) {
-  EXPECT_TRUE(same_double(kInf, sum_of({kMax, kMax})));
-  EXPECT_TRUE(same_double(-kInf, sum_of({-kMax, -kMax})));
+  EXPECT_TRUE(same_double(INF, sum_of({MAX, MAX})));
+  EXPECT_TRUE(same_double(-INF, sum_of({-MAX, -MAX})));
   // The exact sum is finite although a running double sum would overflow.
-  EXPECT_TRUE(same_double(kMax, sum_of({kMax, kMax, -kMax})));
-  EXPECT_TRUE(same_double(kMax, sum_of({kMax, kMax, kMax, -kMax, -kMax})));
+  EXPECT_TRUE(same_double(MAX, sum_of({MAX, MAX, -MAX})));
+  EXPECT_TRUE(same_double(MAX, sum_of({MAX, MAX, MAX, -MAX, -MAX})));
   // Half an ulp above the largest double is a tie that rounds to even: 2^1024, an infinity.
-  EXPECT_TRUE(same_double(kInf, sum_of({kMax, 0x1p970})));
-  EXPECT_TRUE(same_double(kMax, sum_of({kMax, 0x1p970, -0x1p900})));
-  EXPECT_TRUE(same_double(-kInf, sum_of({-kMax, -0x1p970})));
+  EXPECT_TRUE(same_double(INF, sum_of({MAX, 0x1p970})));
+  EXPECT_TRUE(same_double(MAX, sum_of({MAX, 0x1p970, -0x1p900})));
+  EXPECT_TRUE(same_double(-INF, sum_of({-MAX, -0x1p970})));
   // A great many of the largest terms, far beyond 2^1024, still cancel exactly.
   ExactSum sum;
-  for (int i = 0; i < 300000; ++i) sum.add(kMax);
-  EXPECT_TRUE(same_double(kInf, sum.value()));
+  for (int i = 0; i < 300000; ++i) sum.add(MAX);
+  EXPECT_TRUE(same_double(INF, sum.value()));
   sum.add(0.5);
-  for (int i = 0; i < 300000; ++i) sum.add(-kMax);
+  for (int i = 0; i < 300000; ++i) sum.add(-MAX);
   EXPECT_TRUE(same_double(0.5, sum.value()));
 }
 
 TEST(ExactSum, NonFiniteTermsFollowIeee) {
-  EXPECT_TRUE(same_double(kInf, sum_of({1.0, kInf, 2.0})));
-  EXPECT_TRUE(same_double(-kInf, sum_of({1.0, -kInf, kMax, kMax})));
-  EXPECT_TRUE(same_double(kInf, sum_of({kInf, kInf})));
-  EXPECT_TRUE(std::isnan(sum_of({kInf, -kInf})));
-  EXPECT_TRUE(std::isnan(sum_of({1.0, kNaN})));
-  EXPECT_TRUE(std::isnan(sum_of({kInf, kNaN})));
-  EXPECT_TRUE(std::isnan(sum_of({-kNaN, -kInf})));
-  EXPECT_TRUE(std::isnan(sum_of({kMax, kMax, kInf, -kInf})));
+  EXPECT_TRUE(same_double(INF, sum_of({1.0, INF, 2.0})));
+  EXPECT_TRUE(same_double(-INF, sum_of({1.0, -INF, MAX, MAX})));
+  EXPECT_TRUE(same_double(INF, sum_of({INF, INF})));
+  EXPECT_TRUE(std::isnan(sum_of({INF, -INF})));
+  EXPECT_TRUE(std::isnan(sum_of({1.0, NAN_VALUE})));
+  EXPECT_TRUE(std::isnan(sum_of({INF, NAN_VALUE})));
+  EXPECT_TRUE(std::isnan(sum_of({-NAN_VALUE, -INF})));
+  EXPECT_TRUE(std::isnan(sum_of({MAX, MAX, INF, -INF})));
   // An infinite term wins over a finite sum that overflows the other way.
-  EXPECT_TRUE(same_double(kInf, sum_of({-kMax, -kMax, kInf})));
+  EXPECT_TRUE(same_double(INF, sum_of({-MAX, -MAX, INF})));
   ExactSum a;
   ExactSum b;
-  a.add(kInf);
-  b.add(-kInf);
-  EXPECT_TRUE(same_double(kInf, a.value()));
+  a.add(INF);
+  b.add(-INF);
+  EXPECT_TRUE(same_double(INF, a.value()));
   a.merge(b);
   EXPECT_TRUE(std::isnan(a.value()));
 }
@@ -184,7 +184,7 @@ TEST(ExactSum, OrderDoesNotMatter) {
   std::vector<double> terms = mixed_terms(rng, 500);
   terms.push_back(1e100);
   terms.push_back(-1e100);
-  terms.push_back(kTiny);
+  terms.push_back(TINY);
   const std::uint64_t expected = bits_of(exact_sum(terms));
   EXPECT_EQ(expected, bits_of(reference(terms)));
   for (int k = 0; k < 200; ++k) {
@@ -324,16 +324,16 @@ TEST(NeumaierSum, CompensatesWherePlainAdditionLoses) {
 }
 
 TEST(NeumaierSum, NonFiniteTermsFollowIeee) {
-  const std::vector<double> inf{1.0, kInf, 2.0};
-  EXPECT_TRUE(same_double(kInf, neumaier_sum(inf)));
-  const std::vector<double> neg_inf{-kInf, 1.0};
-  EXPECT_TRUE(same_double(-kInf, neumaier_sum(neg_inf)));
-  const std::vector<double> both{kInf, 1.0, -kInf};
+  const std::vector<double> inf{1.0, INF, 2.0};
+  EXPECT_TRUE(same_double(INF, neumaier_sum(inf)));
+  const std::vector<double> neg_inf{-INF, 1.0};
+  EXPECT_TRUE(same_double(-INF, neumaier_sum(neg_inf)));
+  const std::vector<double> both{INF, 1.0, -INF};
   EXPECT_TRUE(std::isnan(neumaier_sum(both)));
-  const std::vector<double> nan{1.0, kNaN};
+  const std::vector<double> nan{1.0, NAN_VALUE};
   EXPECT_TRUE(std::isnan(neumaier_sum(nan)));
-  const std::vector<double> overflow{kMax, kMax};
-  EXPECT_TRUE(same_double(kInf, neumaier_sum(overflow)));
+  const std::vector<double> overflow{MAX, MAX};
+  EXPECT_TRUE(same_double(INF, neumaier_sum(overflow)));
   EXPECT_TRUE(same_double(0.0, neumaier_sum({})));
 }
 

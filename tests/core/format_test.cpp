@@ -15,8 +15,8 @@
 namespace velmora {
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double INF = std::numeric_limits<double>::infinity();
+constexpr double NAN_VALUE = std::numeric_limits<double>::quiet_NaN();
 
 std::string c_format(const char* format, int precision, double value) {
   char buffer[1200];
@@ -53,10 +53,10 @@ TEST(FormatGeneral, Table) {
            Case{1.5, 0, "2"},  // precision 0 counts as 1 (round half even of 1.5 -> 2)
            Case{2.5, 1, "2"},
            Case{3.14159, -1, "3.14159"},  // negative precision counts as omitted: 6
-           Case{kInf, 6, "inf"},
-           Case{-kInf, 6, "-inf"},
-           Case{kNaN, 6, "nan"},
-           Case{-kNaN, 6, "nan"},
+           Case{INF, 6, "inf"},
+           Case{-INF, 6, "-inf"},
+           Case{NAN_VALUE, 6, "nan"},
+           Case{-NAN_VALUE, 6, "nan"},
        }) {
     EXPECT_EQ(c.expected, format_general(c.value, c.digits)) << c.value << " at " << c.digits;
   }
@@ -116,10 +116,10 @@ TEST(FormatShortest, Table) {
            Case{-1.5e-300, "-1.5e-300"},
            Case{5e-324, "5e-324"},
            Case{std::numeric_limits<double>::max(), "1.7976931348623157e+308"},
-           Case{kInf, "inf"},
-           Case{-kInf, "-inf"},
-           Case{kNaN, "nan"},
-           Case{-kNaN, "nan"},
+           Case{INF, "inf"},
+           Case{-INF, "-inf"},
+           Case{NAN_VALUE, "nan"},
+           Case{-NAN_VALUE, "nan"},
        }) {
     EXPECT_EQ(c.expected, format_shortest(c.value)) << std::hexfloat << c.value;
   }
@@ -157,9 +157,9 @@ TEST(FormatFixed, Table) {
   EXPECT_EQ("1000000.000000", format_fixed(1e6, 6));
   EXPECT_EQ("-0.0", format_fixed(-0.0, 1));
   EXPECT_EQ("0.100000", format_fixed(0.1, -1));
-  EXPECT_EQ("inf", format_fixed(kInf, 2));
-  EXPECT_EQ("-inf", format_fixed(-kInf, 2));
-  EXPECT_EQ("nan", format_fixed(kNaN, 2));
+  EXPECT_EQ("inf", format_fixed(INF, 2));
+  EXPECT_EQ("-inf", format_fixed(-INF, 2));
+  EXPECT_EQ("nan", format_fixed(NAN_VALUE, 2));
 }
 
 TEST(FormatFixed, MatchesSnprintf) {

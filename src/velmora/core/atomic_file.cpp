@@ -40,9 +40,9 @@ std::filesystem::path temporary_path(const std::filesystem::path& target) {
   x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
   x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
   x ^= x >> 31;
-  static constexpr char kHex[] = "0123456789abcdef";
+  static constexpr char HEX_DIGITS[] = "0123456789abcdef";
   std::string suffix(16, '0');
-  for (int i = 15; i >= 0; --i, x >>= 4) suffix[static_cast<std::size_t>(i)] = kHex[x & 15];
+  for (int i = 15; i >= 0; --i, x >>= 4) suffix[static_cast<std::size_t>(i)] = HEX_DIGITS[x & 15];
   // Appended piece by piece (GCC 12 gives a false -Wrestrict on a chain of operator+ at -O3).
   std::string name(1, '.');
   name.append(target.filename().string());

@@ -5,75 +5,75 @@
 namespace velmora {
 
 ExactSum::ExactSum() noexcept
-    : limbs_{}, and_of_bits_(~std::uint64_t{0}), remaining_(kCarryInterval), flags_(0) {}
+    : limbs_{}, and_of_bits_(~std::uint64_t{0}), remaining_(CARRY_INTERVAL), flags_(0) {}
 
 void ExactSum::add_special(std::uint64_t bits) noexcept {
   if ((bits & ((std::uint64_t{1} << 52) - 1)) != 0) {
-    flags_ |= kNaN;
+    flags_ |= NOT_A_NUMBER;
   } else {
-    flags_ |= (bits >> 63) != 0 ? kNegativeInfinity : kPositiveInfinity;
+    flags_ |= (bits >> 63) != 0 ? NEGATIVE_INFINITY : POSITIVE_INFINITY;
   }
-  flags_ |= kHadTerms;
+  flags_ |= HAD_TERMS;
 }
 
 void ExactSum::carry_after_adds() noexcept {
   propagate_carries();
-  remaining_ = kCarryInterval;
-  flags_ |= kHadTerms;
+  remaining_ = CARRY_INTERVAL;
+  flags_ |= HAD_TERMS;
 }
 
-// Brings limbs 0..kLimbs-2 into [0, 2^32) and moves what they carry up; the top limb keeps the
+// Brings limbs 0..LIMB_COUNT-2 into [0, 2^32) and moves what they carry up; the top limb keeps the
 // sign and whatever exceeds the lower limbs. The value is unchanged.
 void ExactSum::propagate_carries() noexcept {
   std::int64_t carry = 0;
-  for (int i = 0; i < kLimbs - 1; ++i) {
+  for (int i = 0; i < LIMB_COUNT - 1; ++i) {
     const std::int64_t v = limbs_[i] + carry;
-    carry = v >> kLimbBits;  // arithmetic shift: floor division
-    limbs_[i] = v & kLimbMask;
+    carry = v >> LIMB_BITS;  // arithmetic shift: floor division
+    limbs_[i] = v & LIMB_MASK;
   }
-  limbs_[kLimbs - 1] += carry;
+  limbs_[LIMB_COUNT - 1] += carry;
 }
 
 void ExactSum::merge(const ExactSum& other) noexcept {
   // Sums each pair of limbs in two halves so that no intermediate overflows whatever the state
   // of either accumulator, and propagates carries on the way: the result is carry-free.
   std::int64_t carry = 0;
-  for (int i = 0; i < kLimbs - 1; ++i) {
+  for (int i = 0; i < LIMB_COUNT - 1; ++i) {
     const std::int64_t a = limbs_[i];
     const std::int64_t b = other.limbs_[i];
-    const std::int64_t low = (a & kLimbMask) + (b & kLimbMask) + (carry & kLimbMask);
-    carry = (a >> kLimbBits) + (b >> kLimbBits) + (carry >> kLimbBits) + (low >> kLimbBits);
-    limbs_[i] = low & kLimbMask;
+    const std::int64_t low = (a & LIMB_MASK) + (b & LIMB_MASK) + (carry & LIMB_MASK);
+    carry = (a >> LIMB_BITS) + (b >> LIMB_BITS) + (carry >> LIMB_BITS) + (low >> LIMB_BITS);
+    limbs_[i] = low & LIMB_MASK;
   }
-  limbs_[kLimbs - 1] += other.limbs_[kLimbs - 1] + carry;
+  limbs_[LIMB_COUNT - 1] += other.limbs_[LIMB_COUNT - 1] + carry;
   const bool had_terms = !empty() || !other.empty();
   and_of_bits_ &= other.and_of_bits_;
   flags_ |= other.flags_;
-  if (had_terms) flags_ |= kHadTerms;
-  remaining_ = kCarryInterval;  // the limbs are carry-free now
+  if (had_terms) flags_ |= HAD_TERMS;
+  remaining_ = CARRY_INTERVAL;  // the limbs are carry-free now
 }
 
 double ExactSum::value() const noexcept {
-  const std::uint8_t specials = flags_ & (kPositiveInfinity | kNegativeInfinity | kNaN);
+  const std::uint8_t specials = flags_ & (POSITIVE_INFINITY | NEGATIVE_INFINITY | NOT_A_NUMBER);
   if (specials != 0) {
-    if ((specials & kNaN) != 0 || specials == (kPositiveInfinity | kNegativeInfinity)) {
+    if ((specials & NOT_A_NUMBER) != 0 || specials == (POSITIVE_INFINITY | NEGATIVE_INFINITY)) {
       return std::numeric_limits<double>::quiet_NaN();
     }
-    return (specials & kPositiveInfinity) != 0 ? std::numeric_limits<double>::infinity()
+    return (specials & POSITIVE_INFINITY) != 0 ? std::numeric_limits<double>::infinity()
                                                 : -std::numeric_limits<double>::infinity();
   }
 
   ExactSum copy = *this;
   copy.propagate_carries();
-  std::array<std::int64_t, kLimbs>& limbs = copy.limbs_;
-  const bool negative = limbs[kLimbs - 1] < 0;
+  std::array<std::int64_t, LIMB_COUNT>& limbs = copy.limbs_;
+  const bool negative = limbs[LIMB_COUNT - 1] < 0;
   if (negative) {
     // Negate the whole number: negate each limb and bring them back into range.
     for (std::int64_t& limb : limbs) limb = -limb;
     copy.propagate_carries();
   }
 
-  int top = kLimbs - 1;
+  int top = LIMB_COUNT - 1;
   while (top >= 0 && limbs[top] == 0) --top;
   if (top < 0) {
     // An exact zero from terms that all have the sign bit set: they were all -0.0.
@@ -82,12 +82,12 @@ double ExactSum::value() const noexcept {
 
   // Magnitude as an unsigned integer in units of 2^-1074.
   const auto top_value = static_cast<std::uint64_t>(limbs[top]);
-  const int highest_bit = top * kLimbBits + (63 - std::countl_zero(top_value));
+  const int highest_bit = top * LIMB_BITS + (63 - std::countl_zero(top_value));
   std::uint64_t result_bits;
   if (highest_bit <= 52) {
     // Below 2^53 units: exactly a subnormal or the lowest binade, whose bits are the integer.
     result_bits = static_cast<std::uint64_t>(limbs[0]) |
-                  (static_cast<std::uint64_t>(limbs[1]) << kLimbBits);
+                  (static_cast<std::uint64_t>(limbs[1]) << LIMB_BITS);
   } else {
     // Window of the limbs top, top-1, top-2 (top >= 1 here; a missing limb counts as zero).
     // Window bit j is magnitude bit j + 32 (top - 2).
@@ -96,7 +96,7 @@ double ExactSum::value() const noexcept {
       return i >= 0 ? static_cast<u128>(static_cast<std::uint64_t>(limbs[i])) : 0;
     };
     const u128 window = (limb_at(top) << 64) | (limb_at(top - 1) << 32) | limb_at(top - 2);
-    const int window_low = (top - 2) * kLimbBits;
+    const int window_low = (top - 2) * LIMB_BITS;
     const int shift = highest_bit - 52;         // magnitude bits dropped below the significand
     const int window_shift = shift - window_low;  // >= 12
     std::uint64_t significand = static_cast<std::uint64_t>(window >> window_shift);

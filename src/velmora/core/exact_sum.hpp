@@ -19,12 +19,12 @@ namespace velmora {
 // left-to-right IEEE addition of them gives; any other exact zero sum (1 + -1, +0.0 + -0.0) is +0.0.
 //
 // How it works: every finite double is an integer multiple of 2^-1074 below 2^1024, so the exact
-// sum is an integer (in units of 2^-1074) held in fixed point: kLimbs signed 64-bit limbs of 32
+// sum is an integer (in units of 2^-1074) held in fixed point: LIMB_COUNT signed 64-bit limbs of 32
 // bits each (limb i weighs 2^(32 i - 1074)). A term's significand, with the term's sign, shifted by
 // the low five bits of its exponent, is split into a low 32-bit part (0 <= low < 2^32) and a high
 // part (|high| <= 2^52) added to two neighbouring limbs. Carries are not propagated on each add:
-// after a carry pass every limb but the top one is in [0, 2^32), and kCarryInterval adds change a
-// limb by at most kCarryInterval * 2^52 = 2^62, so a countdown of adds triggers the next carry pass
+// after a carry pass every limb but the top one is in [0, 2^32), and CARRY_INTERVAL adds change a
+// limb by at most CARRY_INTERVAL * 2^52 = 2^62, so a countdown of adds triggers the next carry pass
 // before any limb can overflow. value() propagates the carries of a copy and rounds the top 53 bits
 // to nearest, ties to even, with a round and a sticky bit. The accumulator takes 552 bytes; an add
 // costs about thirty instructions and two rarely taken branches (non-finite term, carry pass).
@@ -38,25 +38,25 @@ class ExactSum {
  private:
   // Bits 0..2097 of the magnitude take limbs 0..65; limb 66 takes what carries beyond 2^1024
   // (room for 2^76 terms of the largest double).
-  static constexpr int kLimbs = 67;
-  static constexpr int kLimbBits = 32;
-  static constexpr std::int64_t kLimbMask = (std::int64_t{1} << kLimbBits) - 1;
-  static constexpr std::uint32_t kCarryInterval = 1024;
+  static constexpr int LIMB_COUNT = 67;
+  static constexpr int LIMB_BITS = 32;
+  static constexpr std::int64_t LIMB_MASK = (std::int64_t{1} << LIMB_BITS) - 1;
+  static constexpr std::uint32_t CARRY_INTERVAL = 1024;
 
-  static constexpr std::uint8_t kPositiveInfinity = 1;
-  static constexpr std::uint8_t kNegativeInfinity = 2;
-  static constexpr std::uint8_t kNaN = 4;
-  static constexpr std::uint8_t kHadTerms = 8;  // set when the countdown restarts after adds
+  static constexpr std::uint8_t POSITIVE_INFINITY = 1;
+  static constexpr std::uint8_t NEGATIVE_INFINITY = 2;
+  static constexpr std::uint8_t NOT_A_NUMBER = 4;
+  static constexpr std::uint8_t HAD_TERMS = 8;  // set when the countdown restarts after adds
 
   void add_special(std::uint64_t bits) noexcept;
   void carry_after_adds() noexcept;
   void propagate_carries() noexcept;
-  bool empty() const noexcept { return remaining_ == kCarryInterval && (flags_ & kHadTerms) == 0; }
+  bool empty() const noexcept { return remaining_ == CARRY_INTERVAL && (flags_ & HAD_TERMS) == 0; }
 
-  std::array<std::int64_t, kLimbs> limbs_;
+  std::array<std::int64_t, LIMB_COUNT> limbs_;
   std::uint64_t and_of_bits_;  // AND of the bit patterns of the terms: its sign bit says all were negative
   std::uint32_t remaining_;    // adds left before the next carry pass
-  std::uint8_t flags_;         // kPositiveInfinity | kNegativeInfinity | kNaN | kHadTerms
+  std::uint8_t flags_;         // POSITIVE_INFINITY | NEGATIVE_INFINITY | NOT_A_NUMBER | HAD_TERMS
 };
 
 inline void ExactSum::add(double term) noexcept {
