@@ -37,6 +37,12 @@ class UniformHazardSpectrumCoverageError : public ValidationError {
   using ValidationError::ValidationError;
 };
 
+// The geometry library reported an error; the message is the library's own.
+class GeometryError : public std::runtime_error, public VelmoraError {
+ public:
+  explicit GeometryError(const std::string& message) : std::runtime_error(message) {}
+};
+
 // A name was looked up (a built-in model, a registered model) and not found.
 class LookupError : public std::out_of_range, public VelmoraError {
  public:

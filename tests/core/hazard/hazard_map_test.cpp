@@ -47,9 +47,10 @@ class CheckingSource final : public SeismicSource {
   void for_each_event(EventSink sink) const override {
     for (const EarthquakeEvent& event : events_) sink(event);
   }
-  void for_each_event_for_site(const GeoPoint& site, EventSink sink) const override {
+  std::unique_ptr<const SiteEvents> events_at_site(const GeoPoint& site,
+                                                   const std::vector<GeoPoint>* effective) const override {
     check_(site);
-    for_each_event(sink);
+    return SeismicSource::events_at_site(site, effective);
   }
 
  private:

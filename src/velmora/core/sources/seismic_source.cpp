@@ -6,6 +6,33 @@
 #include "velmora/core/text.hpp"
 
 namespace velmora {
+namespace {
+
+// The site-independent events of a source, as one block.
+class WholeSourceEvents final : public SiteEvents {
+ public:
+  explicit WholeSourceEvents(const SeismicSource& source) : source_(source) {}
+  std::size_t block_count() const noexcept override { return 1; }
+  void for_each_event_in_block(std::size_t, EventSink sink) const override { source_.for_each_event(sink); }
+
+ private:
+  const SeismicSource& source_;
+};
+
+}  // namespace
+
+void SiteEvents::for_each_event(EventSink sink) const {
+  for (std::size_t block = 0; block < block_count(); ++block) for_each_event_in_block(block, sink);
+}
+
+std::unique_ptr<const SiteEvents> SeismicSource::events_at_site(const GeoPoint&, const std::vector<GeoPoint>*) const {
+  return std::make_unique<const WholeSourceEvents>(*this);
+}
+
+void SeismicSource::for_each_event_for_site(const GeoPoint& site, EventSink sink,
+                                            const std::vector<GeoPoint>* effective_expanded_polygon) const {
+  events_at_site(site, effective_expanded_polygon)->for_each_event(sink);
+}
 
 ModeledSource::ModeledSource(SourceCommonFields common) : common_(std::move(common)) {
   if (is_blank(common_.name)) throw ValidationError("Source name must not be empty.");

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "velmora/core/function_ref.hpp"
 #include "velmora/core/geometry/earthquake_event.hpp"
@@ -15,6 +17,25 @@ namespace velmora {
 
 // Receives each event of a source, in the source's order. The event is valid during the call.
 using EventSink = FunctionRef<void(const EarthquakeEvent&)>;
+
+// A source's events at one site, prepared once. The events come in blocks that may be generated
+// in any order and from several threads at once; taken in block order, they are the source's
+// events in its own order.
+class SiteEvents {
+ public:
+  virtual ~SiteEvents() = default;
+
+  virtual std::size_t block_count() const noexcept = 0;
+  virtual void for_each_event_in_block(std::size_t block, EventSink sink) const = 0;
+
+  // Every block, in order.
+  void for_each_event(EventSink sink) const;
+
+ protected:
+  SiteEvents() = default;
+  SiteEvents(const SiteEvents&) = default;
+  SiteEvents& operator=(const SiteEvents&) = default;
+};
 
 // What the engine reads from a source. Point, fault and area sources derive from it through
 // ModeledSource. Sources are immutable and stream their events to a sink instead of building a
@@ -29,12 +50,16 @@ class SeismicSource {
   // The source's site-independent events, in a fixed order.
   virtual void for_each_event(EventSink sink) const = 0;
 
-  // The events the engine integrates for one site. Sources whose events do not depend on the site
-  // yield for_each_event; area sources place their events around the site instead.
-  virtual void for_each_event_for_site(const GeoPoint& site, EventSink sink) const {
-    (void)site;
-    for_each_event(sink);
-  }
+  // The events the engine integrates for one site; they refer to this source, which must outlive
+  // them. Sources whose events do not depend on the site give for_each_event as one block; area
+  // sources place their events around the site instead, and a Gaussian area source integrates
+  // with the effective expanded polygon when one is given (others ignore it).
+  virtual std::unique_ptr<const SiteEvents> events_at_site(
+      const GeoPoint& site, const std::vector<GeoPoint>* effective_expanded_polygon = nullptr) const;
+
+  // events_at_site(site, effective_expanded_polygon), every block in order.
+  void for_each_event_for_site(const GeoPoint& site, EventSink sink,
+                               const std::vector<GeoPoint>* effective_expanded_polygon = nullptr) const;
 
  protected:
   SeismicSource() = default;

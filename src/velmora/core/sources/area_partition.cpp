@@ -1,0 +1,3 @@
+#include "velmora/core/sources/area_partition.hpp"
+
+namespace velmora {}  // namespace velmora

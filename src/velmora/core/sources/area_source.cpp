@@ -1,0 +1,3 @@
+#include "velmora/core/sources/area_source.hpp"
+
+namespace velmora {}  // namespace velmora

@@ -1,0 +1,3 @@
+#include "velmora/core/sources/gaussian_area.hpp"
+
+namespace velmora {}  // namespace velmora

@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+
+#include "velmora/core/sources/area_partition.hpp"

@@ -1,0 +1,3 @@
+#include <gtest/gtest.h>
+
+#include "velmora/core/sources/gaussian_area.hpp"
