@@ -76,16 +76,20 @@ class AreaSource final : public ModeledSource {
   Json to_dict() const override;
 
  private:
+  // The effective expanded polygon when given, else the source's own expansion.
+  std::vector<GeoPoint> expanded_polygon(const std::vector<GeoPoint>* effective_expanded_polygon) const;
+
+  // Declared in the order the constructor checks them.
+  std::optional<double> rake_degrees_;
   std::vector<GeoPoint> polygon_;
   double hypocentral_depth_km_;
   std::vector<DepthWeight> depths_;
+  std::vector<NodalPlane> planes_;
   double annulus_width_km_;
   double annulus_angular_step_degrees_;
   double boundary_expansion_ratio_;
   std::string occurrence_model_;
   std::int64_t gaussian_annulus_count_;
-  std::optional<double> rake_degrees_;
-  std::vector<NodalPlane> planes_;
 };
 
 }  // namespace velmora
