@@ -118,7 +118,8 @@ TEST_F(ResultExport, WritesEveryKindWithItsCsvTextAndAManifestListingTheFilesByP
 
 TEST_F(ResultExport, RuntimeVersionNamesTheCompilerAndLibraries) {
   EXPECT_THAT(runtime_version(), ::testing::AllOf(::testing::HasSubstr("nlohmann_json 3."),
-                                                  ::testing::HasSubstr("{fmt} "), ::testing::HasSubstr("oneTBB ")));
+                                                  ::testing::HasSubstr("{fmt} "), ::testing::HasSubstr("oneTBB "),
+                                                  ::testing::ContainsRegex("; GEOS [0-9]+\\.[0-9]+\\.[0-9]+;")));
 #if defined(__GNUC__) && !defined(__clang__)
   EXPECT_TRUE(runtime_version().starts_with(std::string("GCC ") + __VERSION__ + "; libstdc++ "));
 #endif
