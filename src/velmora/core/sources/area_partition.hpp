@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
+#include <map>
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,6 +30,8 @@ class EffectiveAreaMap {
 
  private:
   std::vector<Entry> entries_;
+  // The engine looks every area source up for every site.
+  std::map<std::string, std::size_t, std::less<>> positions_;
 };
 
 // For every Gaussian area source of the list: its own polygon, the parts of its halo (expanded
