@@ -52,12 +52,12 @@ bool predicate(char answer) {
   return answer == 1;
 }
 
-GEOSGeometry* mutable_pointer(const Geometry& geometry) { return const_cast<GEOSGeometry*>(geometry.get()); }
-
+// The ring's vertices followed by the first again; no vertices give the empty sequence (an empty ring).
 GEOSCoordSequence* closed_sequence(std::span<const PlanarPoint> ring) {
-  GEOSCoordSequence* sequence = GEOSCoordSeq_create_r(handle(), static_cast<unsigned>(ring.size() + 1), 2);
+  const std::size_t size = ring.empty() ? 0 : ring.size() + 1;
+  GEOSCoordSequence* sequence = GEOSCoordSeq_create_r(handle(), static_cast<unsigned>(size), 2);
   if (sequence == nullptr) context().raise();
-  for (std::size_t i = 0; i <= ring.size(); ++i) {
+  for (std::size_t i = 0; i < size; ++i) {
     const PlanarPoint& vertex = ring[i % ring.size()];
     if (GEOSCoordSeq_setXY_r(handle(), sequence, static_cast<unsigned>(i), vertex.x, vertex.y) == 0) {
       GEOSCoordSeq_destroy_r(handle(), sequence);
@@ -67,16 +67,14 @@ GEOSCoordSequence* closed_sequence(std::span<const PlanarPoint> ring) {
   return sequence;
 }
 
-// A collection that takes ownership of its members.
+// A collection that takes ownership of its members. GEOS takes them over even when it fails (it
+// destroys them then), so they are released before the call, never after.
 Geometry collection(int type, std::vector<Geometry> members) {
   std::vector<GEOSGeometry*> pointers;
   pointers.reserve(members.size());
-  for (const Geometry& member : members) pointers.push_back(mutable_pointer(member));
-  GEOSGeometry* created =
-      GEOSGeom_createCollection_r(handle(), type, pointers.data(), static_cast<unsigned>(pointers.size()));
-  if (created == nullptr) context().raise();
-  for (Geometry& member : members) (void)member.release();  // GEOS owns the members now
-  return Geometry::adopt(created);
+  for (Geometry& member : members) pointers.push_back(member.release());
+  return Geometry::adopt(
+      GEOSGeom_createCollection_r(handle(), type, pointers.data(), static_cast<unsigned>(pointers.size())));
 }
 
 // GEOS getters answer 0 on error.
@@ -95,6 +93,8 @@ Geometry Geometry::adopt(GEOSGeom_t* geometry) {
 
 Geometry Geometry::clone() const { return adopt(GEOSGeom_clone_r(handle(), get())); }
 
+// GEOS owns the sequence once it is handed to the ring, and the ring once it is handed to the
+// polygon, whether or not the construction succeeds.
 Geometry polygon(std::span<const PlanarPoint> ring) {
   GEOSGeometry* shell = GEOSGeom_createLinearRing_r(handle(), closed_sequence(ring));
   if (shell == nullptr) context().raise();
@@ -141,7 +141,9 @@ Bounds bounds(const Geometry& geometry) {
 bool contains(const Geometry& a, const Geometry& b) { return predicate(GEOSContains_r(handle(), a.get(), b.get())); }
 bool touches(const Geometry& a, const Geometry& b) { return predicate(GEOSTouches_r(handle(), a.get(), b.get())); }
 bool covers(const Geometry& a, const Geometry& b) { return predicate(GEOSCovers_r(handle(), a.get(), b.get())); }
-bool intersects(const Geometry& a, const Geometry& b) { return predicate(GEOSIntersects_r(handle(), a.get(), b.get())); }
+bool intersects(const Geometry& a, const Geometry& b) {
+  return predicate(GEOSIntersects_r(handle(), a.get(), b.get()));
+}
 
 Geometry buffer(const Geometry& geometry, double distance) {
   constexpr int QUADRANT_SEGMENTS = 16;
@@ -156,7 +158,9 @@ Geometry difference(const Geometry& a, const Geometry& b) {
 Geometry intersection(const Geometry& a, const Geometry& b) {
   return Geometry::adopt(GEOSIntersection_r(handle(), a.get(), b.get()));
 }
-Geometry union_of(const Geometry& a, const Geometry& b) { return Geometry::adopt(GEOSUnion_r(handle(), a.get(), b.get())); }
+Geometry union_of(const Geometry& a, const Geometry& b) {
+  return Geometry::adopt(GEOSUnion_r(handle(), a.get(), b.get()));
+}
 
 Geometry unary_union(std::span<const Geometry> geometries) {
   std::vector<Geometry> members;

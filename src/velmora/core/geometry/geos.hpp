@@ -42,7 +42,17 @@ class Geometry {
   std::unique_ptr<GEOSGeom_t, Deleter> geometry_;
 };
 
-enum class GeometryType { POINT, LINE_STRING, LINEAR_RING, POLYGON, MULTI_POINT, MULTI_LINE_STRING, MULTI_POLYGON, COLLECTION };
+// In GEOS's numbering of geometry types.
+enum class GeometryType {
+  POINT,
+  LINE_STRING,
+  LINEAR_RING,
+  POLYGON,
+  MULTI_POINT,
+  MULTI_LINE_STRING,
+  MULTI_POLYGON,
+  COLLECTION
+};
 
 struct Bounds {
   double min_x;
@@ -51,7 +61,8 @@ struct Bounds {
   double max_y;
 };
 
-// Construction. A polygon is given without its closing vertex; the ring is closed here.
+// Construction. A polygon is given without its closing vertex; the ring is closed here (no vertices
+// give the empty polygon).
 Geometry polygon(std::span<const PlanarPoint> ring);
 Geometry point(PlanarPoint at);
 Geometry multi_point(std::span<const PlanarPoint> points);
