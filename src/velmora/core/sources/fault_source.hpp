@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -35,13 +37,18 @@ class FaultSource final : public ModeledSource {
   double rake_degrees() const noexcept { return rake_degrees_; }
   double integration_spacing_km() const noexcept { return integration_spacing_km_; }
 
-  FaultRuptureSurface rupture_surface() const;
-  // The cell-centre hypocentres, in order along the trace.
+  // The whole fault, shared by every event.
+  const FaultRuptureSurface& rupture_surface() const noexcept { return rupture_; }
+  // The cell-centre hypocentres, in order along the trace, at mid-depth.
   std::vector<GeoPoint> integration_points() const;
 
   // Per positive-rate magnitude bin, one event per cell centre with rate / cell count; each event
   // has the fault's rupture, rake and dip, Ztor = upper depth and the down-dip width, no strike.
+  // A bin whose share per cell underflows to zero yields no events.
   void for_each_event(EventSink sink) const override;
+  // The same events, one block per magnitude bin that yields any.
+  std::unique_ptr<const SiteEvents> events_at_site(
+      const GeoPoint& site, const std::vector<GeoPoint>* effective_expanded_polygon = nullptr) const override;
 
   // Distance to the trace (not to the surface projection of the dipping plane) combined with how
   // far the upper depth lies below the site.
@@ -57,6 +64,7 @@ class FaultSource final : public ModeledSource {
   double dip_degrees_;
   double rake_degrees_;
   double integration_spacing_km_;
+  FaultRuptureSurface rupture_;
 };
 
 // The point at a great-circle arc length along the trace, given the trace's segment lengths:
@@ -65,8 +73,12 @@ class FaultSource final : public ModeledSource {
 GeoPoint point_along_trace(std::span<const GeoPoint> trace, std::span<const double> segment_lengths_km,
                            double target_km, double depth_km);
 
-// The centres of the fewest equal cells no longer than the spacing, at the given depth. More than
-// 1,000,000 cells is refused before any is built.
+// The most cells a fault's trace is cut into.
+inline constexpr double MAX_FAULT_CELLS = 1'000'000.0;
+
+// The centres of the fewest equal cells no longer than the spacing, at the given depth; a trace of
+// zero length is one cell at its first vertex. More than 1,000,000 cells is refused before any is
+// built.
 std::vector<GeoPoint> polyline_midpoint_grid(std::span<const GeoPoint> trace, double depth_km, double spacing_km);
 
 }  // namespace velmora
