@@ -47,9 +47,11 @@ AreaSource::Fields area_fields() {
   return {.common = {.name = "Area", .source_id = "A1", .mfd = five_to_six()}, .polygon = square_about_site()};
 }
 
-std::vector<EarthquakeEvent> events_at(const AreaSource& source, const GeoPoint& site) {
+std::vector<EarthquakeEvent> events_at(const AreaSource& source, const GeoPoint& site,
+                                       const std::vector<GeoPoint>* effective_expanded_polygon = nullptr) {
   std::vector<EarthquakeEvent> events;
-  source.for_each_event_for_site(site, [&](const EarthquakeEvent& event) { events.push_back(event); });
+  source.for_each_event_for_site(
+      site, [&](const EarthquakeEvent& event) { events.push_back(event); }, effective_expanded_polygon);
   return events;
 }
 
@@ -434,6 +436,41 @@ TEST(AreaSource, GaussianWithNonTrivialPlanesGivesTheUniformEvents) {
   const std::vector<EarthquakeEvent> gaussian = events_at(AreaSource(fields), SITE);
   ASSERT_FALSE(uniform.empty());
   EXPECT_EQ(summary_of(gaussian), summary_of(uniform));
+}
+
+TEST(AreaSource, GaussianRingsComeFromTheEffectivePolygonOrElseTheOwnExpansion) {
+  AreaSource::Fields fields = area_fields();
+  EXPECT_THAT([&] { AreaSource(fields).gaussian_annulus_records(SITE); },
+              throws_validation_error("Gaussian annulus records require occurrence_model='gaussian'."));
+
+  fields.occurrence_model = "gaussian";
+  fields.hypocentral_depth_km = 7.0;
+  const AreaSource source(fields);
+  const std::vector<GeoPoint> expanded = expand_polygon_by_equivalent_radius(source.polygon(), 0.25);
+  const std::vector<GaussianAnnulusRecord> records = source.gaussian_annulus_records(SITE);
+  EXPECT_EQ(records, polygon_gaussian_annulus_records(SITE, source.polygon(), expanded, 10.0, 1.0));
+  const std::vector<DistanceWeight> rings = source.annulus_distance_weights(SITE);
+  ASSERT_EQ(rings.size(), records.size());
+  for (std::size_t r = 0; r < rings.size(); ++r) {
+    EXPECT_EQ(rings[r].distance_km, records[r].representative_distance_km);
+    EXPECT_EQ(rings[r].weight, records[r].spatial_weight);
+  }
+  // The trivial plane places the events at the Gaussian rings.
+  const std::vector<EarthquakeEvent> events = events_at(source, SITE);
+  ASSERT_EQ(events.size(), rings.size() * source.mfd().bins().size());
+  for (std::size_t r = 0; r < rings.size(); ++r) {
+    EXPECT_EQ(events[r].hypocenter(), destination_point(SITE, rings[r].distance_km, 7.0, 0.0));
+  }
+
+  // Without an expansion no sample gets weight, unless a wider effective polygon is given.
+  fields.boundary_expansion_ratio = 0.0;
+  const AreaSource unexpanded(fields);
+  const std::string no_weight = "Gaussian area-source annulus integration produced zero weighted source area.";
+  EXPECT_THAT([&] { unexpanded.annulus_distance_weights(SITE); }, throws_validation_error(no_weight));
+  EXPECT_THAT([&] { unexpanded.events_at_site(SITE); }, throws_validation_error(no_weight));
+  EXPECT_EQ(unexpanded.annulus_distance_weights(SITE, &expanded), rings);
+  EXPECT_EQ(unexpanded.gaussian_annulus_records(SITE, &expanded), records);
+  EXPECT_EQ(events_at(unexpanded, SITE, &expanded).size(), events.size());
 }
 
 TEST(AreaSource, SiteFailingTheRingCapLeavesTheSourceUsable) {
