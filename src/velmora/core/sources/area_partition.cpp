@@ -90,8 +90,10 @@ geos::Geometry voronoi_envelope(std::span<const PlanarArea> areas) {
   }
   const double margin =
       ENVELOPE_MARGIN_SPANS * std::max({all.max_x - all.min_x, all.max_y - all.min_y, MINIMUM_SPAN_KM});
-  return geos::rectangle(
-      {.min_x = all.min_x - margin, .min_y = all.min_y - margin, .max_x = all.max_x + margin, .max_y = all.max_y + margin});
+  return geos::rectangle({.min_x = all.min_x - margin,
+                          .min_y = all.min_y - margin,
+                          .max_x = all.max_x + margin,
+                          .max_y = all.max_y + margin});
 }
 
 // The Voronoi cells of the centres, in GEOS's order.
