@@ -1,3 +1,304 @@
 #include "velmora/core/sources/gaussian_area.hpp"
 
-namespace velmora {}  // namespace velmora
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <numbers>
+
+#include "velmora/core/errors.hpp"
+#include "velmora/core/exact_sum.hpp"
+#include "velmora/core/geometry/angles.hpp"
+#include "velmora/core/geometry/geos.hpp"
+
+namespace velmora {
+namespace {
+
+// The weight is a quarter of the centroid's at the source boundary.
+constexpr double BOUNDARY_WEIGHT = 0.25;
+const double LN_BOUNDARY_WEIGHT = std::log(BOUNDARY_WEIGHT);
+// A sample this close to the centroid (km) has no direction and takes the full weight.
+constexpr double CENTROID_RADIUS_KM = 1e-12;
+// Each ray-ring piece is sampled at the area centroids of this many equal radial steps.
+constexpr int RADIAL_SUBCELLS = 8;
+constexpr double TWO_THIRDS = 0.6666666666666666;
+// An interval that passes a ring's start by no more than this (km) does not reach into the ring.
+constexpr double RING_START_TOLERANCE_KM = 1e-12;
+// The inverse projection divides by the cosine of the mean latitude; below this it has no longitude.
+constexpr double MINIMUM_MEAN_LATITUDE_COSINE = 1e-12;
+
+// The crossing rules of ray_polygon_radial_intervals, which largest_ray_interval_end must follow
+// to the bit: edges this close to parallel never cross, each vertex belongs to the edge starting at
+// it, and crossings closer together than RADIUS_MERGE_KM are one.
+constexpr double PARALLEL_TOLERANCE = 1e-14;
+constexpr double EDGE_START_TOLERANCE = 1e-12;
+constexpr double EDGE_END_LIMIT = 0.999999999999;
+constexpr double RADIUS_MERGE_KM = 1e-9;
+
+std::vector<PlanarPoint> project_about(const GeoPoint& origin, std::span<const GeoPoint> vertices) {
+  std::vector<PlanarPoint> projected;
+  projected.reserve(vertices.size());
+  for (const GeoPoint& vertex : vertices) projected.push_back(local_xy_km(origin, vertex));
+  return projected;
+}
+
+// Refuses a vertex whose inverse projection about `origin` would divide by a vanishing cosine.
+void require_away_from_poles(const GeoPoint& origin, PlanarPoint xy) {
+  const double latitude = origin.latitude() + degrees(xy.y / EARTH_RADIUS_KM);
+  if (std::abs(std::cos(radians((origin.latitude() + latitude) / 2.0))) < MINIMUM_MEAN_LATITUDE_COSINE) {
+    throw ValidationError("Polygon expansion is not supported arbitrarily close to the poles.");
+  }
+}
+
+double cube(double value) { return std::pow(value, 3.0); }
+
+// The site-centred rings: ring k spans [r_min + k w, r_min + (k + 1) w), the last ending at r_max.
+struct Rings {
+  double r_min_km;
+  double r_max_km;
+  double width_km;
+  std::size_t count;
+
+  double start_km(std::size_t k) const { return r_min_km + static_cast<double>(k) * width_km; }
+  double end_km(std::size_t k) const {
+    return k + 1 == count ? r_max_km : r_min_km + static_cast<double>(k + 1) * width_km;
+  }
+  // The ring holding the radius r_min + offset, offsets beyond either end taken by the end ring.
+  std::size_t index_at(double offset_km) const {
+    return static_cast<std::size_t>(std::clamp(std::floor(offset_km / width_km), 0.0, static_cast<double>(count - 1)));
+  }
+};
+
+Rings site_rings(const GeoPoint& site, std::span<const GeoPoint> source_polygon,
+                 std::span<const PlanarPoint> around_site, double width_km) {
+  const double r_min =
+      point_in_polygon(site, source_polygon) ? 0.0 : polygon_boundary_distance_km(site, source_polygon);
+  double r_max = 0.0;
+  for (const PlanarPoint& vertex : around_site) r_max = std::max(r_max, std::hypot(vertex.x, vertex.y));
+  if (!(r_max > r_min)) throw ValidationError("Adaptive annulus construction requires R_max > R_min.");
+  if (!std::isfinite(width_km) || !(width_km > 0.0)) {
+    throw ValidationError("Gaussian annulus width must be finite and greater than zero.");
+  }
+  return {r_min, r_max, width_km, ring_count(r_max - r_min, width_km)};
+}
+
+// Decides the weight of a sample from where it lies relative to the source centroid, the source
+// boundary and the expanded boundary in its direction.
+class CentroidFrame {
+ public:
+  CentroidFrame(const GeoPoint& centroid, std::span<const GeoPoint> source_polygon,
+                std::span<const GeoPoint> expanded_polygon)
+      : source_(project_about(centroid, source_polygon)), expanded_(project_about(centroid, expanded_polygon)) {}
+
+  // The weight at (x, y) km from the centroid; 0 where the polygons leave no halo in that direction.
+  double weight_at(double x, double y) {
+    const double radius = std::hypot(x, y);
+    if (radius <= CENTROID_RADIUS_KM) return 1.0;
+    const double direction = std::atan2(y, x);
+    const double ux = std::cos(direction);
+    const double uy = std::sin(direction);
+    const std::optional<double> source_end = largest_ray_interval_end(source_, ux, uy, radii_);
+    if (!source_end || *source_end <= 0.0) return 0.0;
+    const std::optional<double> expanded_end = largest_ray_interval_end(expanded_, ux, uy, radii_);
+    if (!expanded_end || *expanded_end <= *source_end) return 0.0;
+    return gaussian_spatial_weight(radius, *source_end, *expanded_end);
+  }
+
+ private:
+  std::vector<PlanarPoint> source_;
+  std::vector<PlanarPoint> expanded_;
+  std::vector<double> radii_;  // scratch of largest_ray_interval_end
+};
+
+// A ring's running sums, by plain addition.
+struct RingSums {
+  double physical_area_km2 = 0.0;
+  double weighted_area_km2 = 0.0;
+  double weighted_moment_km3 = 0.0;
+};
+
+// One ray's piece of a ring, from `low` to `high` km from the site along (ux, uy), cut into equal
+// radial sub-cells sampled at their area centroids.
+struct Piece {
+  double low_km;
+  double high_km;
+  double ux;
+  double uy;
+  double ray_step;  // radians
+};
+
+void integrate_piece(const Piece& piece, PlanarPoint site_xy, CentroidFrame& frame, RingSums& ring) {
+  const double step_km = (piece.high_km - piece.low_km) / RADIAL_SUBCELLS;
+  for (int i = 0; i < RADIAL_SUBCELLS; ++i) {
+    const double r0 = piece.low_km + i * step_km;
+    const double r1 = r0 + step_km;
+    const double span = r1 * r1 - r0 * r0;
+    if (span <= 0.0) continue;
+    const double area = 0.5 * span * piece.ray_step;
+    ring.physical_area_km2 += area;
+    const double sample_km = TWO_THIRDS * (cube(r1) - cube(r0)) / span;
+    const double weight = frame.weight_at(site_xy.x + sample_km * piece.ux, site_xy.y + sample_km * piece.uy);
+    if (weight > 0.0) {
+      ring.weighted_area_km2 += area * weight;
+      ring.weighted_moment_km3 += sample_km * area * weight;
+    }
+  }
+}
+
+std::vector<GaussianAnnulusRecord> records_of(const Rings& rings, std::span<const RingSums> sums) {
+  ExactSum total;
+  for (const RingSums& ring : sums) total.add(ring.weighted_area_km2);
+  const double total_km2 = total.value();
+  if (!(total_km2 > 0.0)) {
+    throw ValidationError("Gaussian area-source annulus integration produced zero weighted source area.");
+  }
+  std::vector<GaussianAnnulusRecord> records;
+  for (std::size_t k = 0; k < rings.count; ++k) {
+    const RingSums& ring = sums[k];
+    if (!(ring.weighted_area_km2 > 0.0)) continue;
+    records.push_back({.inner_radius_km = rings.start_km(k),
+                       .outer_radius_km = rings.end_km(k),
+                       .representative_distance_km = ring.weighted_moment_km3 / ring.weighted_area_km2,
+                       .spatial_weight = ring.weighted_area_km2 / total_km2,
+                       .physical_area_km2 = ring.physical_area_km2});
+  }
+  // The last ring takes the remainder, so the weights sum to 1 up to one rounding.
+  ExactSum others;
+  for (std::size_t i = 0; i + 1 < records.size(); ++i) others.add(records[i].spatial_weight);
+  records.back().spatial_weight = 1.0 - others.value();
+  return records;
+}
+
+}  // namespace
+
+double gaussian_spatial_weight(double radius_km, double source_boundary_km, double expanded_boundary_km) {
+  // Written so that a NaN fails the rule it stands in for rather than turning into a NaN weight.
+  if (!(radius_km >= 0.0)) throw ValidationError("Radius must not be negative.");
+  if (!(source_boundary_km > 0.0)) throw ValidationError("Original boundary distance must be greater than zero.");
+  if (!(expanded_boundary_km > source_boundary_km)) {
+    throw ValidationError("Expanded boundary must lie outside the original boundary.");
+  }
+  if (radius_km >= expanded_boundary_km) return 0.0;
+  if (radius_km <= source_boundary_km) {
+    const double t = radius_km / source_boundary_km;
+    return std::exp(LN_BOUNDARY_WEIGHT * (t * t));
+  }
+  // Beyond the source boundary a Gaussian of sigma = the halo's width, cut off at one sigma.
+  const double u = (radius_km - source_boundary_km) / (expanded_boundary_km - source_boundary_km);
+  return BOUNDARY_WEIGHT * std::exp(-0.5 * (u * u));
+}
+
+std::vector<GeoPoint> expand_polygon_by_equivalent_radius(std::span<const GeoPoint> polygon, double ratio) {
+  if (ratio == 0.0) return {polygon.begin(), polygon.end()};
+  const GeoPoint centroid = polygon_centroid(polygon);
+  const geos::Geometry planar = geos::polygon(project_about(centroid, polygon));
+  const double area_km2 = geos::is_valid(planar) ? geos::area(planar) : 0.0;
+  if (!(area_km2 > 0.0)) throw ValidationError("Polygon expansion requires a valid polygon with positive area.");
+
+  const double sigma_km = ratio * std::sqrt(area_km2 / std::numbers::pi);
+  const geos::Geometry buffered = geos::buffer(planar, sigma_km);
+  if (geos::is_empty(buffered) || geos::type_of(buffered) != geos::GeometryType::POLYGON) {
+    throw ValidationError("Polygon expansion did not produce a single valid polygon.");
+  }
+
+  // Every vertex is checked against the poles before any becomes a GeoPoint, so a halo reaching
+  // over a pole is reported as such rather than as the first latitude beyond 90 degrees.
+  const std::vector<PlanarPoint> ring = geos::exterior_ring(buffered);
+  std::vector<LatLon> positions;
+  positions.reserve(ring.size());
+  for (const PlanarPoint& xy : ring) {
+    require_away_from_poles(centroid, xy);
+    positions.push_back(from_local_xy_km(centroid, xy));
+  }
+  std::vector<GeoPoint> expanded;
+  expanded.reserve(positions.size());
+  for (const LatLon& position : positions) {
+    expanded.emplace_back(position.latitude, position.longitude, centroid.depth_km());
+  }
+  return validate_simple_polygon(expanded);
+}
+
+std::optional<double> largest_ray_interval_end(std::span<const PlanarPoint> vertices, double ux, double uy,
+                                               std::vector<double>& radii) {
+  radii.clear();
+  for (std::size_t i = 0; i < vertices.size(); ++i) {
+    const PlanarPoint start = vertices[i];
+    const PlanarPoint end = vertices[(i + 1) % vertices.size()];
+    const double ex = end.x - start.x;
+    const double ey = end.y - start.y;
+    const double denominator = ux * ey - uy * ex;
+    if (std::abs(denominator) < PARALLEL_TOLERANCE) continue;
+    const double radius = (start.x * ey - start.y * ex) / denominator;
+    const double t = (start.x * uy - start.y * ux) / denominator;
+    if (radius >= 0.0 && t >= -EDGE_START_TOLERANCE && t < EDGE_END_LIMIT) radii.push_back(std::max(0.0, radius));
+  }
+  std::sort(radii.begin(), radii.end());
+
+  // Thin in place into the stretch boundaries after the implicit first one at 0.
+  std::size_t count = 0;
+  double last = 0.0;
+  for (std::size_t i = 0; i < radii.size(); ++i) {
+    if (radii[i] - last > RADIUS_MERGE_KM) {
+      last = radii[i];
+      radii[count++] = last;
+    }
+  }
+  // The outermost stretch inside the polygon; usually the last one, so one inside test suffices.
+  for (std::size_t k = count; k > 0; --k) {
+    const double low = k > 1 ? radii[k - 2] : 0.0;
+    const double middle = (low + radii[k - 1]) / 2.0;
+    if (point_in_local_polygon(middle * ux, middle * uy, vertices)) return radii[k - 1];
+  }
+  return std::nullopt;
+}
+
+std::vector<GaussianAnnulusRecord> polygon_gaussian_annulus_records(const GeoPoint& site,
+                                                                   std::span<const GeoPoint> source_polygon,
+                                                                   std::span<const GeoPoint> expanded_polygon,
+                                                                   double width_km, double angular_step_degrees) {
+  const GeoPoint centroid = polygon_centroid(source_polygon);
+  CentroidFrame frame(centroid, source_polygon, expanded_polygon);
+  const std::vector<PlanarPoint> around_site = project_about(site, source_polygon);
+  const PlanarPoint site_xy = local_xy_km(centroid, site);
+  const Rings rings = site_rings(site, source_polygon, around_site, width_km);
+  const std::size_t ray_count = polar_ray_count(angular_step_degrees);
+  const double ray_step = 2.0 * std::numbers::pi / static_cast<double>(ray_count);
+
+  std::vector<RingSums> sums(rings.count);
+  for (std::size_t j = 0; j < ray_count; ++j) {
+    const double theta = (static_cast<double>(j) + 0.5) * ray_step;
+    const double ux = std::cos(theta);
+    const double uy = std::sin(theta);
+    for (const RadialInterval& interval : ray_polygon_radial_intervals(around_site, theta)) {
+      const double low_km = std::max(interval.low_km, rings.r_min_km);
+      const double high_km = std::min(interval.high_km, rings.r_max_km);
+      if (high_km <= low_km) continue;
+      const std::size_t first = rings.index_at(low_km - rings.r_min_km);
+      const std::size_t last = rings.index_at(std::max(high_km - rings.r_min_km - RING_START_TOLERANCE_KM, 0.0));
+      for (std::size_t k = first; k <= last; ++k) {
+        const Piece piece{.low_km = std::max(low_km, rings.start_km(k)),
+                          .high_km = std::min(high_km, rings.end_km(k)),
+                          .ux = ux,
+                          .uy = uy,
+                          .ray_step = ray_step};
+        if (piece.high_km > piece.low_km) integrate_piece(piece, site_xy, frame, sums[k]);
+      }
+    }
+  }
+  return records_of(rings, sums);
+}
+
+std::vector<DistanceWeight> polygon_gaussian_annulus_distance_weights(const GeoPoint& site,
+                                                                     std::span<const GeoPoint> source_polygon,
+                                                                     std::span<const GeoPoint> expanded_polygon,
+                                                                     double width_km, double angular_step_degrees) {
+  const std::vector<GaussianAnnulusRecord> records =
+      polygon_gaussian_annulus_records(site, source_polygon, expanded_polygon, width_km, angular_step_degrees);
+  std::vector<DistanceWeight> pairs;
+  pairs.reserve(records.size());
+  for (const GaussianAnnulusRecord& record : records) {
+    pairs.push_back({.distance_km = record.representative_distance_km, .weight = record.spatial_weight});
+  }
+  return pairs;
+}
+
+}  // namespace velmora

@@ -4,10 +4,12 @@
 // a quarter of it at the boundary, tapering beyond it and cut off at one sigma outside, where
 // sigma is a fraction of the polygon's equivalent radius.
 
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "velmora/core/geometry/geo_point.hpp"
+#include "velmora/core/geometry/planar.hpp"
 #include "velmora/core/sources/annulus_integration.hpp"
 
 namespace velmora {
@@ -38,6 +40,12 @@ std::vector<GaussianAnnulusRecord> polygon_gaussian_annulus_records(const GeoPoi
                                                                    std::span<const GeoPoint> source_polygon,
                                                                    std::span<const GeoPoint> expanded_polygon,
                                                                    double width_km, double angular_step_degrees);
+
+// The high end of the last interval ray_polygon_radial_intervals finds along the direction
+// (ux, uy) = (cos theta, sin theta), or nothing when it finds none. The integration asks this for
+// every sample; `radii` is scratch space kept by the caller, so repeated calls allocate nothing.
+std::optional<double> largest_ray_interval_end(std::span<const PlanarPoint> vertices, double ux, double uy,
+                                               std::vector<double>& radii);
 
 // The same records as (representative distance, spatial weight) pairs.
 std::vector<DistanceWeight> polygon_gaussian_annulus_distance_weights(const GeoPoint& site,
