@@ -25,7 +25,7 @@ constexpr double MINIMUM_SPAN_KM = 1.0;
 struct PlanarArea {
   const AreaSource* source;
   GeoPoint centroid;
-  geos::Geometry centre;
+  PlanarPoint centre;
   geos::Geometry own;
   geos::Geometry expanded;
   geos::Geometry halo;  // expanded minus own
@@ -71,7 +71,7 @@ std::vector<PlanarArea> planar_areas(std::span<const AreaSource* const> sources,
     geos::Geometry halo = geos::difference(expanded, own);
     areas.push_back({.source = &source,
                      .centroid = centroids[i],
-                     .centre = geos::point(local_xy_km(origin, centroids[i])),
+                     .centre = local_xy_km(origin, centroids[i]),
                      .own = std::move(own),
                      .expanded = std::move(expanded),
                      .halo = std::move(halo)});
@@ -97,11 +97,10 @@ geos::Geometry voronoi_envelope(std::span<const PlanarArea> areas) {
 }
 
 // The Voronoi cells of the centres, in GEOS's order.
-std::vector<geos::Geometry> voronoi_cells(std::span<const PlanarArea> areas, std::span<const GeoPoint> centroids,
-                                          const GeoPoint& origin) {
+std::vector<geos::Geometry> voronoi_cells(std::span<const PlanarArea> areas) {
   std::vector<PlanarPoint> centres;
-  centres.reserve(centroids.size());
-  for (const GeoPoint& centroid : centroids) centres.push_back(local_xy_km(origin, centroid));
+  centres.reserve(areas.size());
+  for (const PlanarArea& area : areas) centres.push_back(area.centre);
   return geos::parts(geos::voronoi_diagram(geos::multi_point(centres), voronoi_envelope(areas)));
 }
 
@@ -130,11 +129,11 @@ geos::Geometry largest_part(const geos::Geometry& geometry) {
 
 // Of a multi-polygon, the parts that hold the centre or meet the own polygon, merged; failing
 // those, the largest part.
-geos::Geometry parts_of_source(geos::Geometry effective, const PlanarArea& area) {
+geos::Geometry parts_of_source(geos::Geometry effective, const geos::Geometry& centre, const geos::Geometry& own) {
   if (geos::type_of(effective) != geos::GeometryType::MULTI_POLYGON) return effective;
   std::vector<geos::Geometry> kept;
   for (geos::Geometry& part : geos::parts(effective)) {
-    if (geos::covers(part, area.centre) || geos::intersects(part, area.own)) kept.push_back(std::move(part));
+    if (geos::covers(part, centre) || geos::intersects(part, own)) kept.push_back(std::move(part));
   }
   geos::Geometry chosen = kept.empty() ? largest_part(effective) : geos::buffer(geos::unary_union(kept), 0.0);
   return geos::type_of(chosen) == geos::GeometryType::MULTI_POLYGON ? largest_part(chosen) : std::move(chosen);
@@ -145,7 +144,8 @@ geos::Geometry parts_of_source(geos::Geometry effective, const PlanarArea& area)
 geos::Geometry effective_planar_polygon(std::span<const PlanarArea> areas, std::size_t index,
                                         std::span<const geos::Geometry> cells) {
   const PlanarArea& area = areas[index];
-  const geos::Geometry* cell = cell_of(cells, area.centre);
+  const geos::Geometry centre = geos::point(area.centre);
+  const geos::Geometry* cell = cell_of(cells, centre);
   std::vector<geos::Geometry> other_expansions;
   other_expansions.reserve(areas.size() - 1);
   for (std::size_t j = 0; j < areas.size(); ++j) {
@@ -156,7 +156,7 @@ geos::Geometry effective_planar_polygon(std::span<const PlanarArea> areas, std::
   const geos::Geometry unique_halo = geos::difference(area.halo, others);
   const geos::Geometry owned_overlap = cell != nullptr ? geos::intersection(overlap, *cell) : std::move(overlap);
   geos::Geometry effective = parts_of_source(
-      geos::buffer(geos::union_of(geos::union_of(area.own, unique_halo), owned_overlap), 0.0), area);
+      geos::buffer(geos::union_of(geos::union_of(area.own, unique_halo), owned_overlap), 0.0), centre, area.own);
   if (geos::is_empty(effective) || geos::type_of(effective) != geos::GeometryType::POLYGON) {
     effective = area.own.clone();
   }
@@ -222,7 +222,7 @@ EffectiveAreaMap partition_gaussian_area_expansions(std::span<const SourcePtr> s
   for (const AreaSource* source : gaussian) centroids.push_back(polygon_centroid(source->polygon()));
   const GeoPoint origin = mean_point(centroids);
   const std::vector<PlanarArea> areas = planar_areas(gaussian, centroids, origin);
-  const std::vector<geos::Geometry> cells = voronoi_cells(areas, centroids, origin);
+  const std::vector<geos::Geometry> cells = voronoi_cells(areas);
   for (std::size_t i = 0; i < areas.size(); ++i) {
     map.assign(areas[i].source->source_id(),
                geographic_polygon(effective_planar_polygon(areas, i, cells), origin, areas[i].centroid));
