@@ -148,6 +148,12 @@ TEST(PolarIntegration, SectorPointsFollowTheRaysClockwiseFromNorth) {
   }
 }
 
+TEST(PolarIntegration, RefusesMoreSectorsThanTheCap) {
+  // 36000 rays, each crossing more than 33 rings of 0.3 km.
+  EXPECT_THAT([&] { polygon_annular_sector_points(SITE, square_about_site(), 0.3, 0.01); },
+              throws_validation_error("Area-source polar-sector integration gives more than 1000000 sectors."));
+}
+
 TEST(PolarIntegration, RefusesAPolygonWithoutArea) {
   // Not a valid source polygon: all vertices in a line through the site.
   const std::vector<GeoPoint> line = polygon_about(SITE, {{10, 0}, {20, 0}, {30, 0}});
@@ -275,8 +281,9 @@ TEST(AreaSource, KeepsTheNormalisedFieldsAndWritesTheRecord) {
       source.to_dict().dump(),
       R"({"type":"area","name":"Area","source_id":"A1","tectonic_region":"Active Shallow Crust",)"
       R"("mfd":{"a_value":3.0,"b_value":1.0,"min_magnitude":5.0,"max_magnitude":6.0,"bin_width":0.25},)"
-      R"("polygon":[{"latitude":40.0,"longitude":30.0,"depth_km":3.0},{"latitude":40.0,"longitude":30.5,"depth_km":0.0},)"
-      R"({"latitude":40.5,"longitude":30.5,"depth_km":0.0}],"hypocentral_depth_km":12.0,)"
+      R"("polygon":[{"latitude":40.0,"longitude":30.0,"depth_km":3.0},)"
+      R"({"latitude":40.0,"longitude":30.5,"depth_km":0.0},{"latitude":40.5,"longitude":30.5,"depth_km":0.0}],)"
+      R"("hypocentral_depth_km":12.0,)"
       R"("hypocentral_depth_distribution":[{"depth_km":12.0,"weight":1.0}],"annulus_width_km":10.0,)"
       R"("annulus_angular_step_degrees":1.0,"boundary_expansion_ratio":0.25,"occurrence_model":"gaussian",)"
       R"("gaussian_annulus_count":7,"rake_degrees":null,)"
@@ -486,6 +493,18 @@ TEST(AreaSource, SiteFailingTheRingCapLeavesTheSourceUsable) {
   const std::vector<DistanceWeight> rings = source.annulus_distance_weights(SITE);
   EXPECT_GT(rings.size(), 10'000u);
   expect_last_weight_is_the_remainder(rings);
+}
+
+TEST(AreaSource, RefusesMoreEventsPerBinThanTheCap) {
+  AreaSource::Fields fields = area_fields();
+  fields.annulus_angular_step_degrees = 0.5;  // 720 rays over 2 rings: 1440 sectors
+  for (int i = 0; i < 101; ++i) {
+    fields.hypocentral_depth_distribution.push_back({static_cast<double>(i), 1.0 / 101.0});
+    fields.nodal_plane_distribution.push_back({static_cast<double>(i), 90.0, 0.0, 1.0 / 101.0});
+  }
+  // 1440 x 101 x 101 events per bin.
+  EXPECT_THAT([&] { AreaSource(fields).events_at_site(SITE); },
+              throws_validation_error("Area-source events at a site exceed 10000000 per magnitude bin."));
 }
 
 TEST(AreaSource, MinimumDistanceIsZeroHorizontallyInsideAndToTheBoundaryOutside) {

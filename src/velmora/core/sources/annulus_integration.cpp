@@ -131,6 +131,9 @@ std::vector<SectorPoint> polygon_annular_sector_points(const GeoPoint& site, std
   std::vector<SectorPoint> points;
   ExactSum total_area;
   for_each_polar_piece(grid, [&](const PolarPiece& piece) {
+    if (points.size() == MAX_SECTOR_POINTS) {
+      throw ValidationError("Area-source polar-sector integration gives more than 1000000 sectors.");
+    }
     points.push_back({.distance_km = piece.radial_moment_km3 / piece.area_km2,
                       .azimuth_degrees = floored_mod(90.0 - degrees(piece.theta), 360.0),
                       .weight = piece.area_km2});

@@ -15,6 +15,9 @@ namespace velmora {
 // these allow is refused before anything is allocated.
 inline constexpr double MAX_INTEGRATION_RAYS = 36'000.0;
 inline constexpr double MAX_INTEGRATION_RINGS = 100'000.0;
+// The most polar sectors one integration may hold: rays times rings can reach billions within the
+// two caps above, far more than memory allows.
+inline constexpr std::size_t MAX_SECTOR_POINTS = 1'000'000;
 
 // K = max(12, ceil(360 / step)) rays.
 std::size_t polar_ray_count(double angular_step_degrees);
@@ -45,7 +48,7 @@ std::vector<DistanceWeight> polygon_annulus_distance_weights(const GeoPoint& sit
                                                              double width_km, double angular_step_degrees);
 
 // Every ray-ring piece of the polygon as a point, in the order ray, interval, ring; points whose
-// weight is not positive are dropped.
+// weight is not positive are dropped. More than MAX_SECTOR_POINTS pieces are refused.
 std::vector<SectorPoint> polygon_annular_sector_points(const GeoPoint& site, std::span<const GeoPoint> polygon,
                                                        double width_km, double angular_step_degrees);
 

@@ -139,18 +139,24 @@ std::vector<MagnitudeBin> positive_rate_bins(const TruncatedGutenbergRichter& mf
   return bins;
 }
 
-// Every (depth, spatial point, plane) combination, depth-major. `place(point, depth)` gives a
-// point's location at a depth and `weight_of(point)` its spatial weight.
+// Every (depth, spatial point, plane) combination, depth-major, after checking their number.
+// `place(point, depth)` gives a point's location at a depth.
 template <typename Point, typename Place>
 std::vector<Branch> branches_of(std::span<const DepthWeight> depths, std::span<const Point> points,
                                 std::span<const NodalPlane> planes, Place place) {
+  const double count = static_cast<double>(depths.size()) * static_cast<double>(points.size()) *
+                       static_cast<double>(planes.size());
+  if (!(count <= AreaSource::MAX_SITE_BRANCHES)) {
+    throw ValidationError("Area-source events at a site exceed 10000000 per magnitude bin.");
+  }
   std::vector<Branch> branches;
-  branches.reserve(depths.size() * points.size() * planes.size());
+  branches.reserve(static_cast<std::size_t>(count));
   for (const DepthWeight& depth : depths) {
     for (const Point& point : points) {
       const GeoPoint location = place(point, depth.depth_km);
+      const double spatial_weight = depth.weight * point.weight;
       for (const NodalPlane& plane : planes) {
-        branches.push_back({.location = location, .weight = (depth.weight * point.weight) * plane.weight, .plane = plane});
+        branches.push_back({.location = location, .weight = spatial_weight * plane.weight, .plane = plane});
       }
     }
   }

@@ -35,6 +35,10 @@ class AreaSource final : public ModeledSource {
     std::vector<NodalPlane> nodal_plane_distribution;  // empty: strike 0, dip 90, the rake above
   };
 
+  // The most events one magnitude bin may give at a site (depths x spatial points x planes); the
+  // count is checked before the site's events are prepared.
+  static constexpr double MAX_SITE_BRANCHES = 10'000'000.0;
+
   explicit AreaSource(Fields fields);
 
   std::string_view source_type() const noexcept override { return "area"; }
