@@ -18,6 +18,8 @@
 #include "support/expect_error.hpp"
 #include "support/temp_folder.hpp"
 #include "velmora/core/json_writer.hpp"
+#include "velmora/core/sources/area_source.hpp"
+#include "velmora/core/sources/fault_source.hpp"
 #include "velmora/core/sources/point_source.hpp"
 #include "velmora/core/sources/source_records.hpp"
 #include "velmora/core/timestamp.hpp"
@@ -45,6 +47,32 @@ ModeledSourcePtr point_source(const std::string& source_id,
       .location = GeoPoint(41.2, 29.1, 10.0)};
   if (adjust) adjust(fields);
   return std::make_shared<const PointSource>(std::move(fields));
+}
+
+// A three-vertex fault north of the site, adjusted by `adjust`.
+ModeledSourcePtr fault_source(const std::string& source_id,
+                              const std::function<void(FaultSource::Fields&)>& adjust = nullptr) {
+  FaultSource::Fields fields{
+      .common = {.name = "Fault " + source_id,
+                 .source_id = source_id,
+                 .mfd = TruncatedGutenbergRichter(
+                     {.a_value = 3.5, .b_value = 0.9, .min_magnitude = 5.5, .max_magnitude = 7.0, .bin_width = 0.5})},
+      .trace = {GeoPoint(41.3, 28.9), GeoPoint(41.35, 29.1), GeoPoint(41.3, 29.3)}};
+  if (adjust) adjust(fields);
+  return std::make_shared<const FaultSource>(std::move(fields));
+}
+
+// A quadrilateral around the site, adjusted by `adjust`.
+ModeledSourcePtr area_source(const std::string& source_id,
+                             const std::function<void(AreaSource::Fields&)>& adjust = nullptr) {
+  AreaSource::Fields fields{
+      .common = {.name = "Area " + source_id,
+                 .source_id = source_id,
+                 .mfd = TruncatedGutenbergRichter(
+                     {.a_value = 3.0, .b_value = 1.0, .min_magnitude = 5.0, .max_magnitude = 6.0, .bin_width = 0.5})},
+      .polygon = {GeoPoint(40.9, 28.9), GeoPoint(40.9, 29.2), GeoPoint(41.1, 29.1), GeoPoint(41.1, 28.9)}};
+  if (adjust) adjust(fields);
+  return std::make_shared<const AreaSource>(std::move(fields));
 }
 
 Project::Fields project_fields(std::vector<ModeledSourcePtr> sources = {}) {
@@ -238,6 +266,13 @@ TEST(ProjectData, CollapsesEveryFieldFailureKeepingTheCause) {
     const char* cause;
   };
   const auto source = [](Json& data) -> Json& { return data["sources"][0]; };
+  // The first source replaced by a fault or area record.
+  const auto fault = [](Json& data) -> Json& { return data["sources"][0] = fault_source("F1")->to_dict(); };
+  const auto area = [](Json& data) -> Json& { return data["sources"][0] = area_source("A1")->to_dict(); };
+  const char* const ANNULUS_COUNT_RULE =
+      "Gaussian area-source annulus count must be an integer greater than or equal to 2.";
+  const char* const ANNULUS_COUNT_TOO_LARGE =
+      "Gaussian area-source annulus count must not exceed 9223372036854775807.";
   for (const Case& c : std::vector<Case>{
            {"Turkey", [](Json& d) { d["country"] = "Turkey"; }, "Use the official name \"Türkiye\", not \"Turkey\"."},
            {"null name", [](Json& d) { d["name"] = nullptr; }, "Value null is not a text."},
@@ -258,9 +293,38 @@ TEST(ProjectData, CollapsesEveryFieldFailureKeepingTheCause) {
            {"unknown type, no full stop", [&](Json& d) { source(d)["type"] = "Point"; },
             "Unsupported seismic source type: Point"},
            {"null type", [&](Json& d) { source(d)["type"] = nullptr; }, "Value null is not a text."},
-           {"fault", [&](Json& d) { source(d)["type"] = "fault"; },
-            "Seismic source type \"fault\" is not available yet."},
-           {"area", [&](Json& d) { source(d)["type"] = "area"; }, "Seismic source type \"area\" is not available yet."},
+           {"fault rake null", [&](Json& d) { fault(d)["rake_degrees"] = nullptr; }, "Value null is not a number."},
+           {"fault without trace", [&](Json& d) { fault(d).erase("trace"); }, "Missing key \"trace\"."},
+           {"trace not a list", [&](Json& d) { fault(d)["trace"] = Json::object(); },
+            "\"trace\" must be a JSON array."},
+           {"trace vertex", [&](Json& d) { fault(d)["trace"][1] = 41.0; }, "Point data must be a JSON object."},
+           {"fault rule", [&](Json& d) { fault(d)["lower_depth_km"] = "0"; },
+            "Lower depth must be greater than upper depth."},
+           {"area without polygon", [&](Json& d) { area(d).erase("polygon"); }, "Missing key \"polygon\"."},
+           {"polygon rule",
+            [&](Json& d) {
+              Json& polygon = area(d)["polygon"];
+              polygon = Json::array({polygon[0], polygon[1]});
+            },
+            "An area source polygon requires at least three distinct vertices."},
+           {"occurrence model compared exactly", [&](Json& d) { area(d)["occurrence_model"] = "Gaussian"; },
+            "Area-source occurrence model must be 'uniform' or 'gaussian'."},
+           {"occurrence model null", [&](Json& d) { area(d)["occurrence_model"] = nullptr; },
+            "Value null is not a text."},
+           {"area rake text", [&](Json& d) { area(d)["rake_degrees"] = "x"; }, "Value \"x\" is not a number."},
+           {"annulus count truncated below 2", [&](Json& d) { area(d)["gaussian_annulus_count"] = 1.99; },
+            ANNULUS_COUNT_RULE},
+           {"annulus count NaN text", [&](Json& d) { area(d)["gaussian_annulus_count"] = "nan"; }, ANNULUS_COUNT_RULE},
+           {"annulus count below the 64-bit range", [&](Json& d) { area(d)["gaussian_annulus_count"] = -1e300; },
+            ANNULUS_COUNT_RULE},
+           {"annulus count above the 64-bit range", [&](Json& d) { area(d)["gaussian_annulus_count"] = 1e300; },
+            ANNULUS_COUNT_TOO_LARGE},
+           {"annulus count infinite text", [&](Json& d) { area(d)["gaussian_annulus_count"] = "inf"; },
+            ANNULUS_COUNT_TOO_LARGE},
+           {"annulus count 2^63", [&](Json& d) { area(d)["gaussian_annulus_count"] = 9223372036854775808ULL; },
+            ANNULUS_COUNT_TOO_LARGE},
+           {"annulus count boolean", [&](Json& d) { area(d)["gaussian_annulus_count"] = true; },
+            "Value true is not a number."},
            // name, source_id, tectonic_region and mfd are read before the type
            {"mfd before type",
             [&](Json& d) { source(d).erase("type"); source(d).erase("mfd"); }, "Missing key \"mfd\"."},
@@ -329,6 +393,58 @@ TEST(ProjectData, AppliesDefaultsAndReadsNumbersFromTexts) {
   EXPECT_EQ(q.hypocentral_depth_distribution(), (std::vector<DepthWeight>{{5.0, 1.0}}));
 }
 
+TEST(ProjectData, FaultAndAreaRecordsApplyTheirDefaults) {
+  const Json mfd = Json::parse(R"({"a_value": 3, "b_value": 1, "min_magnitude": 5, "max_magnitude": 6})");
+  const auto fault = std::dynamic_pointer_cast<const FaultSource>(source_from_dict(
+      {{"type", "fault"}, {"name", "F"}, {"source_id", "F1"}, {"mfd", mfd},
+       {"trace", Json::parse(R"([{"latitude": 40, "longitude": 30}, {"latitude": "40.1", "longitude": 30}])")}}));
+  ASSERT_NE(fault, nullptr);
+  EXPECT_TRUE(std::ranges::equal(fault->trace(), std::vector{GeoPoint(40.0, 30.0), GeoPoint(40.1, 30.0)}));
+  EXPECT_EQ(fault->tectonic_region(), "Active Shallow Crust");
+  EXPECT_EQ(fault->upper_depth_km(), 0.0);
+  EXPECT_EQ(fault->lower_depth_km(), 15.0);
+  EXPECT_EQ(fault->dip_degrees(), 90.0);
+  EXPECT_EQ(fault->rake_degrees(), 0.0);
+  EXPECT_EQ(fault->integration_spacing_km(), 10.0);
+
+  const Json polygon = Json::parse(R"([{"latitude": 40, "longitude": 30}, {"latitude": 40, "longitude": 30.2},
+                                       {"latitude": 40.2, "longitude": 30.1}])");
+  const Json area_record = {{"type", "area"}, {"name", "A"}, {"source_id", "A1"}, {"mfd", mfd}, {"polygon", polygon}};
+  const auto area = std::dynamic_pointer_cast<const AreaSource>(source_from_dict(area_record));
+  ASSERT_NE(area, nullptr);
+  EXPECT_EQ(area->polygon().size(), 3u);
+  EXPECT_EQ(area->hypocentral_depth_km(), 10.0);
+  EXPECT_EQ(area->hypocentral_depth_distribution(), (std::vector<DepthWeight>{{10.0, 1.0}}));
+  EXPECT_EQ(area->annulus_width_km(), 10.0);
+  EXPECT_EQ(area->annulus_angular_step_degrees(), 1.0);
+  EXPECT_EQ(area->boundary_expansion_ratio(), 0.25);
+  EXPECT_EQ(area->occurrence_model(), "uniform");
+  EXPECT_EQ(area->gaussian_annulus_count(), 5);
+  EXPECT_FALSE(area->rake_degrees().has_value());
+  EXPECT_EQ(area->nodal_plane_distribution(), (std::vector<NodalPlane>{{0.0, 90.0, 0.0, 1.0}}));
+
+  // A null rake is no rake; a ring count with a fraction loses it, toward zero; whole numbers
+  // keep every digit.
+  struct Count {
+    Json given;
+    std::int64_t read;
+  };
+  for (const Count& c : std::vector<Count>{{7.9, 7},
+                                           {"7.9", 7},
+                                           {"+3", 3},
+                                           {9007199254740993LL, 9007199254740993LL},
+                                           {9223372036854775807LL, 9223372036854775807LL},
+                                           {9.2233720368547748e18, 9223372036854774784LL}}) {
+    SCOPED_TRACE(c.given.dump());
+    Json record = area_record;
+    record["rake_degrees"] = nullptr;
+    record["gaussian_annulus_count"] = c.given;
+    const auto read = std::dynamic_pointer_cast<const AreaSource>(source_from_dict(record));
+    EXPECT_EQ(read->gaussian_annulus_count(), c.read);
+    EXPECT_FALSE(read->rake_degrees().has_value());
+  }
+}
+
 TEST(ProjectData, RecordReadersReportTheSpecificError) {
   EXPECT_EQ(mfd_to_dict(mfd_from_dict(Json::parse(R"({"a_value": 2, "b_value": 0.9, "min_magnitude": 4.5,
                                                      "max_magnitude": 7})"))),
@@ -373,6 +489,29 @@ TEST_F(ProjectFile, SaveLoadSaveGivesTheSameBytes) {
                      f.hypocentral_depth_distribution = {{1e-05, 0.2}, {5.0, 0.3}, {12.5, 0.5}};
                      f.nodal_plane_distribution = {{359.99999999999994, 1e-3, -180.0, 0.25}, {90.0, 45.0, 180.0, 0.75}};
                    }),
+      fault_source("F1",
+                   [](FaultSource::Fields& f) {
+                     f.common.tectonic_region = "Stable Continental Region";
+                     f.trace[1] = GeoPoint(41.35, 29.1, 2.5);
+                     f.upper_depth_km = 0.5;
+                     f.lower_depth_km = 12.25;
+                     f.dip_degrees = 60.000000000000014;
+                     f.rake_degrees = -0.0;
+                     f.integration_spacing_km = 2.5e-3;
+                   }),
+      area_source("A1",
+                  [](AreaSource::Fields& f) {
+                    f.hypocentral_depth_km = 7.0;
+                    f.hypocentral_depth_distribution = {{5.0, 0.3}, {12.0, 0.7}};
+                    f.annulus_width_km = 2.5;
+                    f.annulus_angular_step_degrees = 7.5;
+                    f.boundary_expansion_ratio = 0.0;
+                    f.occurrence_model = "gaussian";
+                    f.gaussian_annulus_count = 9007199254740993;  // 2^53 + 1, not a double
+                    f.rake_degrees = 90.0;
+                    f.nodal_plane_distribution = {{10.0, 45.0, 90.0, 0.5}, {190.0, 45.0, 90.0, 0.5}};
+                  }),
+      area_source("A2"),
   };
   const Project original(fields);
   const fs::path first = folder_ / "first.json";
@@ -391,14 +530,59 @@ TEST_F(ProjectFile, SaveLoadSaveGivesTheSameBytes) {
   EXPECT_TRUE(std::signbit(*p2.rake_degrees()));
   EXPECT_EQ(p2.location(), GeoPoint(40.123456789012345, 29.000000000000004, 1e-05));
   EXPECT_THAT(read(first), ::testing::HasSubstr("\"depth_km\": 1e-05,"));
+
+  const auto& f1 = dynamic_cast<const FaultSource&>(*loaded.sources()[2]);
+  EXPECT_EQ(f1.dip_degrees(), 60.000000000000014);
+  EXPECT_TRUE(std::signbit(f1.rake_degrees()));
+  EXPECT_EQ(f1.trace()[1], GeoPoint(41.35, 29.1, 2.5));
+  const auto& a1 = dynamic_cast<const AreaSource&>(*loaded.sources()[3]);
+  EXPECT_EQ(a1.gaussian_annulus_count(), 9007199254740993);
+  EXPECT_EQ(a1.occurrence_model(), "gaussian");
+  EXPECT_FALSE(dynamic_cast<const AreaSource&>(*loaded.sources()[4]).rake_degrees().has_value());
+
+  // The records' own keys follow the common five in their fixed order.
+  const auto keys = [](const Json& record) {
+    std::vector<std::string> names;
+    for (const auto& item : record.items()) names.push_back(item.key());
+    return names;
+  };
+  const Json saved = Json::parse(read(first));
+  EXPECT_THAT(keys(saved["sources"][2]),
+              ::testing::ElementsAre("type", "name", "source_id", "tectonic_region", "mfd", "trace", "upper_depth_km",
+                                     "lower_depth_km", "dip_degrees", "rake_degrees", "integration_spacing_km"));
+  EXPECT_THAT(keys(saved["sources"][4]),
+              ::testing::ElementsAre("type", "name", "source_id", "tectonic_region", "mfd", "polygon",
+                                     "hypocentral_depth_km", "hypocentral_depth_distribution", "annulus_width_km",
+                                     "annulus_angular_step_degrees", "boundary_expansion_ratio", "occurrence_model",
+                                     "gaussian_annulus_count", "rake_degrees", "nodal_plane_distribution"));
+  EXPECT_EQ(saved["sources"][3]["gaussian_annulus_count"].dump(), "9007199254740993");
+  EXPECT_EQ(saved["sources"][4]["rake_degrees"], nullptr);
+}
+
+TEST_F(ProjectFile, AreaPolygonIsWrittenBackWithoutItsClosingVertex) {
+  const Project project(project_fields({area_source("A1")}));
+  const fs::path saved = folder_ / "saved.json";
+  project.save_json(saved);
+
+  Json data = project.to_dict();
+  Json& polygon = data["sources"][0]["polygon"];
+  polygon.push_back(polygon[0]);
+  const fs::path closed = folder_ / "closed.json";
+  write(closed, write_json(data));
+  const Project loaded = Project::load_json(closed);
+  EXPECT_EQ(dynamic_cast<const AreaSource&>(*loaded.sources()[0]).polygon().size(), 4u);
+  const fs::path resaved = folder_ / "resaved.json";
+  loaded.save_json(resaved);
+  EXPECT_EQ(read(resaved), read(saved));
 }
 
 TEST_F(ProjectFile, ReloadedSourcesYieldTheSameEvents) {
-  const auto events = [](const ModeledSource& source) {
+  const GeoPoint site(41.0, 29.0);
+  const auto events = [&](const ModeledSource& source) {
     std::vector<std::tuple<std::string, double, double, GeoPoint, std::optional<double>, std::optional<double>,
                            std::optional<double>, std::optional<double>, std::optional<double>, bool>>
         rows;
-    source.for_each_event([&](const EarthquakeEvent& e) {
+    source.for_each_event_for_site(site, [&](const EarthquakeEvent& e) {
       rows.emplace_back(std::string(e.source_id().view()), e.magnitude(), e.annual_rate(), e.hypocenter(),
                         e.rake_degrees(), e.dip_degrees(), e.strike_degrees(), e.ztor_km(), e.width_km(),
                         e.rupture_surface() != nullptr);
@@ -407,8 +591,15 @@ TEST_F(ProjectFile, ReloadedSourcesYieldTheSameEvents) {
   };
   const Project original(project_fields(
       {point_source("simple", [](PointSource::Fields& f) { f.rake_degrees = 90.0; }),
-       point_source("planes", [](PointSource::Fields& f) {
-         f.nodal_plane_distribution = {{30.0, 60.0, -90.0, 0.6}, {210.0, 30.0, -90.0, 0.4}};
+       point_source("planes",
+                    [](PointSource::Fields& f) {
+                      f.nodal_plane_distribution = {{30.0, 60.0, -90.0, 0.6}, {210.0, 30.0, -90.0, 0.4}};
+                    }),
+       fault_source("fault"),
+       area_source("gaussian", [](AreaSource::Fields& f) { f.occurrence_model = "gaussian"; }),
+       area_source("sectors", [](AreaSource::Fields& f) {
+         f.annulus_angular_step_degrees = 10.0;
+         f.nodal_plane_distribution = {{45.0, 80.0, 0.0, 1.0}};
        })}));
   const fs::path path = folder_ / "events.json";
   original.save_json(path);
@@ -481,8 +672,13 @@ TEST_F(ProjectFile, RefusesEveryFileOfTheBrokenCorpus) {
            {"sources_as_object.json", Kind::InvalidFields, "\"sources\" must be a JSON array."},
            {"missing_location.json", Kind::InvalidFields, "Missing key \"location\"."},
            {"unknown_source_type.json", Kind::InvalidFields, "Unsupported seismic source type: line"},
-           {"fault_source.json", Kind::InvalidFields, "Seismic source type \"fault\" is not available yet."},
-           {"area_source.json", Kind::InvalidFields, "Seismic source type \"area\" is not available yet."},
+           {"fault_without_trace.json", Kind::InvalidFields, "Missing key \"trace\"."},
+           {"fault_rake_null.json", Kind::InvalidFields, "Value null is not a number."},
+           {"area_without_polygon.json", Kind::InvalidFields, "Missing key \"polygon\"."},
+           {"area_capitalised_occurrence_model.json", Kind::InvalidFields,
+            "Area-source occurrence model must be 'uniform' or 'gaussian'."},
+           {"area_huge_annulus_count.json", Kind::InvalidFields,
+            "Gaussian area-source annulus count must not exceed 9223372036854775807."},
            {"duplicate_source_ids.json", Kind::InvalidFields, "Each seismic source must have a unique source ID."},
            {"tiny_bin_width.json", Kind::InvalidFields, TOO_MANY_BINS},
            {"huge_magnitudes.json", Kind::InvalidFields, TOO_MANY_BINS},

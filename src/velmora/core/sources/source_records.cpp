@@ -1,5 +1,8 @@
 #include "velmora/core/sources/source_records.hpp"
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -8,7 +11,9 @@
 
 #include "velmora/core/errors.hpp"
 #include "velmora/core/geometry/geo_point.hpp"
+#include "velmora/core/sources/area_source.hpp"
 #include "velmora/core/sources/distributions.hpp"
+#include "velmora/core/sources/fault_source.hpp"
 #include "velmora/core/sources/point_source.hpp"
 
 namespace velmora {
@@ -37,16 +42,52 @@ std::optional<double> optional_rake(const Json& data) {
   return json_to_double(*found);
 }
 
-// An optional array of records, each read by `read`; absent gives an empty list.
+// The array under `key`, each record read by `read`.
+template <typename Item>
+std::vector<Item> items_of(const Json& array, const char* key, Item (*read)(const Json&)) {
+  if (!array.is_array()) throw std::invalid_argument("\"" + std::string(key) + "\" must be a JSON array.");
+  std::vector<Item> items;
+  items.reserve(array.size());
+  for (const Json& record : array) items.push_back(read(record));
+  return items;
+}
+
+template <typename Item>
+std::vector<Item> required_items(const Json& data, const char* key, Item (*read)(const Json&)) {
+  return items_of(json_required(data, key), key, read);
+}
+
+// An optional array of records; absent gives an empty list.
 template <typename Item>
 std::vector<Item> optional_items(const Json& data, const char* key, Item (*read)(const Json&)) {
   const auto found = data.find(key);
   if (found == data.end()) return {};
-  if (!found->is_array()) throw std::invalid_argument("\"" + std::string(key) + "\" must be a JSON array.");
-  std::vector<Item> items;
-  items.reserve(found->size());
-  for (const Json& record : *found) items.push_back(read(record));
-  return items;
+  return items_of(*found, key, read);
+}
+
+// The Gaussian ring count: an integer, or a number whose fraction is dropped (toward zero). What
+// does not fit a 64-bit integer is refused here rather than cast: NaN and values below the range
+// with the source's own rule (they are no integer of at least 2), values above it as too large.
+std::int64_t optional_annulus_count(const Json& data, std::int64_t fallback) {
+  const auto found = data.find("gaussian_annulus_count");
+  if (found == data.end()) return fallback;
+  if (found->is_number_unsigned()) {
+    const auto count = found->get<std::uint64_t>();
+    if (count <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+      return static_cast<std::int64_t>(count);
+    }
+  } else if (found->is_number_integer()) {
+    return found->get<std::int64_t>();
+  }
+  const double count = std::trunc(json_to_double(*found));
+  constexpr double LIMIT = 9'223'372'036'854'775'808.0;  // 2^63, the first value beyond the range
+  if (count >= LIMIT) {
+    throw ValidationError("Gaussian area-source annulus count must not exceed 9223372036854775807.");
+  }
+  if (!(count >= -LIMIT)) {  // NaN included
+    throw ValidationError("Gaussian area-source annulus count must be an integer greater than or equal to 2.");
+  }
+  return static_cast<std::int64_t>(count);
 }
 
 // Braced initialisers evaluate left to right, so the keys are read, and reported, in record order.
@@ -69,6 +110,34 @@ std::shared_ptr<const ModeledSource> point_source(const Json& data, SourceCommon
       .hypocentral_depth_distribution = optional_items(data, "hypocentral_depth_distribution", depth_item),
       .nodal_plane_distribution = optional_items(data, "nodal_plane_distribution", nodal_plane_item),
   });
+}
+
+// The optional keys are read in record order, each falling back to the field's own default.
+std::shared_ptr<const ModeledSource> fault_source(const Json& data, SourceCommonFields common) {
+  FaultSource::Fields fields{.common = std::move(common), .trace = required_items(data, "trace", GeoPoint::from_dict)};
+  fields.upper_depth_km = optional_double(data, "upper_depth_km", fields.upper_depth_km);
+  fields.lower_depth_km = optional_double(data, "lower_depth_km", fields.lower_depth_km);
+  fields.dip_degrees = optional_double(data, "dip_degrees", fields.dip_degrees);
+  fields.rake_degrees = optional_double(data, "rake_degrees", fields.rake_degrees);  // null is no number here
+  fields.integration_spacing_km = optional_double(data, "integration_spacing_km", fields.integration_spacing_km);
+  return std::make_shared<const FaultSource>(std::move(fields));
+}
+
+std::shared_ptr<const ModeledSource> area_source(const Json& data, SourceCommonFields common) {
+  AreaSource::Fields fields{.common = std::move(common),
+                            .polygon = required_items(data, "polygon", GeoPoint::from_dict)};
+  fields.hypocentral_depth_km = optional_double(data, "hypocentral_depth_km", fields.hypocentral_depth_km);
+  fields.hypocentral_depth_distribution = optional_items(data, "hypocentral_depth_distribution", depth_item);
+  fields.annulus_width_km = optional_double(data, "annulus_width_km", fields.annulus_width_km);
+  fields.annulus_angular_step_degrees =
+      optional_double(data, "annulus_angular_step_degrees", fields.annulus_angular_step_degrees);
+  fields.boundary_expansion_ratio = optional_double(data, "boundary_expansion_ratio", fields.boundary_expansion_ratio);
+  // Compared exactly by the source: no case folding.
+  fields.occurrence_model = optional_text(data, "occurrence_model").value_or(fields.occurrence_model);
+  fields.gaussian_annulus_count = optional_annulus_count(data, fields.gaussian_annulus_count);
+  fields.rake_degrees = optional_rake(data);
+  fields.nodal_plane_distribution = optional_items(data, "nodal_plane_distribution", nodal_plane_item);
+  return std::make_shared<const AreaSource>(std::move(fields));
 }
 
 }  // namespace
@@ -97,11 +166,8 @@ std::shared_ptr<const ModeledSource> source_from_dict(const Json& data) {
 
   const std::string type = json_to_text(json_required(data, "type"));
   if (type == "point") return point_source(data, std::move(common));
-  // Kinds of the file format that this version cannot build yet: refused by name rather than
-  // reported as unknown (or dropped).
-  if (type == "fault" || type == "area") {
-    throw ValidationError("Seismic source type \"" + type + "\" is not available yet.");
-  }
+  if (type == "fault") return fault_source(data, std::move(common));
+  if (type == "area") return area_source(data, std::move(common));
   throw ValidationError("Unsupported seismic source type: " + type);
 }
 

@@ -19,8 +19,7 @@ Json mfd_to_dict(const TruncatedGutenbergRichter& mfd);
 TruncatedGutenbergRichter mfd_from_dict(const Json& data);
 
 // Reads "name", "source_id", "tectonic_region" (optional, "Active Shallow Crust") and "mfd", then
-// "type", and builds the source of that kind. Fault and area records are refused as not yet
-// available; any other type as unsupported.
+// "type", and builds the point, fault or area source it names; any other type is unsupported.
 std::shared_ptr<const ModeledSource> source_from_dict(const Json& data);
 
 }  // namespace velmora
