@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <random>
 #include <regex>
 #include <string>
@@ -18,6 +19,7 @@
 #include "support/expect_error.hpp"
 #include "support/temp_folder.hpp"
 #include "velmora/core/json_writer.hpp"
+#include "velmora/core/read_file.hpp"
 #include "velmora/core/sources/area_source.hpp"
 #include "velmora/core/sources/fault_source.hpp"
 #include "velmora/core/sources/point_source.hpp"
@@ -700,6 +702,27 @@ TEST_F(ProjectFile, RefusesEveryFileOfTheBrokenCorpus) {
       EXPECT_EQ(message_of(cause_of(error)), c.message);
     }
   }
+}
+
+// The example projects load, list their sources, and are exactly what the writer produces.
+TEST(ProjectExamples, LoadAndAreWrittenAsTheWriterWritesThem) {
+  std::map<std::string, std::vector<std::string>> expected_ids{
+      {"point_source_project.json", {"STEP1-POINT-001"}},
+      {"area_source_project.json", {"EXAMPLE-S1", "EXAMPLE-S2", "EXAMPLE-S3"}},
+      {"fault_source_project.json", {"FAULT-001"}},
+  };
+  for (const fs::directory_entry& entry : fs::directory_iterator(VELMORA_EXAMPLES)) {
+    if (entry.path().extension() != ".json") continue;
+    const std::string file = entry.path().filename().string();
+    SCOPED_TRACE(file);
+    const Project project = Project::load_json(entry.path());
+    EXPECT_EQ(write_json(project.to_dict()), read_file(entry.path()));
+    const auto expected = expected_ids.find(file);
+    if (expected == expected_ids.end()) continue;
+    EXPECT_EQ(source_ids(project), expected->second);
+    expected_ids.erase(expected);
+  }
+  EXPECT_TRUE(expected_ids.empty()) << expected_ids.begin()->first << " is missing";
 }
 
 }  // namespace
