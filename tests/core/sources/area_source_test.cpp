@@ -6,7 +6,12 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <numbers>
+#include <optional>
+#include <string>
+#include <thread>
+#include <tuple>
 #include <vector>
 
 #include "support/expect_error.hpp"
@@ -432,6 +437,26 @@ std::vector<std::tuple<double, double, GeoPoint, std::optional<double>, double>>
                          event.rupture_surface()->lower_depth_km());
   }
   return summary;
+}
+
+TEST(AreaSource, BlocksGeneratedOnSeveralThreadsAreTheSequentialEvents) {
+  AreaSource::Fields fields = area_fields();
+  fields.nodal_plane_distribution = {{30.0, 60.0, 90.0, 0.5}, {210.0, 60.0, 90.0, 0.5}};
+  const AreaSource source(fields);
+  const std::unique_ptr<const SiteEvents> site_events = source.events_at_site(SITE);
+  std::vector<std::vector<EarthquakeEvent>> blocks(site_events->block_count());
+  std::vector<std::thread> threads;
+  for (std::size_t b = 0; b < blocks.size(); ++b) {
+    threads.emplace_back([&, b] {
+      site_events->for_each_event_in_block(b, [&](const EarthquakeEvent& event) { blocks[b].push_back(event); });
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  std::vector<EarthquakeEvent> concurrent;
+  for (const std::vector<EarthquakeEvent>& block : blocks) {
+    concurrent.insert(concurrent.end(), block.begin(), block.end());
+  }
+  EXPECT_EQ(summary_of(concurrent), summary_of(events_at(source, SITE)));
 }
 
 TEST(AreaSource, GaussianWithNonTrivialPlanesGivesTheUniformEvents) {
