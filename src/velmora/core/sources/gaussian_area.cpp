@@ -220,16 +220,19 @@ std::vector<GeoPoint> expand_polygon_by_equivalent_radius(std::span<const GeoPoi
 std::optional<double> largest_ray_interval_end(std::span<const PlanarPoint> vertices, double ux, double uy,
                                                std::vector<double>& radii) {
   radii.clear();
-  for (std::size_t i = 0; i < vertices.size(); ++i) {
+  // Edge i runs from vertex i to vertex i + 1, the last back to the first. Most edges miss the
+  // ray's direction, so the edge parameter is tested before the radius is divided out.
+  for (std::size_t i = 0, count = vertices.size(); i < count; ++i) {
     const PlanarPoint start = vertices[i];
-    const PlanarPoint end = vertices[(i + 1) % vertices.size()];
+    const PlanarPoint end = i + 1 < count ? vertices[i + 1] : vertices[0];
     const double ex = end.x - start.x;
     const double ey = end.y - start.y;
     const double denominator = ux * ey - uy * ex;
     if (std::abs(denominator) < PARALLEL_TOLERANCE) continue;
-    const double radius = (start.x * ey - start.y * ex) / denominator;
     const double t = (start.x * uy - start.y * ux) / denominator;
-    if (radius >= 0.0 && t >= -EDGE_START_TOLERANCE && t < EDGE_END_LIMIT) radii.push_back(std::max(0.0, radius));
+    if (!(t >= -EDGE_START_TOLERANCE && t < EDGE_END_LIMIT)) continue;
+    const double radius = (start.x * ey - start.y * ex) / denominator;
+    if (radius >= 0.0) radii.push_back(std::max(0.0, radius));
   }
   std::sort(radii.begin(), radii.end());
 
