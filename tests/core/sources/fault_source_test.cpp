@@ -20,7 +20,8 @@ using test::throws_validation_error;
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double INF = std::numeric_limits<double>::infinity();
-constexpr const char* GRID_LIMIT = "Fault-source integration grid exceeds 1,000,000 cells; increase integration spacing.";
+constexpr const char* GRID_LIMIT =
+    "Fault-source integration grid exceeds 1,000,000 cells; increase integration spacing.";
 
 TruncatedGutenbergRichter five_to_six() {
   return TruncatedGutenbergRichter(
