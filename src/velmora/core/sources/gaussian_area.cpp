@@ -49,6 +49,7 @@ void require_away_from_poles(const GeoPoint& origin, PlanarPoint xy) {
   }
 }
 
+// Through pow, which rounds once, where two products would round twice.
 double cube(double value) { return std::pow(value, 3.0); }
 
 // The site-centred rings: ring k spans [r_min + k w, r_min + (k + 1) w), the last ending at r_max.

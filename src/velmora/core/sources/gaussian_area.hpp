@@ -26,7 +26,8 @@ struct GaussianAnnulusRecord {
 };
 
 // The weight at a radius from the centroid, given the distances from the centroid to the source
-// boundary and to the expanded boundary in the same direction: in [0, 1].
+// boundary and to the expanded boundary in the same direction: in [0, 1]. A NaN argument is refused
+// with the message of the rule it cannot satisfy.
 double gaussian_spatial_weight(double radius_km, double source_boundary_km, double expanded_boundary_km);
 
 // The polygon buffered outward by ratio x its equivalent radius (round joins, 16 segments per
@@ -41,16 +42,16 @@ std::vector<GaussianAnnulusRecord> polygon_gaussian_annulus_records(const GeoPoi
                                                                    std::span<const GeoPoint> expanded_polygon,
                                                                    double width_km, double angular_step_degrees);
 
-// The high end of the last interval ray_polygon_radial_intervals finds along the direction
-// (ux, uy) = (cos theta, sin theta), or nothing when it finds none. The integration asks this for
-// every sample; `radii` is scratch space kept by the caller, so repeated calls allocate nothing.
-std::optional<double> largest_ray_interval_end(std::span<const PlanarPoint> vertices, double ux, double uy,
-                                               std::vector<double>& radii);
-
 // The same records as (representative distance, spatial weight) pairs.
 std::vector<DistanceWeight> polygon_gaussian_annulus_distance_weights(const GeoPoint& site,
                                                                      std::span<const GeoPoint> source_polygon,
                                                                      std::span<const GeoPoint> expanded_polygon,
                                                                      double width_km, double angular_step_degrees);
+
+// The high end of the last interval ray_polygon_radial_intervals finds along the direction
+// (ux, uy) = (cos theta, sin theta), or nothing when it finds none. The integration asks this for
+// every sample; `radii` is scratch space kept by the caller, so repeated calls allocate nothing.
+std::optional<double> largest_ray_interval_end(std::span<const PlanarPoint> vertices, double ux, double uy,
+                                               std::vector<double>& radii);
 
 }  // namespace velmora
