@@ -95,14 +95,22 @@ using BinnedEventSink = FunctionRef<void(std::size_t, double, const LognormalGro
 
 // The events the hazard curve integrates, filtered by the same preparation. The absolute distance
 // is binned, so a signed measure (Rx) is binned by its size while the model sees the sign. Events
-// outside the bins are dropped before the model is asked.
+// outside the bins are dropped before the model is asked. The bins' running sums depend on the
+// order of their terms, so the events are visited one by one in source and event order; only the
+// sources' preparation, shared by all models, runs in parallel.
 void for_each_binned_event(const GmpeOrLogicTree& gmpe, const DeaggregationRequest& request,
                            const CheckedRequest& checked, BinnedEventSink sink) {
-  const GeoPoint site_point = request.site.point();
+  std::optional<EffectiveAreaMap> effective_map;
+  std::optional<SourceSiteEvents> site_events;
   for (const WeightedModel& weighted : weighted_models(gmpe)) {
     const ModelEvaluation evaluation(*weighted.model, checked.intensity, request.site);
-    for (const SourcePtr& source : request.sources) {
-      events_for_source(*source, site_point, [&](const EarthquakeEvent& event) {
+    if (!site_events) {
+      effective_map.emplace(effective_area_map(request.sources));
+      site_events.emplace(request.sources, request.site.point(), *effective_map);
+    }
+    for (std::size_t source = 0; source < site_events->source_count(); ++source) {
+      if (source == site_events->prepared_count()) site_events->failure().rethrow();
+      site_events->events(source).for_each_event([&](const EarthquakeEvent& event) {
         const std::optional<GmpeInput> input = evaluation.input_for(event);
         if (!input) return;
         const auto magnitude_bin = bin_index(event.magnitude(), checked.magnitude_edges);

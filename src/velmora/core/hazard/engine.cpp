@@ -1,24 +1,132 @@
 #include "velmora/core/hazard/engine.hpp"
 
+#include <tbb/blocked_range.h>
+#include <tbb/enumerable_thread_specific.h>
+#include <tbb/parallel_for.h>
+
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
 #include "velmora/core/exact_sum.hpp"
 #include "velmora/core/hazard/exceedance.hpp"
+#include "velmora/core/hazard/first_failure.hpp"
 
 namespace velmora {
 namespace {
 
-// Rates of a logic tree: per level, the exactly rounded sum of weight x branch rate.
-std::vector<double> combine_branches(const GmpeLogicTree& tree, const Site& site, std::span<const SourcePtr> sources,
-                                     std::span<const double> levels, const IntensityRequest& request) {
-  std::vector<ExactSum> sums(levels.size());
-  for (const GmpeLogicTreeBranch& branch : tree.branches()) {
-    const std::vector<double> rates = HazardEngine::calculate_rates(*branch.gmpe(), site, sources, levels, request);
-    for (std::size_t i = 0; i < levels.size(); ++i) sums[i].add(branch.weight() * rates[i]);
+// Exactly rounded per-level sums of event rate x exceedance probability.
+class LevelSums {
+ public:
+  explicit LevelSums(std::span<const double> ln_levels) : ln_levels_(ln_levels), sums_(ln_levels.size()) {}
+
+  // The probability is the one lognormal_exceedance_probability gives, with ln(level) taken once per
+  // calculation; the model's answer is already validated (finite mean, positive sigma).
+  void add_event(double annual_rate, const LognormalGroundMotion& motion) {
+    const double mean = motion.mean_ln_g();
+    const double sigma = motion.sigma_ln();
+    for (std::size_t i = 0; i < ln_levels_.size(); ++i) {
+      sums_[i].add(annual_rate * standard_normal_exceedance((ln_levels_[i] - mean) / sigma));
+    }
   }
-  std::vector<double> combined(levels.size());
-  for (std::size_t i = 0; i < levels.size(); ++i) combined[i] = sums[i].value();
+
+  void merge(const LevelSums& other) {
+    for (std::size_t i = 0; i < sums_.size(); ++i) sums_[i].merge(other.sums_[i]);
+  }
+
+  std::vector<double> values() const {
+    std::vector<double> values(sums_.size());
+    std::ranges::transform(sums_, values.begin(), [](const ExactSum& sum) { return sum.value(); });
+    return values;
+  }
+
+ private:
+  std::span<const double> ln_levels_;
+  std::vector<ExactSum> sums_;
+};
+
+// One model's rates over the prepared events of a site. Every block of every prepared source is a
+// step; each thread adds the steps it runs into sums of its own, and the sums merge exactly, so the
+// rates have the same bits for any thread count and schedule. Errors come out as a sequential run
+// over sources and blocks in order would raise them: the first failing block in that order, else
+// the first failed preparation (which comes after every block of the sources before it).
+std::vector<double> model_rates(const ModelEvaluation& evaluation, const SourceSiteEvents& events,
+                                std::span<const double> ln_levels) {
+  // block_starts[s] is the step of source s's first block.
+  std::vector<std::size_t> block_starts{0};
+  for (std::size_t s = 0; s < events.prepared_count(); ++s) {
+    block_starts.push_back(block_starts.back() + events.events(s).block_count());
+  }
+  tbb::enumerable_thread_specific<LevelSums> thread_sums(ln_levels);
+  FirstFailure failure;
+  const auto run_steps = [&](const tbb::blocked_range<std::size_t>& steps) {
+    LevelSums& sums = thread_sums.local();
+    std::size_t source = std::ranges::upper_bound(block_starts, steps.begin()) - block_starts.begin() - 1;
+    for (std::size_t step = steps.begin(); step != steps.end(); ++step) {
+      while (step >= block_starts[source + 1]) ++source;
+      if (!failure.should_run(step)) return;
+      try {
+        evaluation.for_each_evaluated_event(
+            events.events(source), step - block_starts[source],
+            [&](const EarthquakeEvent& event, const GmpeInput&, const LognormalGroundMotion& motion) {
+              sums.add_event(event.annual_rate(), motion);
+            });
+      } catch (...) {
+        failure.record(step, std::current_exception());
+      }
+    }
+  };
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, block_starts.back()), run_steps);
+  if (failure.failed()) failure.rethrow();
+  if (events.failure().failed()) events.failure().rethrow();
+
+  LevelSums total(ln_levels);
+  thread_sums.combine_each([&](const LevelSums& sums) { total.merge(sums); });
+  return total.values();
+}
+
+// The work one call shares between its models: the levels' logarithms, and the sources' events at
+// the site, prepared when the first model has passed its capability checks (before any event, as
+// the sequential order of checks has it) and reused by every later model.
+class RateCalculation {
+ public:
+  RateCalculation(const Site& site, std::span<const SourcePtr> sources, std::span<const double> levels,
+                  const IntensityRequest& request, const EffectiveAreaMap* effective_map)
+      : site_(site), sources_(sources), request_(request), effective_map_(effective_map), ln_levels_(levels.size()) {
+    std::ranges::transform(levels, ln_levels_.begin(), [](double level) { return std::log(level); });
+  }
+
+  std::vector<double> rates(const PgaGmpe& model) {
+    const ModelEvaluation evaluation(model, request_, site_);
+    if (!events_) {
+      // A map failure ends the calculation before any source is prepared.
+      const EffectiveAreaMap& map =
+          effective_map_ != nullptr ? *effective_map_ : own_map_.emplace(effective_area_map(sources_));
+      events_.emplace(sources_, site_.point(), map);
+    }
+    return model_rates(evaluation, *events_, ln_levels_);
+  }
+
+ private:
+  const Site& site_;
+  std::span<const SourcePtr> sources_;
+  const IntensityRequest& request_;
+  const EffectiveAreaMap* effective_map_;  // given by the caller, or null
+  std::optional<EffectiveAreaMap> own_map_;  // built by the call when none is given
+  std::vector<double> ln_levels_;
+  std::optional<SourceSiteEvents> events_;
+};
+
+// Rates of a logic tree: per level, the exactly rounded sum of weight x branch rate. A failing branch
+// ends the calculation with its error.
+std::vector<double> combine_branches(const GmpeLogicTree& tree, RateCalculation& calculation, std::size_t level_count) {
+  std::vector<ExactSum> sums(level_count);
+  for (const GmpeLogicTreeBranch& branch : tree.branches()) {
+    const std::vector<double> rates = calculation.rates(*branch.gmpe());
+    for (std::size_t i = 0; i < level_count; ++i) sums[i].add(branch.weight() * rates[i]);
+  }
+  std::vector<double> combined(level_count);
+  std::ranges::transform(sums, combined.begin(), [](const ExactSum& sum) { return sum.value(); });
   return combined;
 }
 
@@ -34,10 +142,10 @@ HazardCurve HazardEngine::compute_hazard_curve(const HazardCurveRequest& request
   const IntensityRequest intensity =
       check_intensity_request(request.intensity_measure, request.unit, request.period_s);
   std::vector<double> levels = validate_levels(request.intensity_levels);
-  std::vector<double> rates =
-      std::holds_alternative<GmpePtr>(gmpe_)
-          ? calculate_rates(*std::get<GmpePtr>(gmpe_), request.site, request.sources, levels, intensity)
-          : combine_branches(*std::get<LogicTreePtr>(gmpe_), request.site, request.sources, levels, intensity);
+  RateCalculation calculation(request.site, request.sources, levels, intensity, request.effective_area_map);
+  std::vector<double> rates = std::holds_alternative<GmpePtr>(gmpe_)
+                                  ? calculation.rates(*std::get<GmpePtr>(gmpe_))
+                                  : combine_branches(*std::get<LogicTreePtr>(gmpe_), calculation, levels.size());
   return HazardCurve(std::move(levels), std::move(rates), intensity.label(), "g");
 }
 
@@ -49,24 +157,7 @@ HazardCurve HazardEngine::calculate_pga_curve(const Site& site, std::span<const 
 std::vector<double> HazardEngine::calculate_rates(const PgaGmpe& model, const Site& site,
                                                   std::span<const SourcePtr> sources, std::span<const double> levels,
                                                   const IntensityRequest& request) {
-  const ModelEvaluation evaluation(model, request, site);
-  // ln(level) once per call, not per event: the same value lognormal_exceedance_probability
-  // computes, and the model's answer is already validated (finite mean, positive sigma).
-  std::vector<double> ln_levels(levels.size());
-  for (std::size_t i = 0; i < levels.size(); ++i) ln_levels[i] = std::log(levels[i]);
-
-  std::vector<ExactSum> sums(levels.size());
-  evaluation.for_each_evaluated_event(
-      sources, [&](const EarthquakeEvent& event, const GmpeInput&, const LognormalGroundMotion& motion) {
-        const double rate = event.annual_rate();
-        for (std::size_t i = 0; i < ln_levels.size(); ++i) {
-          sums[i].add(rate * standard_normal_exceedance((ln_levels[i] - motion.mean_ln_g()) / motion.sigma_ln()));
-        }
-      });
-
-  std::vector<double> rates(levels.size());
-  for (std::size_t i = 0; i < levels.size(); ++i) rates[i] = sums[i].value();
-  return rates;
+  return RateCalculation(site, sources, levels, request, nullptr).rates(model);
 }
 
 }  // namespace velmora

@@ -25,12 +25,17 @@ struct HazardCurveRequest {
   std::string intensity_measure = "PGA";
   std::string unit = "g";
   std::optional<double> period_s;
+  // The effective map of `sources` when the caller has built it already (a hazard map shares one
+  // over its sites); the call builds it when null.
+  const EffectiveAreaMap* effective_area_map = nullptr;
 };
 
 // Computes annual exceedance rates at a site as a sum over the discrete events of its sources:
 // each event adds its annual rate times the model's probability of exceeding the level. Every
-// level's rate is an exactly rounded sum, so the result does not depend on the order of the terms.
-// Immutable; one engine serves any number of calls, from any number of threads.
+// level's rate is an exactly rounded sum, so the result does not depend on the order of the terms:
+// a calculation spreads its sources and their event blocks over the cores and the result has the
+// same bits for any thread count. Immutable; one engine serves any number of calls, from any
+// number of threads.
 class HazardEngine {
  public:
   explicit HazardEngine(GmpeOrLogicTree gmpe);

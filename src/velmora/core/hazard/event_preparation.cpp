@@ -1,5 +1,7 @@
 #include "velmora/core/hazard/event_preparation.hpp"
 
+#include <tbb/parallel_for.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -104,8 +106,34 @@ BasinContext default_gmpe_context(double vs30_m_s) {
   return {std::exp(-1.7875 * std::log((vs30_4 + 106258060064.35231) / 3527278220064.3525)), false};
 }
 
-void events_for_source(const SeismicSource& source, const GeoPoint& site_point, EventSink sink) {
-  source.for_each_event_for_site(site_point, sink);
+EffectiveAreaMap effective_area_map(std::span<const SourcePtr> sources) {
+  return partition_gaussian_area_expansions(sources);
+}
+
+std::optional<EffectiveAreaMap> shared_effective_area_map(std::span<const SourcePtr> sources) {
+  try {
+    return effective_area_map(sources);
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+std::unique_ptr<const SiteEvents> events_for_source(const SeismicSource& source, const GeoPoint& site_point,
+                                                    const EffectiveAreaMap& effective_map) {
+  return source.events_at_site(site_point, effective_map.find(source.source_id()));
+}
+
+SourceSiteEvents::SourceSiteEvents(std::span<const SourcePtr> sources, const GeoPoint& site_point,
+                                   const EffectiveAreaMap& effective_map)
+    : events_(sources.size()) {
+  tbb::parallel_for(std::size_t{0}, sources.size(), [&](std::size_t i) {
+    if (!failure_.should_run(i)) return;
+    try {
+      events_[i] = events_for_source(*sources[i], site_point, effective_map);
+    } catch (...) {
+      failure_.record(i, std::current_exception());
+    }
+  });
 }
 
 ModelEvaluation::ModelEvaluation(const PgaGmpe& model, const IntensityRequest& request, const Site& site)
@@ -155,12 +183,11 @@ LognormalGroundMotion ModelEvaluation::evaluate(const GmpeInput& input) const {
   return sa_model_ != nullptr ? sa_model_->sa(input, period_s_) : model_.pga(input);
 }
 
-void ModelEvaluation::for_each_evaluated_event(std::span<const SourcePtr> sources, EvaluatedEventSink sink) const {
-  for (const SourcePtr& source : sources) {
-    events_for_source(*source, site_point_, [&](const EarthquakeEvent& event) {
-      if (const std::optional<GmpeInput> input = input_for(event)) sink(event, *input, evaluate(*input));
-    });
-  }
+void ModelEvaluation::for_each_evaluated_event(const SiteEvents& events, std::size_t block,
+                                               EvaluatedEventSink sink) const {
+  events.for_each_event_in_block(block, [&](const EarthquakeEvent& event) {
+    if (const std::optional<GmpeInput> input = input_for(event)) sink(event, *input, evaluate(*input));
+  });
 }
 
 }  // namespace velmora

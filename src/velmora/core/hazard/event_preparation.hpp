@@ -4,6 +4,8 @@
 // deaggregation and the calculation audit so that all of them integrate exactly the same events.
 
 #include <array>
+#include <cstddef>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -14,6 +16,8 @@
 #include "velmora/core/geometry/distance_measures.hpp"
 #include "velmora/core/geometry/earthquake_event.hpp"
 #include "velmora/core/geometry/site.hpp"
+#include "velmora/core/hazard/first_failure.hpp"
+#include "velmora/core/sources/area_partition.hpp"
 #include "velmora/core/sources/seismic_source.hpp"
 #include "velmora/gmpe/builtin_limits.hpp"
 #include "velmora/gmpe/gmpe.hpp"
@@ -74,8 +78,39 @@ struct BasinContext {
 };
 BasinContext default_gmpe_context(double vs30_m_s);
 
-// The events a source contributes at one site, in the source's order.
-void events_for_source(const SeismicSource& source, const GeoPoint& site_point, EventSink sink);
+// The effective expanded polygon of every Gaussian area source of the list, by source ID.
+EffectiveAreaMap effective_area_map(std::span<const SourcePtr> sources);
+
+// The same map computed ahead of several calculations over the same sources (the sites of a
+// hazard map, the periods of a spectrum), or none when building it fails: each calculation then
+// builds it again at its own point in its order of checks and fails there, with that error.
+std::optional<EffectiveAreaMap> shared_effective_area_map(std::span<const SourcePtr> sources);
+
+// The events a source contributes at one site: a Gaussian area source integrates with its polygon
+// of the effective map, every other source ignores the map.
+std::unique_ptr<const SiteEvents> events_for_source(const SeismicSource& source, const GeoPoint& site_point,
+                                                    const EffectiveAreaMap& effective_map);
+
+// The events of every source of a calculation at one site, prepared once for every model of the
+// calculation, the sources in parallel. A failed preparation is kept for the caller to raise when
+// that source's turn comes in source order; sources after the first failure may stay unprepared.
+class SourceSiteEvents {
+ public:
+  SourceSiteEvents(std::span<const SourcePtr> sources, const GeoPoint& site_point,
+                   const EffectiveAreaMap& effective_map);
+
+  std::size_t source_count() const noexcept { return events_.size(); }
+  // The first source whose preparation failed (its index and error), if any.
+  const FirstFailure& failure() const noexcept { return failure_; }
+  // The sources before the first failure, every source when none failed.
+  std::size_t prepared_count() const noexcept { return failure_.failed() ? failure_.first_step() : events_.size(); }
+  // The events of a source before prepared_count().
+  const SiteEvents& events(std::size_t source) const noexcept { return *events_[source]; }
+
+ private:
+  std::vector<std::unique_ptr<const SiteEvents>> events_;
+  FirstFailure failure_;
+};
 
 using EvaluatedEventSink = FunctionRef<void(const EarthquakeEvent&, const GmpeInput&, const LognormalGroundMotion&)>;
 
@@ -91,8 +126,8 @@ class ModelEvaluation {
 
   LognormalGroundMotion evaluate(const GmpeInput& input) const;
 
-  // Every event of the sources that the filters keep, with its input and the model's answer.
-  void for_each_evaluated_event(std::span<const SourcePtr> sources, EvaluatedEventSink sink) const;
+  // Every event of one block that the filters keep, with its input and the model's answer.
+  void for_each_evaluated_event(const SiteEvents& events, std::size_t block, EvaluatedEventSink sink) const;
 
  private:
   const PgaGmpe& model_;

@@ -4,9 +4,7 @@
 #include <tbb/parallel_for.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <exception>
 #include <unordered_set>
 #include <variant>
 
@@ -15,6 +13,7 @@
 #include "velmora/core/errors.hpp"
 #include "velmora/core/format.hpp"
 #include "velmora/core/hazard/engine.hpp"
+#include "velmora/core/hazard/first_failure.hpp"
 #include "velmora/core/text.hpp"
 
 namespace velmora {
@@ -35,32 +34,27 @@ std::filesystem::path write_csv(const std::filesystem::path& path, const CsvWrit
   return path;
 }
 
-// What one site of a map run ended with: its point, its failure record, an error that ends the
-// whole run, or nothing when the run ended at an earlier site before this one was computed.
-using SiteOutcome = std::variant<std::monostate, HazardMapPoint, HazardMapFailure, std::exception_ptr>;
+// What one site of a map run ended with: its point, its failure record, or nothing when the run
+// ended with an error before this site was computed.
+using SiteOutcome = std::variant<std::monostate, HazardMapPoint, HazardMapFailure>;
 
 // The hazard curve of one site, read at the target rate. A ValidationError becomes the site's
 // failure record when the run goes on after errors; everything else is left to the caller.
-SiteOutcome map_site(const HazardEngine& engine, const HazardMapRequest& request, const Site& site) {
+SiteOutcome map_site(const HazardEngine& engine, const HazardMapRequest& request, const Site& site,
+                     const EffectiveAreaMap* effective_map) {
   try {
     const HazardCurve curve = engine.compute_hazard_curve({.site = site,
                                                            .sources = request.sources,
                                                            .intensity_levels = request.intensity_levels,
                                                            .intensity_measure = request.intensity_measure,
                                                            .unit = request.unit,
-                                                           .period_s = request.period_s});
+                                                           .period_s = request.period_s,
+                                                           .effective_area_map = effective_map});
     return HazardMapPoint(site.name(), site.latitude(), site.longitude(), site.vs30(),
                           curve.intensity_at_annual_rate(request.annual_exceedance_rate));
   } catch (const ValidationError& error) {
     if (!request.continue_on_error) throw;
     return HazardMapFailure(site.name(), site.latitude(), site.longitude(), error.what());
-  }
-}
-
-// Lowers `bound` to `value` when that is smaller.
-void lower_to(std::atomic<std::size_t>& bound, std::size_t value) {
-  std::size_t current = bound.load();
-  while (value < current && !bound.compare_exchange_weak(current, value)) {
   }
 }
 
@@ -150,26 +144,26 @@ HazardMap HazardEngine::compute_hazard_map(const HazardMapRequest& request) cons
   const IntensityRequest intensity = check_intensity_request(request.intensity_measure, request.unit, request.period_s);
   validate_levels(request.intensity_levels);
 
+  // The effective map does not depend on the site: it is built once for all of them.
+  const std::optional<EffectiveAreaMap> effective_map = shared_effective_area_map(request.sources);
+
   // Sites are independent and computed in parallel. The run ends at the first site (in site
   // order) whose error propagates; sites after it are skipped, sites before it all complete, so
   // the result and the error raised are those of a sequential run.
   std::vector<SiteOutcome> outcomes(sites.size());
-  std::atomic<std::size_t> first_error_site{sites.size()};
+  FirstFailure failure;
   const auto map_sites = [&](const tbb::blocked_range<std::size_t>& range) {
     for (std::size_t i = range.begin(); i != range.end(); ++i) {
-      if (i > first_error_site.load()) return;
+      if (!failure.should_run(i)) return;
       try {
-        outcomes[i] = map_site(*this, request, sites[i]);
+        outcomes[i] = map_site(*this, request, sites[i], effective_map ? &*effective_map : nullptr);
       } catch (...) {
-        outcomes[i] = std::current_exception();
-        lower_to(first_error_site, i);
+        failure.record(i, std::current_exception());
       }
     }
   };
   tbb::parallel_for(tbb::blocked_range<std::size_t>(0, sites.size()), map_sites);
-  if (const std::size_t failed = first_error_site.load(); failed < sites.size()) {
-    std::rethrow_exception(std::get<std::exception_ptr>(outcomes[failed]));
-  }
+  if (failure.failed()) failure.rethrow();
 
   std::vector<HazardMapPoint> points;
   std::vector<HazardMapFailure> failures;

@@ -148,6 +148,9 @@ UniformHazardSpectrum HazardEngine::compute_uniform_hazard_spectrum(
   if (std::ranges::adjacent_find(periods, std::greater_equal<>()) != periods.end()) {
     throw ValidationError("UHS periods must be strictly increasing.");
   }
+  // The effective map is the same for every period: built once for all of them.
+  const std::optional<EffectiveAreaMap> effective_map = shared_effective_area_map(request.sources);
+  const EffectiveAreaMap* shared_map = effective_map ? &*effective_map : nullptr;
   std::vector<SpectrumHazardCurve> curves;
   curves.reserve(periods.size());
   for (const double period : periods) {
@@ -156,7 +159,8 @@ UniformHazardSpectrum HazardEngine::compute_uniform_hazard_spectrum(
                                                       .intensity_levels = request.intensity_levels,
                                                       .intensity_measure = "SA",
                                                       .unit = request.unit,
-                                                      .period_s = period}));
+                                                      .period_s = period,
+                                                      .effective_area_map = shared_map}));
   }
   return UniformHazardSpectrumBuilder::at_annual_rate(curves, request.annual_exceedance_rate);
 }

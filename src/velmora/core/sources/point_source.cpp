@@ -25,6 +25,19 @@ GeoPoint hypocenter_at(const GeoPoint& location, double depth_km) {
   return depth_km == location.depth_km() ? location : GeoPoint(location.latitude(), location.longitude(), depth_km);
 }
 
+// A point source's events as one block per magnitude bin.
+class BinEvents final : public SiteEvents {
+ public:
+  explicit BinEvents(const PointSource& source) : source_(source) {}
+  std::size_t block_count() const noexcept override { return source_.mfd().bins().size(); }
+  void for_each_event_in_block(std::size_t block, EventSink sink) const override {
+    source_.for_each_event_of_bin(source_.mfd().bins()[block], sink);
+  }
+
+ private:
+  const PointSource& source_;
+};
+
 }  // namespace
 
 PointSource::PointSource(Fields fields)
@@ -54,42 +67,48 @@ double PointSource::epicentral_distance_km(const GeoPoint& site) const {
 }
 
 void PointSource::for_each_event(EventSink sink) const {
-  const std::size_t branch_count = depths_.size() * planes_.size();
-  for (const MagnitudeBin& bin : mfd().bins()) {
-    if (!(bin.annual_rate > 0.0)) continue;
-    // The last branch takes what the others leave of the bin's rate, so the branches sum to it.
-    ExactSum earlier_rates;
-    std::size_t branch = 0;
-    for (std::size_t d = 0; d < depths_.size(); ++d) {
-      for (const NodalPlane& plane : planes_) {
-        double rate = (bin.annual_rate * depths_[d].weight) * plane.weight;
-        if (++branch == branch_count) {
-          rate = bin.annual_rate - earlier_rates.value();
-        } else {
-          earlier_rates.add(rate);
-        }
-        if (!(rate > 0.0)) continue;
+  for (const MagnitudeBin& bin : mfd().bins()) for_each_event_of_bin(bin, sink);
+}
 
-        EarthquakeEvent::Fields event{.source_id = event_source_id(),
-                                      .magnitude = bin.magnitude,
-                                      .annual_rate = rate,
-                                      .hypocenter = hypocenters_[d],
-                                      .rake_degrees = plane.rake_degrees,
-                                      .dip_degrees = plane.dip_degrees,
-                                      .strike_degrees = plane.strike_degrees};
-        if (!simple_) {
-          const FaultRuptureSurface& rupture = event.rupture_surface.emplace(point_source_wc1994_surface({
-              .hypocenter = hypocenters_[d],
-              .magnitude = bin.magnitude,
-              .strike_degrees = plane.strike_degrees,
-              .dip_degrees = plane.dip_degrees,
-              .rake_degrees = plane.rake_degrees,
-          }));
-          event.ztor_km = rupture.upper_depth_km();
-          event.width_km = (rupture.lower_depth_km() - rupture.upper_depth_km()) / std::sin(radians(plane.dip_degrees));
-        }
-        sink(EarthquakeEvent(std::move(event)));
+std::unique_ptr<const SiteEvents> PointSource::events_at_site(const GeoPoint&, const std::vector<GeoPoint>*) const {
+  return std::make_unique<const BinEvents>(*this);
+}
+
+void PointSource::for_each_event_of_bin(const MagnitudeBin& bin, EventSink sink) const {
+  if (!(bin.annual_rate > 0.0)) return;
+  const std::size_t branch_count = depths_.size() * planes_.size();
+  // The last branch takes what the others leave of the bin's rate, so the branches sum to it.
+  ExactSum earlier_rates;
+  std::size_t branch = 0;
+  for (std::size_t d = 0; d < depths_.size(); ++d) {
+    for (const NodalPlane& plane : planes_) {
+      double rate = (bin.annual_rate * depths_[d].weight) * plane.weight;
+      if (++branch == branch_count) {
+        rate = bin.annual_rate - earlier_rates.value();
+      } else {
+        earlier_rates.add(rate);
       }
+      if (!(rate > 0.0)) continue;
+
+      EarthquakeEvent::Fields event{.source_id = event_source_id(),
+                                    .magnitude = bin.magnitude,
+                                    .annual_rate = rate,
+                                    .hypocenter = hypocenters_[d],
+                                    .rake_degrees = plane.rake_degrees,
+                                    .dip_degrees = plane.dip_degrees,
+                                    .strike_degrees = plane.strike_degrees};
+      if (!simple_) {
+        const FaultRuptureSurface& rupture = event.rupture_surface.emplace(point_source_wc1994_surface({
+            .hypocenter = hypocenters_[d],
+            .magnitude = bin.magnitude,
+            .strike_degrees = plane.strike_degrees,
+            .dip_degrees = plane.dip_degrees,
+            .rake_degrees = plane.rake_degrees,
+        }));
+        event.ztor_km = rupture.upper_depth_km();
+        event.width_km = (rupture.lower_depth_km() - rupture.upper_depth_km()) / std::sin(radians(plane.dip_degrees));
+      }
+      sink(EarthquakeEvent(std::move(event)));
     }
   }
 }

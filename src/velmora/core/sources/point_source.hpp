@@ -41,6 +41,13 @@ class PointSource final : public ModeledSource {
   // rupture in the 0-10 km seismogenic layer, with its top depth and width.
   void for_each_event(EventSink sink) const override;
 
+  // The same events, one block per magnitude bin.
+  std::unique_ptr<const SiteEvents> events_at_site(
+      const GeoPoint& site, const std::vector<GeoPoint>* effective_expanded_polygon = nullptr) const override;
+
+  // The events of one magnitude bin (none for a bin without a positive rate).
+  void for_each_event_of_bin(const MagnitudeBin& bin, EventSink sink) const;
+
   Json to_dict() const override;
 
  private:

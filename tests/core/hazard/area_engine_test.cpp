@@ -1,0 +1,105 @@
+// Area sources in the engine: their curves against the sequential definition for every thread
+// count, with the effective map of the Gaussian sources, in curves, maps and deaggregation.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine_reference.hpp"
+#include "support/expect_error.hpp"
+#include "velmora/core/sources/area_source.hpp"
+
+namespace velmora {
+namespace {
+
+using testing::expect_bits_for_every_thread_count;
+using testing::LEVELS;
+using testing::rupture_model;
+using testing::sequential_rates;
+using testing::SITE;
+
+// A square of `half_side` degrees around a centre, M 4.5-7.0 in six bins, coarse rings and rays.
+SourcePtr area_source(std::string id, double latitude, double longitude, double half_side, bool gaussian,
+                      bool planes) {
+  AreaSource::Fields fields{
+      .common = {.name = id,
+                 .source_id = id,
+                 .mfd = TruncatedGutenbergRichter(
+                     {.a_value = 4.0, .b_value = 1.0, .min_magnitude = 4.5, .max_magnitude = 7.0, .bin_width = 0.5})},
+      .polygon = {GeoPoint(latitude - half_side, longitude - half_side),
+                  GeoPoint(latitude - half_side, longitude + half_side),
+                  GeoPoint(latitude + half_side, longitude + half_side),
+                  GeoPoint(latitude + half_side, longitude - half_side)},
+      .annulus_width_km = 5.0,
+      .annulus_angular_step_degrees = 15.0,
+      .occurrence_model = gaussian ? "gaussian" : "uniform"};
+  if (planes) {
+    fields.hypocentral_depth_distribution = {{6.0, 0.5}, {12.0, 0.5}};
+    fields.nodal_plane_distribution = {{30.0, 60.0, 90.0, 0.5}, {120.0, 80.0, 0.0, 0.5}};
+  }
+  return std::make_shared<AreaSource>(std::move(fields));
+}
+
+TEST(ParallelEngine, AreaSourceCurvesHaveTheBitsOfTheSequentialSumWithTheEffectiveMap) {
+  // Two overlapping Gaussian sources share their halo through the partition; uniform sources and
+  // non-trivial planes give sectors with ruptures.
+  const std::vector<SourcePtr> sources{area_source("uniform", 40.3, 30.2, 0.2, false, false),
+                                       area_source("uniform-planes", 40.5, 30.0, 0.1, false, true),
+                                       area_source("gaussian-west", 40.3, 30.0, 0.15, true, false),
+                                       area_source("gaussian-east", 40.35, 30.33, 0.12, true, true)};
+  const auto model = rupture_model();
+  const std::vector<double> expected = sequential_rates(*model, sources);
+  expect_bits_for_every_thread_count(model, sources, expected);
+}
+
+TEST(ParallelEngine, GaussianSourcesIntegrateWithThePolygonOfTheEffectiveMap) {
+  // An effective polygon equal to the source's own leaves no halo in any direction, so no
+  // integration sample keeps a weight.
+  const SourcePtr source = area_source("gaussian", 40.3, 30.1, 0.15, true, false);
+  const auto& area = dynamic_cast<const AreaSource&>(*source);
+  EffectiveAreaMap no_halo;
+  no_halo.assign("gaussian", {area.polygon().begin(), area.polygon().end()});
+  const std::string no_weight = "Gaussian area-source annulus integration produced zero weighted source area.";
+
+  EXPECT_GT(events_for_source(area, SITE.point(), EffectiveAreaMap())->block_count(), 0U);
+  EXPECT_THAT([&] { events_for_source(area, SITE.point(), no_halo); }, test::throws_validation_error(no_weight));
+  const std::vector<SourcePtr> sources{source};
+  const HazardEngine engine(rupture_model());
+  EXPECT_THAT([&] {
+    engine.compute_hazard_curve(
+        {.site = SITE, .sources = sources, .intensity_levels = LEVELS, .effective_area_map = &no_halo});
+  }, test::throws_validation_error(no_weight));
+}
+
+TEST(ParallelEngine, MapsAndDeaggregationUseTheEffectiveMapToo) {
+  const std::vector<SourcePtr> sources{area_source("gaussian-west", 40.3, 30.0, 0.15, true, false),
+                                       area_source("gaussian-east", 40.35, 30.33, 0.12, true, false)};
+  const HazardEngine engine(rupture_model());
+  const std::vector<Site> sites{SITE, Site("East", 40.3, 30.4, 400.0)};
+  const HazardMap map = engine.compute_hazard_map(
+      {.sites = sites, .sources = sources, .intensity_levels = LEVELS, .annual_exceedance_rate = 1e-3});
+  ASSERT_EQ(map.points().size(), sites.size());
+  for (std::size_t i = 0; i < sites.size(); ++i) {
+    const HazardCurve curve =
+        engine.compute_hazard_curve({.site = sites[i], .sources = sources, .intensity_levels = LEVELS});
+    EXPECT_EQ(map.points()[i].intensity_level(), curve.intensity_at_annual_rate(1e-3));
+  }
+
+  // Bins that hold every event: the deaggregation total is the curve's rate at the level, up to
+  // the rounding of its plain running sums.
+  const HazardCurve curve =
+      engine.compute_hazard_curve({.site = SITE, .sources = sources, .intensity_levels = LEVELS});
+  const HazardDeaggregation deaggregation = engine.compute_deaggregation({.site = SITE,
+                                                                          .sources = sources,
+                                                                          .intensity_level = LEVELS[2],
+                                                                          .magnitude_bin_edges = {4.0, 8.0},
+                                                                          .distance_bin_edges_km = {0.0, 1000.0}});
+  EXPECT_NEAR(deaggregation.total_annual_exceedance_rate(), curve.annual_exceedance_rates()[2],
+              1e-12 * curve.annual_exceedance_rates()[2]);
+}
+
+}  // namespace
+}  // namespace velmora
