@@ -1,9 +1,11 @@
-// Area sources in the engine: their curves against the sequential definition for every thread
-// count, with the effective map of the Gaussian sources, in curves, maps and deaggregation.
+// Area sources in the engine: their curves and those of the example projects against the
+// sequential definition for every thread count, with the effective map of the Gaussian sources,
+// in curves, maps and deaggregation.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "engine_reference.hpp"
 #include "support/expect_error.hpp"
 #include "velmora/core/sources/area_source.hpp"
+#include "velmora/core/sources/project.hpp"
 
 namespace velmora {
 namespace {
@@ -53,6 +56,32 @@ TEST(ParallelEngine, AreaSourceCurvesHaveTheBitsOfTheSequentialSumWithTheEffecti
   const auto model = rupture_model();
   const std::vector<double> expected = sequential_rates(*model, sources);
   expect_bits_for_every_thread_count(model, sources, expected);
+}
+
+TEST(ParallelEngine, ExampleProjectCurvesHaveTheBitsOfTheSequentialSumForEveryThreadCount) {
+  const auto first = rupture_model();
+  const auto second = std::make_shared<test::TestPgaGmpe>(
+      test::TestModelOptions{.form = {.a = -0.5, .b = 0.55}, .distance_measure = DistanceMeasureType::JOYNER_BOORE});
+  const auto tree = std::make_shared<const GmpeLogicTree>(
+      std::vector{GmpeLogicTreeBranch("a", first, 0.4), GmpeLogicTreeBranch("b", second, 0.6)});
+  for (const char* name : {"point_source_project.json", "fault_source_project.json", "area_source_project.json"}) {
+    SCOPED_TRACE(name);
+    const Project project = Project::load_json(std::filesystem::path(VELMORA_EXAMPLES) / name);
+    const std::vector<SourcePtr> sources(project.sources().begin(), project.sources().end());
+    const std::vector<double> expected = sequential_rates(*first, sources, project.site());
+    ASSERT_GT(expected.front(), 0.0);
+    expect_bits_for_every_thread_count(first, sources, expected, project.site());
+
+    const std::vector<double> second_rates = sequential_rates(*second, sources, project.site());
+    std::vector<double> combined;
+    for (std::size_t i = 0; i < LEVELS.size(); ++i) {
+      testing::ShewchukSum sum;
+      sum.add(0.4 * expected[i]);
+      sum.add(0.6 * second_rates[i]);
+      combined.push_back(sum.value());
+    }
+    expect_bits_for_every_thread_count(tree, sources, combined, project.site());
+  }
 }
 
 TEST(ParallelEngine, GaussianSourcesIntegrateWithThePolygonOfTheEffectiveMap) {

@@ -30,8 +30,8 @@ inline const std::vector<int> THREAD_LIMITS{1, 2, 5};
 // algorithm) of rate x exceedance over every kept event of every source, in order, on this thread,
 // a Gaussian area source integrating with its polygon of the effective map.
 inline std::vector<double> sequential_rates(const PgaGmpe& model, std::span<const SourcePtr> sources,
-                                            const EffectiveAreaMap& effective_map) {
-  const ModelEvaluation evaluation(model, {IntensityMeasureType::PGA, std::nullopt}, SITE);
+                                            const EffectiveAreaMap& effective_map, const Site& site = SITE) {
+  const ModelEvaluation evaluation(model, {IntensityMeasureType::PGA, std::nullopt}, site);
   std::vector<ShewchukSum> sums(LEVELS.size());
   for (const SourcePtr& source : sources) {
     const auto add_event = [&](const EarthquakeEvent& event) {
@@ -43,7 +43,7 @@ inline std::vector<double> sequential_rates(const PgaGmpe& model, std::span<cons
                     lognormal_exceedance_probability(LEVELS[i], motion.mean_ln_g(), motion.sigma_ln()));
       }
     };
-    source->for_each_event_for_site(SITE.point(), add_event, effective_map.find(source->source_id()));
+    source->for_each_event_for_site(site.point(), add_event, effective_map.find(source->source_id()));
   }
   std::vector<double> rates;
   for (const ShewchukSum& sum : sums) rates.push_back(sum.value());
@@ -51,8 +51,9 @@ inline std::vector<double> sequential_rates(const PgaGmpe& model, std::span<cons
 }
 
 // With the partition of the sources as the effective map.
-inline std::vector<double> sequential_rates(const PgaGmpe& model, std::span<const SourcePtr> sources) {
-  return sequential_rates(model, sources, partition_gaussian_area_expansions(sources));
+inline std::vector<double> sequential_rates(const PgaGmpe& model, std::span<const SourcePtr> sources,
+                                            const Site& site = SITE) {
+  return sequential_rates(model, sources, partition_gaussian_area_expansions(sources), site);
 }
 
 inline std::vector<std::uint64_t> bits_of(std::span<const double> values) {
@@ -62,19 +63,20 @@ inline std::vector<std::uint64_t> bits_of(std::span<const double> values) {
 }
 
 inline HazardCurve curve_with_limit(const GmpeOrLogicTree& gmpe, std::span<const SourcePtr> sources,
-                                    std::optional<int> max_threads) {
+                                    std::optional<int> max_threads, const Site& site = SITE) {
   return run_with_thread_limit(max_threads, [&] {
-    return HazardEngine(gmpe).compute_hazard_curve({.site = SITE, .sources = sources, .intensity_levels = LEVELS});
+    return HazardEngine(gmpe).compute_hazard_curve({.site = site, .sources = sources, .intensity_levels = LEVELS});
   });
 }
 
 // Expects the same bits as `expected` from every thread limit and from all cores.
 inline void expect_bits_for_every_thread_count(const GmpeOrLogicTree& gmpe, std::span<const SourcePtr> sources,
-                                               std::span<const double> expected) {
-  EXPECT_EQ(bits_of(curve_with_limit(gmpe, sources, std::nullopt).annual_exceedance_rates()), bits_of(expected));
+                                               std::span<const double> expected, const Site& site = SITE) {
+  EXPECT_EQ(bits_of(curve_with_limit(gmpe, sources, std::nullopt, site).annual_exceedance_rates()),
+            bits_of(expected));
   for (const int threads : THREAD_LIMITS) {
     SCOPED_TRACE(threads);
-    EXPECT_EQ(bits_of(curve_with_limit(gmpe, sources, threads).annual_exceedance_rates()), bits_of(expected));
+    EXPECT_EQ(bits_of(curve_with_limit(gmpe, sources, threads, site).annual_exceedance_rates()), bits_of(expected));
   }
 }
 
