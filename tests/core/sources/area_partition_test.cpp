@@ -13,7 +13,6 @@
 
 #include "support/expect_error.hpp"
 #include "support/list_source.hpp"
-#include "velmora/core/geometry/geos.hpp"
 #include "velmora/core/geometry/planar.hpp"
 #include "velmora/core/sources/area_source.hpp"
 #include "velmora/core/sources/gaussian_area.hpp"
@@ -76,14 +75,20 @@ bool holds(const std::vector<GeoPoint>& polygon, double latitude, double longitu
   return point_in_polygon(GeoPoint(latitude, longitude), polygon);
 }
 
-// Whether the polygon covers the other whole, in longitude-latitude.
+// Whether the polygon covers the other whole, up to the simplification: every vertex and edge
+// midpoint of the other lies inside it or within the simplification bound of its boundary (where the
+// two share an edge, the round trip through the shared frame leaves the points on either side).
 bool covers_whole(const std::vector<GeoPoint>& polygon, std::span<const GeoPoint> other) {
-  const auto longitude_latitude = [](std::span<const GeoPoint> vertices) {
-    std::vector<PlanarPoint> ring;
-    for (const GeoPoint& vertex : vertices) ring.push_back({.x = vertex.longitude(), .y = vertex.latitude()});
-    return geos::polygon(ring);
-  };
-  return geos::covers(longitude_latitude(polygon), longitude_latitude(other));
+  for (std::size_t i = 0; i < other.size(); ++i) {
+    const GeoPoint& next = other[(i + 1) % other.size()];
+    for (const GeoPoint& point : {other[i], GeoPoint((other[i].latitude() + next.latitude()) / 2.0,
+                                                     (other[i].longitude() + next.longitude()) / 2.0)}) {
+      if (!point_in_polygon(point, polygon) && polygon_boundary_distance_km(point, polygon) > SIMPLIFICATION_BOUND_KM) {
+        return false;
+      }
+    }
+  }
+  return true;
 }
 
 const std::vector<GeoPoint>& entry_of(const EffectiveAreaMap& map, const std::string& id) {
@@ -194,6 +199,43 @@ TEST(AreaPartition, ASourceWithoutHaloKeepsItsOwnPolygon) {
   }
 }
 
+// Four tiles of a box (the Voronoi cells of four random points), all without halo: the Voronoi
+// edges cross their shared edges, and overlay nodes put there would come back a few metres off
+// the edges, since a straight line in the shared frame is not one in longitude and latitude.
+TEST(AreaPartition, TilesWithoutHaloKeepTheirOwnPolygons) {
+  const std::vector<std::vector<GeoPoint>> tiles = {
+      {{22.609591494071047, -47.4031266331342},
+       {22.121562057301404, -47.141367618316472},
+       {22.121562057301404, -47.418430202569368},
+       {22.625059137787293, -47.418430202569368}},
+      {{22.371128253037728, -46.983573883790221},
+       {22.61956537733024, -46.774906042394399},
+       {22.121562057301404, -46.774906042394399},
+       {22.121562057301404, -47.059614109185397}},
+      {{22.371128253037728, -46.983573883790221},
+       {22.609591494071047, -47.4031266331342},
+       {22.625059137787293, -47.418430202569368},
+       {22.765086217476373, -47.418430202569368},
+       {22.765086217476373, -46.774906042394399},
+       {22.61956537733024, -46.774906042394399}},
+      {{22.609591494071047, -47.4031266331342},
+       {22.371128253037728, -46.983573883790221},
+       {22.121562057301404, -47.059614109185397},
+       {22.121562057301404, -47.141367618316472}},
+  };
+  std::vector<SourcePtr> sources;
+  for (const std::vector<GeoPoint>& tile : tiles) {
+    sources.push_back(area(std::to_string(sources.size()), tile, "gaussian", 0.0));
+  }
+  const EffectiveAreaMap map = partition_gaussian_area_expansions(sources);
+
+  ASSERT_EQ(map.size(), tiles.size());
+  for (std::size_t i = 0; i < tiles.size(); ++i) {
+    const std::vector<GeoPoint>& polygon = map.entries()[i].second;
+    EXPECT_TRUE(covers_whole(polygon, tiles[i]) && covers_whole(tiles[i], polygon)) << i;
+  }
+}
+
 // A narrow strip 0.26 km east of a square, longer than the square's halo: its expansion cuts the
 // square's eastern halo off, and the piece beyond it, touching neither the square nor its
 // centroid, is dropped although no one else claims it. The strip's centroid lies so close to the
@@ -210,6 +252,53 @@ TEST(AreaPartition, HaloPiecesCutOffFromTheSourceAreDropped) {
   EXPECT_FALSE(holds(square_polygon, 40.1, 30.222));
   EXPECT_FALSE(holds(strip_polygon, 40.1, 30.222));
   EXPECT_TRUE(holds(strip_polygon, 40.1, 30.199));
+}
+
+// Rows of rectangles sharing their edges, as zones that tile a region: row i starts at latitude
+// 38 + i * side and longitude 27, its rectangles 1.3 times as wide as high in odd rows. IDs count
+// from the south-west, row by row.
+std::vector<SourcePtr> tiling(int rows, double side_degrees, double ratio) {
+  std::vector<SourcePtr> sources;
+  for (int i = 0; i < rows; ++i) {
+    const double south = 38.0 + i * side_degrees;
+    const double width = side_degrees * (i % 2 == 0 ? 1.0 : 1.3);
+    for (int j = 0; j < rows; ++j) {
+      sources.push_back(area(std::to_string(i * rows + j),
+                             box(south, 27.0 + j * width, south + side_degrees, 27.0 + (j + 1) * width), "gaussian",
+                             ratio));
+    }
+  }
+  return sources;
+}
+
+// Where the bisector of two neighbouring centroids runs along their shared edge, the halo and the
+// owned overlap meet along lines GEOS would compute twice; taken apart, the slivers between them
+// pinched the ring (a failure as a self-intersecting polygon) or cut the halo off the source.
+TEST(AreaPartition, SourcesTilingARegionKeepTheirHalosUpToTheSharedEdges) {
+  struct Case {
+    const char* what;
+    std::vector<SourcePtr> sources;
+    std::string id;
+    double latitude_inside;  // a point of the halo that only this source claims
+    double longitude_inside;
+    double latitude_outside;  // a point in a neighbour's own polygon that this halo reaches
+    double longitude_outside;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"2 x 2 squares of 0.05 degrees", tiling(2, 0.05, 0.25), "0", 38.025, 26.996, 38.025, 27.052},
+           {"3 x 3 staggered rows of 1 degree, halo of two radii", tiling(3, 1.0, 2.0), "3", 39.5, 26.0, 39.5, 28.4},
+       }) {
+    SCOPED_TRACE(c.what);
+    const EffectiveAreaMap map = partition_gaussian_area_expansions(c.sources);
+    ASSERT_EQ(map.size(), c.sources.size());
+    for (const SourcePtr& source : c.sources) {
+      EXPECT_TRUE(covers_whole(entry_of(map, source->source_id()),
+                               static_cast<const AreaSource&>(*source).polygon()))
+          << source->source_id();
+    }
+    EXPECT_TRUE(holds(entry_of(map, c.id), c.latitude_inside, c.longitude_inside));
+    EXPECT_FALSE(holds(entry_of(map, c.id), c.latitude_outside, c.longitude_outside));
+  }
 }
 
 // A plain list (a project refuses this) may repeat an ID: the later source's polygon takes the

@@ -28,7 +28,6 @@ struct PlanarArea {
   PlanarPoint centre;
   geos::Geometry own;
   geos::Geometry expanded;
-  geos::Geometry halo;  // expanded minus own
 };
 
 std::vector<const AreaSource*> gaussian_area_sources(std::span<const SourcePtr> sources) {
@@ -67,14 +66,11 @@ std::vector<PlanarArea> planar_areas(std::span<const AreaSource* const> sources,
     const AreaSource& source = *sources[i];
     geos::Geometry expanded = planar_polygon(
         origin, expand_polygon_by_equivalent_radius(source.polygon(), source.boundary_expansion_ratio()));
-    geos::Geometry own = planar_polygon(origin, source.polygon());
-    geos::Geometry halo = geos::difference(expanded, own);
     areas.push_back({.source = &source,
                      .centroid = centroids[i],
                      .centre = local_xy_km(origin, centroids[i]),
-                     .own = std::move(own),
-                     .expanded = std::move(expanded),
-                     .halo = std::move(halo)});
+                     .own = planar_polygon(origin, source.polygon()),
+                     .expanded = std::move(expanded)});
   }
   return areas;
 }
@@ -139,24 +135,33 @@ geos::Geometry parts_of_source(geos::Geometry effective, const geos::Geometry& c
   return geos::type_of(chosen) == geos::GeometryType::MULTI_POLYGON ? largest_part(chosen) : std::move(chosen);
 }
 
-// The own polygon, the halo no other expansion reaches and the overlap inside the centre's cell,
-// as one simplified planar polygon; the own polygon when they do not make one.
-geos::Geometry effective_planar_polygon(std::span<const PlanarArea> areas, std::size_t index,
-                                        std::span<const geos::Geometry> cells) {
+// What of a source's expansion no other source claims: all of it but the other expansions outside
+// its centre's cell. With the own polygon added, this is the own polygon, the halo (expansion minus
+// own polygon) that no other expansion reaches and the overlap inside the cell. Halo and overlap are
+// taken in one difference: computed apart, the two pieces meet along boundaries that GEOS computes
+// twice with different rounding, and the slivers and cracks left between them can cut the halo off
+// the own polygon or pinch the ring.
+geos::Geometry unclaimed_expansion(std::span<const PlanarArea> areas, std::size_t index, const geos::Geometry* cell) {
   const PlanarArea& area = areas[index];
-  const geos::Geometry centre = geos::point(area.centre);
-  const geos::Geometry* cell = cell_of(cells, centre);
+  // Without a halo the expansion is the own polygon, which is never shared.
+  if (cell == nullptr || area.source->boundary_expansion_ratio() == 0.0) return area.expanded.clone();
   std::vector<geos::Geometry> other_expansions;
   other_expansions.reserve(areas.size() - 1);
   for (std::size_t j = 0; j < areas.size(); ++j) {
     if (j != index) other_expansions.push_back(areas[j].expanded.clone());
   }
-  const geos::Geometry others = geos::unary_union(other_expansions);
-  geos::Geometry overlap = geos::intersection(area.halo, others);
-  const geos::Geometry unique_halo = geos::difference(area.halo, others);
-  const geos::Geometry owned_overlap = cell != nullptr ? geos::intersection(overlap, *cell) : std::move(overlap);
+  return geos::difference(area.expanded, geos::difference(geos::unary_union(other_expansions), *cell));
+}
+
+// The own polygon and its unclaimed expansion as one simplified planar polygon; the own polygon when
+// they do not make one.
+geos::Geometry effective_planar_polygon(std::span<const PlanarArea> areas, std::size_t index,
+                                        std::span<const geos::Geometry> cells) {
+  const PlanarArea& area = areas[index];
+  const geos::Geometry centre = geos::point(area.centre);
   geos::Geometry effective = parts_of_source(
-      geos::buffer(geos::union_of(geos::union_of(area.own, unique_halo), owned_overlap), 0.0), centre, area.own);
+      geos::buffer(geos::union_of(area.own, unclaimed_expansion(areas, index, cell_of(cells, centre))), 0.0), centre,
+      area.own);
   if (geos::is_empty(effective) || geos::type_of(effective) != geos::GeometryType::POLYGON) {
     effective = area.own.clone();
   }
