@@ -143,7 +143,8 @@ geos::Geometry parts_of_source(geos::Geometry effective, const geos::Geometry& c
 // the own polygon or pinch the ring.
 geos::Geometry unclaimed_expansion(std::span<const PlanarArea> areas, std::size_t index, const geos::Geometry* cell) {
   const PlanarArea& area = areas[index];
-  // Without a halo the expansion is the own polygon, which is never shared.
+  // Without a cell every overlap stays with the source; without a halo (ratio 0) the expansion is
+  // the own polygon, which is never shared.
   if (cell == nullptr || area.source->boundary_expansion_ratio() == 0.0) return area.expanded.clone();
   std::vector<geos::Geometry> other_expansions;
   other_expansions.reserve(areas.size() - 1);
