@@ -24,7 +24,7 @@ const std::string USAGE =
     "AkkarSandikkayaBommer2014,BindiEtAl2014Rjb,LanzanoEtAl2019Rjb,AbrahamsonGulerce2020SInter,"
     "AbrahamsonEtAl2015SInter,AbrahamsonEtAl2018SInter,YoungsEtAl1997SInter,AbrahamsonGulerce2020SSlab,"
     "AbrahamsonEtAl2015SSlab,AbrahamsonEtAl2018SSlab,ToroEtAl2002,AtkinsonBoore2006,Campbell2003,TusaLanger2016}"
-    " --levels LEVELS [--result-name RESULT_NAME] project_file output_directory\n";
+    " --levels LEVELS [--result-name RESULT_NAME] [--threads THREADS] project_file output_directory\n";
 
 struct Outcome {
   int status;
@@ -100,13 +100,27 @@ TEST_F(CommandLineTest, AliasesOfOneModelGiveTheSameCurveUnderTheResultName) {
   EXPECT_FALSE(fs::exists(fs::path(output("b")) / "hazard_curves" / "pga.csv"));
 }
 
+TEST_F(CommandLineTest, ThreadCountLeavesTheCurveUnchanged) {
+  const Outcome all_cores = run({EXAMPLE, output("all"), "--gmpe", "akkar-cagnan-2010", "--levels", "0.05,0.1,0.2"});
+  ASSERT_EQ(all_cores.status, 0) << all_cores.err;
+  const std::string curve = read(fs::path(output("all")) / "hazard_curves" / "pga.csv");
+  for (const std::string threads : {"1", "2", "1024"}) {
+    SCOPED_TRACE(threads);
+    const Outcome limited = run(
+        {EXAMPLE, output(threads), "--gmpe", "akkar-cagnan-2010", "--levels", "0.05,0.1,0.2", "--threads", threads});
+    ASSERT_EQ(limited.status, 0) << limited.err;
+    EXPECT_EQ(limited.err, "");
+    EXPECT_EQ(read(fs::path(output(threads)) / "hazard_curves" / "pga.csv"), curve);
+  }
+}
+
 struct UsageCase {
   std::vector<std::string> arguments;
   std::string error;
 };
 
 TEST_F(CommandLineTest, UsageErrorsPrintTheUsageLineAndExitWithTwo) {
-  const std::vector<UsageCase> cases{
+  std::vector<UsageCase> cases{
       // The national models' catalogue names are not choices, and choices are case-sensitive.
       {{"p.json", "out", "--gmpe", "KayabaliBeyaz2011Revised", "--levels", "0.1,0.2"},
        "--gmpe: invalid choice: 'KayabaliBeyaz2011Revised'"},
@@ -116,6 +130,11 @@ TEST_F(CommandLineTest, UsageErrorsPrintTheUsageLineAndExitWithTwo) {
       {{"p.json", "out", "--gmpe", "akkar-cagnan-2010", "--levels", "0.1,0.2", "--period", "1"},
        "The following arguments were not expected: 1 --period"},
   };
+  // A thread count is a whole number from 1 to 1024, in plain digits.
+  for (const std::string threads : {"0", "-2", "1.5", "two", "1025", "99999999999999999999"}) {
+    cases.push_back({{"p.json", "out", "--gmpe", "akkar-cagnan-2010", "--levels", "0.1,0.2", "--threads", threads},
+                     "--threads: invalid thread count: '" + threads + "' (a whole number from 1 to 1024)"});
+  }
   for (const UsageCase& usage_case : cases) {
     SCOPED_TRACE(usage_case.error);
     const Outcome outcome = run(usage_case.arguments);
@@ -169,6 +188,8 @@ TEST_F(CommandLineTest, HelpPrintsUsageDescriptionAndArgumentsAndExitsWithZero) 
   EXPECT_THAT(outcome.out, ::testing::HasSubstr("\nRun a Velmora project JSON file.\n"));
   EXPECT_THAT(outcome.out,
               ::testing::HasSubstr("--levels LEVELS       Comma-separated intensity levels in g, e.g. 0.05,0.1,0.2,0.4\n"));
+  EXPECT_THAT(outcome.out,
+              ::testing::HasSubstr("--threads THREADS     number of threads, 1 to 1024 (default: all cores)\n"));
   EXPECT_EQ(run({"-h"}).out, outcome.out);
 }
 

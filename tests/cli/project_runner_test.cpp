@@ -1,10 +1,12 @@
 #include "velmora/cli/project_runner.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
+#include "support/expect_error.hpp"
 #include "support/temp_folder.hpp"
 #include "velmora/core/hazard/engine.hpp"
 #include "velmora/gmpe/catalogue.hpp"
@@ -43,6 +45,22 @@ TEST_F(ProjectRunnerTest, ResultsCarryTheProjectAndTheCurveOfEveryRequestField) 
   EXPECT_EQ(curve->intensity_measure(), expected.intensity_measure());
   EXPECT_EQ(curve->annual_exceedance_rates(), expected.annual_exceedance_rates());
   EXPECT_GT(curve->annual_exceedance_rates().front(), 0.0);
+}
+
+TEST_F(ProjectRunnerTest, ThreadLimitLeavesTheCurveUnchangedAndIsChecked) {
+  const GmpePtr model = get_builtin_gmpe("AkkarCagnan2010");
+  const std::vector<double> all_cores =
+      compute_project_hazard_curve({.project = project, .gmpe = model, .intensity_levels = {0.05, 0.1, 0.2}})
+          .annual_exceedance_rates();
+  for (const int threads : {1, 2}) {
+    EXPECT_EQ(compute_project_hazard_curve(
+                  {.project = project, .gmpe = model, .intensity_levels = {0.05, 0.1, 0.2}, .max_threads = threads})
+                  .annual_exceedance_rates(),
+              all_cores);
+  }
+  EXPECT_THAT([&] { compute_project_hazard_curve({.project = project, .gmpe = model, .intensity_levels = {0.05, 0.1},
+                                                  .max_threads = 0}); },
+              test::throws_validation_error("Thread limit must be a whole number from 1 to 1024."));
 }
 
 TEST_F(ProjectRunnerTest, ProjectFileRunExportsWhatItReturns) {

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <array>
+#include <charconv>
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -12,6 +13,7 @@
 
 #include "velmora/cli/project_runner.hpp"
 #include "velmora/core/errors.hpp"
+#include "velmora/core/hazard/thread_limit.hpp"
 #include "velmora/core/text.hpp"
 #include "velmora/gmpe/catalogue.hpp"
 
@@ -47,7 +49,7 @@ std::string usage_line(const std::vector<std::string>& choices) {
   for (const std::string& choice : choices) braced += (braced.size() > 1 ? "," : "") + choice;
   braced += "}";
   return "usage: " + std::string(PROGRAM) + " [-h] --gmpe " + braced +
-         " --levels LEVELS [--result-name RESULT_NAME] project_file output_directory";
+         " --levels LEVELS [--result-name RESULT_NAME] [--threads THREADS] project_file output_directory";
 }
 
 std::string help_text(const std::vector<std::string>& choices) {
@@ -64,7 +66,9 @@ std::string help_text(const std::vector<std::string>& choices) {
          std::string(LEVELS_HELP) +
          "\n"
          "  --result-name RESULT_NAME\n"
-         "                        name under which the curve is stored and written (default: pga)\n";
+         "                        name under which the curve is stored and written (default: pga)\n"
+         "  --threads THREADS     number of threads, 1 to " +
+         std::to_string(MAX_THREAD_LIMIT) + " (default: all cores)\n";
 }
 
 struct Arguments {
@@ -73,7 +77,19 @@ struct Arguments {
   std::string gmpe;
   std::string levels;
   std::string result_name = "pga";
+  std::optional<int> threads;
 };
+
+// A thread count: decimal digits only, from 1 to MAX_THREAD_LIMIT.
+std::optional<int> parse_thread_count(std::string_view text) {
+  int count = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+  if (text.empty() || text.front() == '-' || error != std::errc() || end != text.data() + text.size() || count < 1 ||
+      count > MAX_THREAD_LIMIT) {
+    return std::nullopt;
+  }
+  return count;
+}
 
 // Configures the parser to fill `arguments`; choices match exactly, case included.
 void define_arguments(CLI::App& app, Arguments& arguments, const std::vector<std::string>& choices) {
@@ -91,6 +107,16 @@ void define_arguments(CLI::App& app, Arguments& arguments, const std::vector<std
   app.add_option("--gmpe", arguments.gmpe)->required()->check(one_of_choices);
   app.add_option("--levels", arguments.levels)->required();
   app.add_option("--result-name", arguments.result_name);
+  const CLI::Validator thread_count(
+      [](const std::string& value) -> std::string {
+        if (parse_thread_count(value)) return {};
+        return "invalid thread count: '" + value + "' (a whole number from 1 to " + std::to_string(MAX_THREAD_LIMIT) +
+               ")";
+      },
+      "", "thread count");
+  app.add_option_function<std::string>(
+         "--threads", [&arguments](const std::string& value) { arguments.threads = parse_thread_count(value); })
+      ->check(thread_count);
 }
 
 GmpePtr resolve_model(std::string_view choice) {
@@ -164,6 +190,7 @@ int run_velmora_cli(int argc, const char* const* argv, std::ostream& out, std::o
         .intensity_levels = parse_levels(arguments.levels),
         .output_directory = arguments.output_directory,
         .result_name = arguments.result_name,
+        .max_threads = arguments.threads,
     });
   } catch (const std::exception& error) {
     report_error(error, err);

@@ -3,19 +3,22 @@
 #include <utility>
 
 #include "velmora/core/hazard/engine.hpp"
+#include "velmora/core/hazard/thread_limit.hpp"
 
 namespace velmora {
 
 HazardCurve compute_project_hazard_curve(const ProjectHazardCurveRequest& request) {
   const auto& modeled = request.project.sources();
   const std::vector<SourcePtr> sources(modeled.begin(), modeled.end());
-  return HazardEngine(request.gmpe).compute_hazard_curve({
-      .site = request.project.site(),
-      .sources = sources,
-      .intensity_levels = request.intensity_levels,
-      .intensity_measure = request.intensity_measure,
-      .unit = request.unit,
-      .period_s = request.period_s,
+  return run_with_thread_limit(request.max_threads, [&] {
+    return HazardEngine(request.gmpe).compute_hazard_curve({
+        .site = request.project.site(),
+        .sources = sources,
+        .intensity_levels = request.intensity_levels,
+        .intensity_measure = request.intensity_measure,
+        .unit = request.unit,
+        .period_s = request.period_s,
+    });
   });
 }
 
@@ -36,6 +39,7 @@ ProjectResults run_project_file(const ProjectFileRunRequest& request) {
           .intensity_measure = request.intensity_measure,
           .unit = request.unit,
           .period_s = request.period_s,
+          .max_threads = request.max_threads,
       },
       request.result_name);
   results.export_package(request.output_directory, {.overwrite = false});

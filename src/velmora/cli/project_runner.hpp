@@ -24,6 +24,7 @@ struct ProjectHazardCurveRequest {
   std::string intensity_measure = "PGA";
   std::string unit = "g";
   std::optional<double> period_s;
+  std::optional<int> max_threads;  // all cores when absent; the curve is the same for any count
 };
 
 struct ProjectFileRunRequest {
@@ -35,9 +36,10 @@ struct ProjectFileRunRequest {
   std::string intensity_measure = "PGA";
   std::string unit = "g";
   std::optional<double> period_s;
+  std::optional<int> max_threads;
 };
 
-// The hazard curve at the project's site from all its sources.
+// The hazard curve at the project's site from all its sources, on at most max_threads threads.
 HazardCurve compute_project_hazard_curve(const ProjectHazardCurveRequest& request);
 
 // New results named after the project (its name and ID, created now, no metadata) holding the
