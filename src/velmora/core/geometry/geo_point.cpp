@@ -68,4 +68,10 @@ double hypocentral_distance_km(const GeoPoint& a, const GeoPoint& b) noexcept {
   return std::hypot(haversine_distance_km(a, b), b.depth_km() - a.depth_km());
 }
 
+Json points_to_json(std::span<const GeoPoint> points) {
+  Json array = Json::array();
+  for (const GeoPoint& point : points) array.push_back(point.to_dict());
+  return array;
+}
+
 }  // namespace velmora

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <span>
+
 #include "velmora/core/json_values.hpp"
 
 namespace velmora {
@@ -29,6 +31,9 @@ class GeoPoint {
   double longitude_;
   double depth_km_;
 };
+
+// A list of points as an array of their dictionary forms, in order.
+Json points_to_json(std::span<const GeoPoint> points);
 
 // Great-circle distance along the surface (depths ignored), haversine formula.
 double haversine_distance_km(const GeoPoint& a, const GeoPoint& b) noexcept;

@@ -242,9 +242,7 @@ double AreaSource::minimum_distance_km(const GeoPoint& site) const {
 
 Json AreaSource::to_dict() const {
   Json data = common_dict();
-  Json polygon = Json::array();
-  for (const GeoPoint& vertex : polygon_) polygon.push_back(vertex.to_dict());
-  data["polygon"] = std::move(polygon);
+  data["polygon"] = points_to_json(polygon_);
   data["hypocentral_depth_km"] = hypocentral_depth_km_;
   data["hypocentral_depth_distribution"] = depth_distribution_to_json(depths_);
   data["annulus_width_km"] = annulus_width_km_;

@@ -151,9 +151,7 @@ double FaultSource::joyner_boore_distance_km(const GeoPoint& site) const { retur
 
 Json FaultSource::to_dict() const {
   Json data = common_dict();
-  Json trace = Json::array();
-  for (const GeoPoint& vertex : trace_) trace.push_back(vertex.to_dict());
-  data["trace"] = std::move(trace);
+  data["trace"] = points_to_json(trace_);
   data["upper_depth_km"] = upper_depth_km_;
   data["lower_depth_km"] = lower_depth_km_;
   data["dip_degrees"] = dip_degrees_;
