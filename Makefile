@@ -33,9 +33,12 @@ test: deps $(SANITIZE_DIR)/build.ninja
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
 
+# Every benchmark program runs briefly; one table lists each benchmark's time and per-item figure.
 bench: deps $(RELEASE_DIR)/build.ninja
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
-	@for b in $(RELEASE_DIR)/bench/velmora_bench_*; do echo "== $$b"; $$b; done
+	@for b in $(RELEASE_DIR)/bench/velmora_bench_*; do \
+	  $$b --benchmark_min_time=0.2 --benchmark_format=json 2>/dev/null || echo "$$b failed" >&2; \
+	done | awk -f bench/bench_table.awk
 
 clean:
 	rm -rf build

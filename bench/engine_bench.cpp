@@ -9,6 +9,7 @@
 
 #include "bench_models.hpp"
 #include "velmora/core/hazard/engine.hpp"
+#include "velmora/core/hazard/thread_limit.hpp"
 
 namespace velmora {
 namespace {
@@ -52,13 +53,14 @@ class SyntheticSource final : public SeismicSource {
 
 using bench::CheapGmpe;
 
+// On one thread, like the loop below.
 void BM_EngineHazardCurve(benchmark::State& state) {
   const Site site("Bench", 40.5, 29.5, 760.0);
   const std::vector<SourcePtr> sources{std::make_shared<SyntheticSource>(state.range(0))};
   const HazardEngine engine(std::make_shared<CheapGmpe>());
   const std::vector<double> levels = log_spaced_levels();
   for (auto _ : state) {
-    benchmark::DoNotOptimize(engine.calculate_pga_curve(site, sources, levels));
+    run_with_thread_limit(1, [&] { benchmark::DoNotOptimize(engine.calculate_pga_curve(site, sources, levels)); });
   }
   report_time_per_event_level(state);
 }

@@ -1,8 +1,9 @@
-// Cost of point-source event generation per event: the magnitude bins, depths and nodal planes
-// of a source that is not simple, so that every event carries a Wells-Coppersmith rupture, alone
-// and with its finite-rupture distances to a site; and the engine building such ruptures itself for
-// the point events of a simple source. Each run also reports heap allocations per event, which
-// must stay at zero.
+// Cost of event generation per event: the magnitude bins, depths and nodal planes of a point
+// source that is not simple, so that every event carries a Wells-Coppersmith rupture, alone and
+// with its finite-rupture distances to a site; the engine building such ruptures itself for the
+// point events of a simple source; the cells of a fault; and the polar sectors of an area source.
+// Each run also reports heap allocations per event, which must stay at zero for point sources and
+// faults (an area source allocates per site, not per event).
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +17,8 @@
 #include "gmpe/test_models.hpp"
 #include "velmora/core/geometry/rupture_surface.hpp"
 #include "velmora/core/hazard/engine.hpp"
+#include "velmora/core/sources/area_source.hpp"
+#include "velmora/core/sources/fault_source.hpp"
 #include "velmora/core/sources/point_source.hpp"
 
 namespace {
@@ -38,13 +41,13 @@ void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 namespace velmora {
 namespace {
 
-// 30 magnitude bins (4.0-7.0 by 0.1) x 3 depths x 4 nodal planes: 360 events.
+// 30 magnitude bins, 4.0-7.0 by 0.1.
+const TruncatedGutenbergRichter BENCH_MFD({.a_value = 4.0, .b_value = 1.0, .min_magnitude = 4.0, .max_magnitude = 7.0});
+
+// 30 magnitude bins x 3 depths x 4 nodal planes: 360 events.
 PointSource::Fields bench_fields() {
   return {
-      .common = {.name = "Bench point",
-                 .source_id = "bench-point",
-                 .mfd = TruncatedGutenbergRichter(
-                     {.a_value = 4.0, .b_value = 1.0, .min_magnitude = 4.0, .max_magnitude = 7.0})},
+      .common = {.name = "Bench point", .source_id = "bench-point", .mfd = BENCH_MFD},
       .location = GeoPoint(40.0, 30.0, 10.0),
       .hypocentral_depth_distribution = {{5.0, 0.3}, {10.0, 0.4}, {15.0, 0.3}},
       .nodal_plane_distribution = {
@@ -60,18 +63,24 @@ void report_per_event(benchmark::State& state, long events, long allocations) {
   state.counters["allocations_per_event"] = static_cast<double>(allocations) / static_cast<double>(events);
 }
 
-template <typename OnEvent>
-void run_point_source(benchmark::State& state, OnEvent on_event) {
-  const PointSource source(bench_fields());
+// Runs every event that `for_each_event(sink)` yields through `on_event`.
+template <typename ForEachEvent, typename OnEvent>
+void run_events(benchmark::State& state, ForEachEvent for_each_event, OnEvent on_event) {
   long events = 0;
   const long allocations_before = allocation_count.load();
   for (auto _ : state) {
-    source.for_each_event([&](const EarthquakeEvent& event) {
+    for_each_event([&](const EarthquakeEvent& event) {
       on_event(event);
       ++events;
     });
   }
   report_per_event(state, events, allocation_count.load() - allocations_before);
+}
+
+template <typename OnEvent>
+void run_point_source(benchmark::State& state, OnEvent on_event) {
+  const PointSource source(bench_fields());
+  run_events(state, [&](EventSink sink) { source.for_each_event(sink); }, on_event);
 }
 
 void BM_PointSourceEvents(benchmark::State& state) {
@@ -120,6 +129,33 @@ void BM_EngineFiniteRuptureContext(benchmark::State& state) {
       static_cast<double>(allocation_count.load() - allocations_before) / static_cast<double>(curves);
 }
 BENCHMARK(BM_EngineFiniteRuptureContext)->Arg(30)->Arg(300);
+
+// A 60 km two-segment trace cut into 1 km cells: 30 bins x 60 events, each carrying the fault.
+void BM_FaultSourceEvents(benchmark::State& state) {
+  const FaultSource source({.common = {.name = "Bench fault", .source_id = "bench-fault", .mfd = BENCH_MFD},
+                            .trace = {GeoPoint(40.0, 29.6), GeoPoint(40.2, 29.9), GeoPoint(40.25, 30.3)},
+                            .dip_degrees = 60.0,
+                            .rake_degrees = 90.0,
+                            .integration_spacing_km = 1.0});
+  run_events(state, [&](EventSink sink) { source.for_each_event(sink); }, [](const EarthquakeEvent& event) {
+    benchmark::DoNotOptimize(
+        finite_rupture_distance_measures(SITE_POINT, event.hypocenter(), *event.rupture_surface()));
+  });
+}
+BENCHMARK(BM_FaultSourceEvents);
+
+// A 50 x 50 km area around the site with 3 depths and 4 planes: polar sectors with ruptures.
+void BM_AreaSourceEvents(benchmark::State& state) {
+  const PointSource::Fields point = bench_fields();
+  const AreaSource source({.common = {.name = "Bench area", .source_id = "bench-area", .mfd = BENCH_MFD},
+                           .polygon = {GeoPoint(40.075, 29.905), GeoPoint(40.075, 30.495), GeoPoint(40.525, 30.495),
+                                       GeoPoint(40.525, 29.905)},
+                           .hypocentral_depth_distribution = point.hypocentral_depth_distribution,
+                           .nodal_plane_distribution = point.nodal_plane_distribution});
+  run_events(state, [&](EventSink sink) { source.for_each_event_for_site(SITE_POINT, sink); },
+             [](const EarthquakeEvent& event) { benchmark::DoNotOptimize(&event); });
+}
+BENCHMARK(BM_AreaSourceEvents)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace velmora
