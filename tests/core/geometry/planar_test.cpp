@@ -5,9 +5,11 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 #include "support/expect_error.hpp"
+#include "velmora/core/geometry/geos.hpp"
 
 namespace velmora {
 namespace {
@@ -255,6 +257,35 @@ TEST(DestinationPoint, TravelsAlongTheGreatCircleAndWrapsTheLongitude) {
   const GeoPoint plain = destination_point(GeoPoint(40.0, 30.0), 50.0, 0.0, 90.0);
   EXPECT_NEAR(turned.latitude(), plain.latitude(), DEGREE_TOLERANCE);
   EXPECT_NEAR(turned.longitude(), plain.longitude(), DEGREE_TOLERANCE);
+}
+
+TEST(LargestRayIntervalEnd, AgreesWithTheRayIntervals) {
+  const std::vector<std::vector<PlanarPoint>> polygons{
+      {{-1.0, -1.0}, {1.0, -1.0}, {1.0, 1.0}, {-1.0, 1.0}},  // around the origin
+      {{4.0, -1.0}, {6.0, -1.0}, {6.0, 1.0}, {4.0, 1.0}},    // beside it
+      // A U open to the north around the origin: rays north leave and re-enter it.
+      {{-3.0, -3.0}, {3.0, -3.0}, {3.0, 3.0}, {2.0, 3.0}, {2.0, -1.0}, {-2.0, -1.0}, {-2.0, 3.0}, {-3.0, 3.0}},
+      // A five-pointed star, so rays pass through vertices and cross it several times.
+      {{0.0, 5.0}, {1.2, 1.6}, {4.8, 1.5}, {1.9, -0.6}, {2.9, -4.0}, {0.0, -2.0}, {-2.9, -4.0}, {-1.9, -0.6},
+       {-4.8, 1.5}, {-1.2, 1.6}},
+      // A buffered triangle beside the origin: many short edges, as in an expanded polygon.
+      geos::exterior_ring(
+          geos::buffer(geos::polygon(std::vector<PlanarPoint>{{-2.0, 1.0}, {3.0, 0.5}, {0.5, 4.0}}), 0.7)),
+  };
+  std::vector<double> radii;
+  for (std::size_t p = 0; p < polygons.size(); ++p) {
+    const std::vector<PlanarPoint>& polygon = polygons[p];
+    std::vector<double> angles{0.0, std::numbers::pi / 2.0, std::numbers::pi, -std::numbers::pi / 2.0};
+    for (const PlanarPoint& vertex : polygon) angles.push_back(std::atan2(vertex.y, vertex.x));
+    for (int i = 0; i < 720; ++i) angles.push_back((i + 0.5) * std::numbers::pi / 360.0);
+    for (const double theta : angles) {
+      const std::vector<RadialInterval> intervals = ray_polygon_radial_intervals(polygon, theta);
+      const std::optional<double> expected =
+          intervals.empty() ? std::nullopt : std::optional<double>(intervals.back().high_km);
+      EXPECT_EQ(largest_ray_interval_end(polygon, std::cos(theta), std::sin(theta), radii), expected)
+          << "polygon " << p << ", theta " << theta;
+    }
+  }
 }
 
 }  // namespace

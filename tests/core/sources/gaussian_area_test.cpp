@@ -7,7 +7,6 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
-#include <optional>
 #include <vector>
 
 #include "support/expect_error.hpp"
@@ -268,35 +267,6 @@ TEST(GaussianAnnulusRecords, RefusesBadRingsBeforeIntegrating) {
   const std::vector<GeoPoint> far_box{{7.0, 7.0}, {7.0, 7.005}, {7.005, 7.005}, {7.005, 7.0}};
   EXPECT_THAT([&] { polygon_gaussian_annulus_records(EQUATOR_SITE, far_box, far_box, 10.0, 1.0); },
               throws_validation_error("Adaptive annulus construction requires R_max > R_min."));
-}
-
-TEST(LargestRayIntervalEnd, AgreesWithTheRayIntervals) {
-  const std::vector<std::vector<PlanarPoint>> polygons{
-      {{-1.0, -1.0}, {1.0, -1.0}, {1.0, 1.0}, {-1.0, 1.0}},  // around the origin
-      {{4.0, -1.0}, {6.0, -1.0}, {6.0, 1.0}, {4.0, 1.0}},    // beside it
-      // A U open to the north around the origin: rays north leave and re-enter it.
-      {{-3.0, -3.0}, {3.0, -3.0}, {3.0, 3.0}, {2.0, 3.0}, {2.0, -1.0}, {-2.0, -1.0}, {-2.0, 3.0}, {-3.0, 3.0}},
-      // A five-pointed star, so rays pass through vertices and cross it several times.
-      {{0.0, 5.0}, {1.2, 1.6}, {4.8, 1.5}, {1.9, -0.6}, {2.9, -4.0}, {0.0, -2.0}, {-2.9, -4.0}, {-1.9, -0.6},
-       {-4.8, 1.5}, {-1.2, 1.6}},
-      // A buffered triangle beside the origin: many short edges, as in an expanded polygon.
-      geos::exterior_ring(
-          geos::buffer(geos::polygon(std::vector<PlanarPoint>{{-2.0, 1.0}, {3.0, 0.5}, {0.5, 4.0}}), 0.7)),
-  };
-  std::vector<double> radii;
-  for (std::size_t p = 0; p < polygons.size(); ++p) {
-    const std::vector<PlanarPoint>& polygon = polygons[p];
-    std::vector<double> angles{0.0, std::numbers::pi / 2.0, std::numbers::pi, -std::numbers::pi / 2.0};
-    for (const PlanarPoint& vertex : polygon) angles.push_back(std::atan2(vertex.y, vertex.x));
-    for (int i = 0; i < 720; ++i) angles.push_back((i + 0.5) * std::numbers::pi / 360.0);
-    for (const double theta : angles) {
-      const std::vector<RadialInterval> intervals = ray_polygon_radial_intervals(polygon, theta);
-      const std::optional<double> expected =
-          intervals.empty() ? std::nullopt : std::optional<double>(intervals.back().high_km);
-      EXPECT_EQ(largest_ray_interval_end(polygon, std::cos(theta), std::sin(theta), radii), expected)
-          << "polygon " << p << ", theta " << theta;
-    }
-  }
 }
 
 }  // namespace

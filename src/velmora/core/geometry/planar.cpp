@@ -219,36 +219,71 @@ GeoPoint polygon_centroid(std::span<const GeoPoint> vertices) {
                   origin.longitude() + degrees(cx / (EARTH_RADIUS_KM * std::cos(radians(origin.latitude())))), 0.0);
 }
 
-std::vector<RadialInterval> ray_polygon_radial_intervals(std::span<const PlanarPoint> vertices, double theta) {
-  const double ux = std::cos(theta);
-  const double uy = std::sin(theta);
-  std::vector<double> radii;
-  for (std::size_t i = 0; i < vertices.size(); ++i) {
+namespace {
+
+// The radii at which the ray along (ux, uy) crosses the polygon's boundary, sorted, with crossings
+// within the merge distance of the previous boundary (the first boundary being the ray's origin)
+// dropped; `radii` is overwritten. Each vertex belongs to the edge that starts at it.
+void ray_boundary_radii(std::span<const PlanarPoint> vertices, double ux, double uy, std::vector<double>& radii) {
+  radii.clear();
+  for (std::size_t i = 0, count = vertices.size(); i < count; ++i) {
     const PlanarPoint start = vertices[i];
-    const PlanarPoint end = vertices[(i + 1) % vertices.size()];
+    const PlanarPoint end = i + 1 < count ? vertices[i + 1] : vertices[0];
     const double ex = end.x - start.x;
     const double ey = end.y - start.y;
     const double denominator = ux * ey - uy * ex;
     if (std::abs(denominator) < PARALLEL_TOLERANCE) continue;
-    const double radius = (start.x * ey - start.y * ex) / denominator;
+    // Most edges miss the ray's direction: the edge parameter is tested before the radius is divided out.
     const double t = (start.x * uy - start.y * ux) / denominator;
-    if (radius >= 0.0 && t >= -EDGE_START_TOLERANCE && t < EDGE_END_LIMIT) radii.push_back(std::max(0.0, radius));
+    if (!(t >= -EDGE_START_TOLERANCE && t < EDGE_END_LIMIT)) continue;
+    const double radius = (start.x * ey - start.y * ex) / denominator;
+    if (radius >= 0.0) radii.push_back(std::max(0.0, radius));
   }
   std::sort(radii.begin(), radii.end());
 
-  // The boundaries start at the ray's origin; a crossing there, or within the merge distance of
-  // the previous boundary, adds no stretch.
-  std::vector<double> boundaries{0.0};
+  std::size_t kept = 0;
+  double last = 0.0;
   for (const double radius : radii) {
-    if (radius - boundaries.back() > RADIUS_MERGE_KM) boundaries.push_back(radius);
+    if (radius - last > RADIUS_MERGE_KM) {
+      last = radius;
+      radii[kept++] = radius;
+    }
   }
+  radii.resize(kept);
+}
+
+// Whether the stretch between consecutive boundaries k - 1 and k (boundary 0 being the origin) lies
+// inside the polygon, judged at its middle.
+bool stretch_inside(std::span<const PlanarPoint> vertices, double ux, double uy, double low, double high) {
+  const double middle = (low + high) / 2.0;
+  return point_in_local_polygon(middle * ux, middle * uy, vertices);
+}
+
+}  // namespace
+
+std::vector<RadialInterval> ray_polygon_radial_intervals(std::span<const PlanarPoint> vertices, double theta) {
+  const double ux = std::cos(theta);
+  const double uy = std::sin(theta);
+  std::vector<double> radii;
+  ray_boundary_radii(vertices, ux, uy, radii);
   std::vector<RadialInterval> intervals;
-  for (std::size_t k = 1; k < boundaries.size(); ++k) {
-    const double middle = (boundaries[k - 1] + boundaries[k]) / 2.0;
-    if (point_in_local_polygon(middle * ux, middle * uy, vertices))
-      intervals.push_back({boundaries[k - 1], boundaries[k]});
+  double low = 0.0;
+  for (const double high : radii) {
+    if (stretch_inside(vertices, ux, uy, low, high)) intervals.push_back({low, high});
+    low = high;
   }
   return intervals;
+}
+
+std::optional<double> largest_ray_interval_end(std::span<const PlanarPoint> vertices, double ux, double uy,
+                                               std::vector<double>& radii) {
+  ray_boundary_radii(vertices, ux, uy, radii);
+  // The outermost stretch inside the polygon is usually the last one, so one inside test suffices.
+  for (std::size_t k = radii.size(); k > 0; --k) {
+    const double low = k > 1 ? radii[k - 2] : 0.0;
+    if (stretch_inside(vertices, ux, uy, low, radii[k - 1])) return radii[k - 1];
+  }
+  return std::nullopt;
 }
 
 GeoPoint destination_point(const GeoPoint& origin, double distance_km, double depth_km, double azimuth_degrees) {

@@ -5,6 +5,7 @@
 // longitude-latitude pairs, and the destination point of a great-circle path. Polygons must not
 // cross the antimeridian, and are given without a repeated closing vertex.
 
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -73,6 +74,12 @@ struct RadialInterval {
 // The stretches of the ray from the planar origin at angle theta (radians, counter-clockwise
 // from east) that lie inside the polygon, in increasing radius.
 std::vector<RadialInterval> ray_polygon_radial_intervals(std::span<const PlanarPoint> vertices, double theta);
+
+// The high end of the last of those stretches along the direction (ux, uy) = (cos theta,
+// sin theta), or nothing when there is none. Integrations ask this for every sample; `radii` is
+// scratch space kept by the caller, so repeated calls allocate nothing.
+std::optional<double> largest_ray_interval_end(std::span<const PlanarPoint> vertices, double ux, double uy,
+                                               std::vector<double>& radii);
 
 // The point at a great-circle distance and azimuth (degrees clockwise from north) from the origin,
 // longitude wrapped into [-180, 180), at the given depth. A path beyond a pole fails the latitude

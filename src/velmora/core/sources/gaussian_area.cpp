@@ -26,14 +26,6 @@ constexpr double RING_START_TOLERANCE_KM = 1e-12;
 // The inverse projection divides by the cosine of the mean latitude; below this it has no longitude.
 constexpr double MINIMUM_MEAN_LATITUDE_COSINE = 1e-12;
 
-// The crossing rules of ray_polygon_radial_intervals, which largest_ray_interval_end must follow
-// to the bit: edges this close to parallel never cross, each vertex belongs to the edge starting at
-// it, and crossings closer together than RADIUS_MERGE_KM are one.
-constexpr double PARALLEL_TOLERANCE = 1e-14;
-constexpr double EDGE_START_TOLERANCE = 1e-12;
-constexpr double EDGE_END_LIMIT = 0.999999999999;
-constexpr double RADIUS_MERGE_KM = 1e-9;
-
 std::vector<PlanarPoint> project_about(const GeoPoint& origin, std::span<const GeoPoint> vertices) {
   std::vector<PlanarPoint> projected;
   projected.reserve(vertices.size());
@@ -218,42 +210,6 @@ std::vector<GeoPoint> expand_polygon_by_equivalent_radius(std::span<const GeoPoi
   return validate_simple_polygon(expanded);
 }
 
-std::optional<double> largest_ray_interval_end(std::span<const PlanarPoint> vertices, double ux, double uy,
-                                               std::vector<double>& radii) {
-  radii.clear();
-  // Edge i runs from vertex i to vertex i + 1, the last back to the first. Most edges miss the
-  // ray's direction, so the edge parameter is tested before the radius is divided out.
-  for (std::size_t i = 0, count = vertices.size(); i < count; ++i) {
-    const PlanarPoint start = vertices[i];
-    const PlanarPoint end = i + 1 < count ? vertices[i + 1] : vertices[0];
-    const double ex = end.x - start.x;
-    const double ey = end.y - start.y;
-    const double denominator = ux * ey - uy * ex;
-    if (std::abs(denominator) < PARALLEL_TOLERANCE) continue;
-    const double t = (start.x * uy - start.y * ux) / denominator;
-    if (!(t >= -EDGE_START_TOLERANCE && t < EDGE_END_LIMIT)) continue;
-    const double radius = (start.x * ey - start.y * ex) / denominator;
-    if (radius >= 0.0) radii.push_back(std::max(0.0, radius));
-  }
-  std::sort(radii.begin(), radii.end());
-
-  // Thin in place into the stretch boundaries after the implicit first one at 0.
-  std::size_t count = 0;
-  double last = 0.0;
-  for (std::size_t i = 0; i < radii.size(); ++i) {
-    if (radii[i] - last > RADIUS_MERGE_KM) {
-      last = radii[i];
-      radii[count++] = last;
-    }
-  }
-  // The outermost stretch inside the polygon; usually the last one, so one inside test suffices.
-  for (std::size_t k = count; k > 0; --k) {
-    const double low = k > 1 ? radii[k - 2] : 0.0;
-    const double middle = (low + radii[k - 1]) / 2.0;
-    if (point_in_local_polygon(middle * ux, middle * uy, vertices)) return radii[k - 1];
-  }
-  return std::nullopt;
-}
 
 std::vector<GaussianAnnulusRecord> polygon_gaussian_annulus_records(const GeoPoint& site,
                                                                    std::span<const GeoPoint> source_polygon,

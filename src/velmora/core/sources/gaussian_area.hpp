@@ -4,7 +4,6 @@
 // a quarter of it at the boundary, tapering beyond it and cut off at one sigma outside, where
 // sigma is a fraction of the polygon's equivalent radius.
 
-#include <optional>
 #include <span>
 #include <vector>
 
@@ -47,11 +46,5 @@ std::vector<DistanceWeight> polygon_gaussian_annulus_distance_weights(const GeoP
                                                                      std::span<const GeoPoint> source_polygon,
                                                                      std::span<const GeoPoint> expanded_polygon,
                                                                      double width_km, double angular_step_degrees);
-
-// The high end of the last interval ray_polygon_radial_intervals finds along the direction
-// (ux, uy) = (cos theta, sin theta), or nothing when it finds none. The integration asks this for
-// every sample; `radii` is scratch space kept by the caller, so repeated calls allocate nothing.
-std::optional<double> largest_ray_interval_end(std::span<const PlanarPoint> vertices, double ux, double uy,
-                                               std::vector<double>& radii);
 
 }  // namespace velmora
