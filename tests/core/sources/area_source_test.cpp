@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/expect_error.hpp"
+#include "support/local_polygon.hpp"
 #include "velmora/core/exact_sum.hpp"
 #include "velmora/core/geometry/angles.hpp"
 #include "velmora/core/geometry/planar.hpp"
@@ -23,22 +24,13 @@
 namespace velmora {
 namespace {
 
+using test::polygon_about;
 using test::throws_validation_error;
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double INF = std::numeric_limits<double>::infinity();
 
 const GeoPoint SITE(0.0, 0.0);
-
-// A polygon given by its vertices in km east and north of the site's local projection.
-std::vector<GeoPoint> polygon_about(const GeoPoint& site, const std::vector<PlanarPoint>& vertices_km) {
-  std::vector<GeoPoint> polygon;
-  for (const PlanarPoint& xy : vertices_km) {
-    const LatLon position = from_local_xy_km(site, xy);
-    polygon.emplace_back(position.latitude, position.longitude);
-  }
-  return polygon;
-}
 
 // Side 20 km, centred on the site.
 std::vector<GeoPoint> square_about_site() { return polygon_about(SITE, {{-10, -10}, {10, -10}, {10, 10}, {-10, 10}}); }

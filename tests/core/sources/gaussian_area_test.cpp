@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/expect_error.hpp"
+#include "support/local_polygon.hpp"
 #include "velmora/core/exact_sum.hpp"
 #include "velmora/core/geometry/angles.hpp"
 #include "velmora/core/geometry/geos.hpp"
@@ -17,21 +18,13 @@
 namespace velmora {
 namespace {
 
+using test::polygon_about;
 using test::throws_validation_error;
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double INF = std::numeric_limits<double>::infinity();
 const GeoPoint EQUATOR_SITE(0.0, 0.0);
 
-// A polygon given by planar vertices (km) about an origin, through the inverse mean-latitude projection.
-std::vector<GeoPoint> polygon_about(const GeoPoint& origin, const std::vector<PlanarPoint>& vertices) {
-  std::vector<GeoPoint> polygon;
-  for (const PlanarPoint& xy : vertices) {
-    const LatLon position = from_local_xy_km(origin, xy);
-    polygon.emplace_back(position.latitude, position.longitude);
-  }
-  return polygon;
-}
 
 std::vector<PlanarPoint> project_about(const GeoPoint& origin, const std::vector<GeoPoint>& polygon) {
   std::vector<PlanarPoint> planar;
