@@ -23,7 +23,7 @@ $(SANITIZE_DIR)/build.ninja: | deps
 run: deps $(RELEASE_DIR)/build.ninja
 	cmake --build $(RELEASE_DIR) -j $(JOBS) --target velmora
 	rm -rf $(EXAMPLE_OUTPUT)
-	$(RELEASE_DIR)/src/velmora/cli/velmora examples/point_source_project.json $(EXAMPLE_OUTPUT) \
+	$(RELEASE_DIR)/src/velmora/cli/velmora examples/area_source_project.json $(EXAMPLE_OUTPUT) \
 	  --gmpe akkar-cagnan-2010 --levels 0.01,0.02,0.05,0.1,0.2,0.3,0.4,0.6,0.8,1.0
 	@echo "Result package: $(EXAMPLE_OUTPUT)"
 	@echo "Hazard curve ($(EXAMPLE_OUTPUT)/hazard_curves/pga.csv):"
