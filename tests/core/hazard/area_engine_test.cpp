@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -107,14 +108,20 @@ TEST(ParallelEngine, MapsAndDeaggregationUseTheEffectiveMapToo) {
   const std::vector<SourcePtr> sources{area_source("gaussian-west", 40.3, 30.0, 0.15, true, false),
                                        area_source("gaussian-east", 40.35, 30.33, 0.12, true, false)};
   const HazardEngine engine(rupture_model());
-  const std::vector<Site> sites{SITE, Site("East", 40.3, 30.4, 400.0)};
-  const HazardMap map = engine.compute_hazard_map(
-      {.sites = sites, .sources = sources, .intensity_levels = LEVELS, .annual_exceedance_rate = 1e-3});
-  ASSERT_EQ(map.points().size(), sites.size());
-  for (std::size_t i = 0; i < sites.size(); ++i) {
-    const HazardCurve curve =
-        engine.compute_hazard_curve({.site = sites[i], .sources = sources, .intensity_levels = LEVELS});
-    EXPECT_EQ(map.points()[i].intensity_level(), curve.intensity_at_annual_rate(1e-3));
+  const std::vector<Site> sites{SITE, Site("East", 40.3, 30.4, 400.0), Site("North", 40.6, 30.2, 760.0)};
+  std::vector<double> expected;
+  for (const Site& site : sites) {
+    expected.push_back(engine.compute_hazard_curve({.site = site, .sources = sources, .intensity_levels = LEVELS})
+                           .intensity_at_annual_rate(1e-3));
+  }
+  // Sites in parallel, each spreading its blocks over the same threads.
+  for (const std::optional<int> threads : {std::optional<int>(), std::optional<int>(1), std::optional<int>(2)}) {
+    const HazardMap map = run_with_thread_limit(threads, [&] {
+      return engine.compute_hazard_map(
+          {.sites = sites, .sources = sources, .intensity_levels = LEVELS, .annual_exceedance_rate = 1e-3});
+    });
+    ASSERT_EQ(map.points().size(), sites.size());
+    for (std::size_t i = 0; i < sites.size(); ++i) EXPECT_EQ(map.points()[i].intensity_level(), expected[i]);
   }
 
   // Bins that hold every event: the deaggregation total is the curve's rate at the level, up to

@@ -21,12 +21,13 @@ class LevelSums {
   explicit LevelSums(std::span<const double> ln_levels) : ln_levels_(ln_levels), sums_(ln_levels.size()) {}
 
   // The probability is the one lognormal_exceedance_probability gives, with ln(level) taken once per
-  // calculation; the model's answer is already validated (finite mean, positive sigma).
+  // calculation; the model's answer is already validated (finite mean, positive sigma), so z is
+  // never NaN.
   void add_event(double annual_rate, const LognormalGroundMotion& motion) {
     const double mean = motion.mean_ln_g();
     const double sigma = motion.sigma_ln();
     for (std::size_t i = 0; i < ln_levels_.size(); ++i) {
-      sums_[i].add(annual_rate * standard_normal_exceedance((ln_levels_[i] - mean) / sigma));
+      sums_[i].add(annual_rate * standard_normal_exceedance_unchecked((ln_levels_[i] - mean) / sigma));
     }
   }
 

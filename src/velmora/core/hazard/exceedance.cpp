@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "velmora/core/errors.hpp"
 
@@ -12,7 +11,7 @@ double standard_normal_exceedance(double z) {
   if (std::isnan(z)) throw ValidationError("Standard-normal variate must not be NaN.");
   if (std::isinf(z)) return z > 0 ? 0.0 : 1.0;
   // erfc keeps full relative precision far into the upper tail, where 1 - Phi(z) would be 0.
-  return std::clamp(0.5 * std::erfc(z / std::numbers::sqrt2), 0.0, 1.0);
+  return std::clamp(standard_normal_exceedance_unchecked(z), 0.0, 1.0);
 }
 
 double lognormal_exceedance_probability(double intensity_level_g, double mean_ln_g, double sigma_ln) {

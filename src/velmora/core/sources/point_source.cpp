@@ -77,14 +77,15 @@ std::unique_ptr<const SiteEvents> PointSource::events_at_site(const GeoPoint&, c
 void PointSource::for_each_event_of_bin(const MagnitudeBin& bin, EventSink sink) const {
   if (!(bin.annual_rate > 0.0)) return;
   const std::size_t branch_count = depths_.size() * planes_.size();
-  // The last branch takes what the others leave of the bin's rate, so the branches sum to it.
+  // The last branch takes what the others leave of the bin's rate, so the branches sum to it; a
+  // single branch takes the whole rate without rounding the empty sum.
   ExactSum earlier_rates;
   std::size_t branch = 0;
   for (std::size_t d = 0; d < depths_.size(); ++d) {
     for (const NodalPlane& plane : planes_) {
       double rate = (bin.annual_rate * depths_[d].weight) * plane.weight;
       if (++branch == branch_count) {
-        rate = bin.annual_rate - earlier_rates.value();
+        rate = branch_count == 1 ? bin.annual_rate : bin.annual_rate - earlier_rates.value();
       } else {
         earlier_rates.add(rate);
       }
