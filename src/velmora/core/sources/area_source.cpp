@@ -7,19 +7,11 @@
 
 #include "velmora/core/errors.hpp"
 #include "velmora/core/exact_sum.hpp"
-#include "velmora/core/geometry/angles.hpp"
 #include "velmora/core/geometry/planar.hpp"
-#include "velmora/core/geometry/rupture_surface.hpp"
+#include "velmora/core/sources/branch_events.hpp"
 
 namespace velmora {
 namespace {
-
-std::optional<double> checked_rake(std::optional<double> rake_degrees) {
-  if (rake_degrees && !(*rake_degrees >= -180.0 && *rake_degrees <= 180.0)) {
-    throw ValidationError("Rake must be between -180 and 180 degrees when provided.");
-  }
-  return rake_degrees;
-}
 
 double checked_depth(double depth_km) {
   if (!std::isfinite(depth_km)) throw ValidationError("Hypocentral depth must be finite.");
@@ -87,15 +79,9 @@ class AreaSiteEvents final : public SiteEvents {
   // events of the bin sum to its rate; branches left with no rate give no event.
   void for_each_event_in_block(std::size_t block, EventSink sink) const override {
     const MagnitudeBin& bin = bins_.at(block);
-    ExactSum earlier_rates;
-    for (std::size_t i = 0; i < branches_.size(); ++i) {
-      const Branch& branch = branches_[i];
-      double rate = bin.annual_rate * branch.weight;
-      if (i + 1 == branches_.size()) {
-        rate = bin.annual_rate - earlier_rates.value();
-      } else {
-        earlier_rates.add(rate);
-      }
+    BranchRates rates(bin.annual_rate, branches_.size());
+    for (const Branch& branch : branches_) {
+      const double rate = rates.next(bin.annual_rate * branch.weight);
       if (!(rate > 0.0)) continue;
       sink(event_of(branch, bin.magnitude, rate));
     }
@@ -111,17 +97,7 @@ class AreaSiteEvents final : public SiteEvents {
                                   .rake_degrees = plane.rake_degrees,
                                   .dip_degrees = plane.dip_degrees,
                                   .strike_degrees = plane.strike_degrees};
-    if (with_ruptures_) {
-      const FaultRuptureSurface& rupture = event.rupture_surface.emplace(point_source_wc1994_surface({
-          .hypocenter = branch.location,
-          .magnitude = magnitude,
-          .strike_degrees = plane.strike_degrees,
-          .dip_degrees = plane.dip_degrees,
-          .rake_degrees = plane.rake_degrees,
-      }));
-      event.ztor_km = rupture.upper_depth_km();
-      event.width_km = (rupture.lower_depth_km() - rupture.upper_depth_km()) / std::sin(radians(plane.dip_degrees));
-    }
+    if (with_ruptures_) add_point_source_rupture(event);
     return EarthquakeEvent(std::move(event));
   }
 
@@ -167,7 +143,7 @@ std::vector<Branch> branches_of(std::span<const DepthWeight> depths, std::span<c
 
 AreaSource::AreaSource(Fields fields)
     : ModeledSource(std::move(fields.common)),
-      rake_degrees_(checked_rake(fields.rake_degrees)),
+      rake_degrees_(checked_optional_rake(fields.rake_degrees)),
       polygon_(validate_simple_polygon(fields.polygon)),
       hypocentral_depth_km_(checked_depth(fields.hypocentral_depth_km)),
       depths_(validate_depth_distribution(fields.hypocentral_depth_distribution, hypocentral_depth_km_)),

@@ -6,19 +6,10 @@
 #include <utility>
 
 #include "velmora/core/errors.hpp"
-#include "velmora/core/exact_sum.hpp"
-#include "velmora/core/geometry/angles.hpp"
-#include "velmora/core/geometry/rupture_surface.hpp"
+#include "velmora/core/sources/branch_events.hpp"
 
 namespace velmora {
 namespace {
-
-std::optional<double> checked_rake(std::optional<double> rake_degrees) {
-  if (rake_degrees && !(*rake_degrees >= -180.0 && *rake_degrees <= 180.0)) {
-    throw ValidationError("Rake must be between -180 and 180 degrees when provided.");
-  }
-  return rake_degrees;
-}
 
 // The depth's hypocentre: the location itself at its own depth.
 GeoPoint hypocenter_at(const GeoPoint& location, double depth_km) {
@@ -43,7 +34,7 @@ class BinEvents final : public SiteEvents {
 PointSource::PointSource(Fields fields)
     : ModeledSource(std::move(fields.common)),
       location_(fields.location),
-      rake_degrees_(checked_rake(fields.rake_degrees)),
+      rake_degrees_(checked_optional_rake(fields.rake_degrees)),
       depths_(validate_depth_distribution(fields.hypocentral_depth_distribution, location_.depth_km())),
       planes_(validate_nodal_plane_distribution(fields.nodal_plane_distribution, rake_degrees_)) {
   hypocenters_.reserve(depths_.size());
@@ -76,19 +67,10 @@ std::unique_ptr<const SiteEvents> PointSource::events_at_site(const GeoPoint&, c
 
 void PointSource::for_each_event_of_bin(const MagnitudeBin& bin, EventSink sink) const {
   if (!(bin.annual_rate > 0.0)) return;
-  const std::size_t branch_count = depths_.size() * planes_.size();
-  // The last branch takes what the others leave of the bin's rate, so the branches sum to it; a
-  // single branch takes the whole rate without rounding the empty sum.
-  ExactSum earlier_rates;
-  std::size_t branch = 0;
+  BranchRates rates(bin.annual_rate, depths_.size() * planes_.size());
   for (std::size_t d = 0; d < depths_.size(); ++d) {
     for (const NodalPlane& plane : planes_) {
-      double rate = (bin.annual_rate * depths_[d].weight) * plane.weight;
-      if (++branch == branch_count) {
-        rate = branch_count == 1 ? bin.annual_rate : bin.annual_rate - earlier_rates.value();
-      } else {
-        earlier_rates.add(rate);
-      }
+      const double rate = rates.next((bin.annual_rate * depths_[d].weight) * plane.weight);
       if (!(rate > 0.0)) continue;
 
       EarthquakeEvent::Fields event{.source_id = event_source_id(),
@@ -98,17 +80,7 @@ void PointSource::for_each_event_of_bin(const MagnitudeBin& bin, EventSink sink)
                                     .rake_degrees = plane.rake_degrees,
                                     .dip_degrees = plane.dip_degrees,
                                     .strike_degrees = plane.strike_degrees};
-      if (!simple_) {
-        const FaultRuptureSurface& rupture = event.rupture_surface.emplace(point_source_wc1994_surface({
-            .hypocenter = hypocenters_[d],
-            .magnitude = bin.magnitude,
-            .strike_degrees = plane.strike_degrees,
-            .dip_degrees = plane.dip_degrees,
-            .rake_degrees = plane.rake_degrees,
-        }));
-        event.ztor_km = rupture.upper_depth_km();
-        event.width_km = (rupture.lower_depth_km() - rupture.upper_depth_km()) / std::sin(radians(plane.dip_degrees));
-      }
+      if (!simple_) add_point_source_rupture(event);
       sink(EarthquakeEvent(std::move(event)));
     }
   }
