@@ -20,13 +20,7 @@
 namespace velmora {
 namespace {
 
-constexpr int LEVEL_COUNT = 20;
-
-std::vector<double> log_spaced_levels() {
-  std::vector<double> levels(LEVEL_COUNT);
-  for (int i = 0; i < LEVEL_COUNT; ++i) levels[i] = std::pow(10.0, -3.0 + 3.3 * i / (LEVEL_COUNT - 1));
-  return levels;
-}
+using bench::log_spaced_levels;
 
 const Project& example_project() {
   static const Project project = Project::load_json(VELMORA_AREA_EXAMPLE_PROJECT);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "velmora/gmpe/gmpe.hpp"
 
@@ -20,5 +21,13 @@ class CheapGmpe final : public PgaGmpe {
  private:
   GmpeCapabilities capabilities_{true};
 };
+
+// The levels every hazard benchmark integrates: 20 values spaced evenly in log10 from 0.001 to 2 g.
+inline constexpr int LEVEL_COUNT = 20;
+inline std::vector<double> log_spaced_levels() {
+  std::vector<double> levels(LEVEL_COUNT);
+  for (int i = 0; i < LEVEL_COUNT; ++i) levels[i] = std::pow(10.0, -3.0 + 3.3 * i / (LEVEL_COUNT - 1));
+  return levels;
+}
 
 }  // namespace velmora::bench

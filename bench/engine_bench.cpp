@@ -14,13 +14,8 @@
 namespace velmora {
 namespace {
 
-constexpr int LEVEL_COUNT = 20;
-
-std::vector<double> log_spaced_levels() {
-  std::vector<double> levels(LEVEL_COUNT);
-  for (int i = 0; i < LEVEL_COUNT; ++i) levels[i] = std::pow(10.0, -3.0 + 3.3 * i / (LEVEL_COUNT - 1));
-  return levels;
-}
+using bench::LEVEL_COUNT;
+using bench::log_spaced_levels;
 
 // Shown as seconds per event and level (e.g. "25n" is 25 ns).
 void report_time_per_event_level(benchmark::State& state) {

@@ -17,16 +17,10 @@
 namespace velmora {
 namespace {
 
+using bench::log_spaced_levels;
+
 constexpr int GRID = 10;  // GRID x GRID sites
 constexpr int SOURCE_GRID = 7;
-constexpr int LEVEL_COUNT = 20;
-
-std::vector<double> log_spaced_levels() {
-  std::vector<double> levels(LEVEL_COUNT);
-  for (int i = 0; i < LEVEL_COUNT; ++i) levels[i] = std::pow(10.0, -3.0 + 3.3 * i / (LEVEL_COUNT - 1));
-  return levels;
-}
-
 std::vector<Site> site_grid() {
   std::vector<Site> sites;
   for (int i = 0; i < GRID; ++i) {
