@@ -4,6 +4,9 @@
 # purpose, which -Wextra's missing-field-initializers would flag.
 function(velmora_target_defaults target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers)
+  # No fused multiply-add contraction: a compiler or machine that would contract a * b + c into one
+  # rounding must not change the bits that the same input gives.
+  target_compile_options(${target} PRIVATE -ffp-contract=off)
   # g++ 12's optimiser reports false -Wrestrict on std::string concatenation and false
   # -Wmaybe-uninitialized through std::optional (both fixed in later releases); an optimised build
   # must not fail on them.
