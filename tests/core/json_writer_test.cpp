@@ -142,5 +142,13 @@ TEST(JsonWriter, SortsKeysByCodePointWhenAsked) {
   EXPECT_EQ(write_json(document).substr(0, 10), "{\n  \"b\": 1");
 }
 
+TEST(JsonWriter, CanonicalTextHasNoWhitespaceSortedKeysAndShortestNumbers) {
+  const Json document = Json::parse(R"({"b": [1, 2.5, {"z": null, "a": true}], "é": "x\u0001\n", "a": {}, "c": []})");
+  EXPECT_EQ(canonical_json(document), "{\"a\":{},\"b\":[1,2.5,{\"a\":true,\"z\":null}],\"c\":[],\"é\":\"x\\u0001\\n\"}");
+  EXPECT_EQ(canonical_json(Json::array({1.0, 1e-05, 1.0 / 475.0, 7})), "[1.0,1e-05,0.002105263157894737,7]");
+  EXPECT_THAT([] { canonical_json(Json::object({{"x", std::numeric_limits<double>::infinity()}})); },
+              throws_error<std::invalid_argument>("JSON has no form for the number inf."));
+}
+
 }  // namespace
 }  // namespace velmora

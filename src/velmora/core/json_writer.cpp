@@ -154,7 +154,16 @@ class Writer {
   void append_container(std::string& out, char open, char close, const std::vector<Member>& members,
                         std::size_t indent) const {
     out += open;
-    if (!members.empty()) {
+    if (options_.compact) {
+      for (std::size_t i = 0; i < members.size(); ++i) {
+        if (i > 0) out += ',';
+        if (members[i].first) {
+          append_string(out, *members[i].first, options_.ascii_only);
+          out += ':';
+        }
+        append(out, *members[i].second, indent);
+      }
+    } else if (!members.empty()) {
       const std::size_t inner = indent + 2;
       for (std::size_t i = 0; i < members.size(); ++i) {
         out += i == 0 ? "\n" : ",\n";
@@ -182,5 +191,7 @@ std::string write_json(const Json& document, const JsonWriteOptions& options) {
   if (options.final_newline) out += '\n';
   return out;
 }
+
+std::string canonical_json(const Json& document) { return write_json(document, {.sort_keys = true, .compact = true}); }
 
 }  // namespace velmora

@@ -18,6 +18,8 @@ struct JsonWriteOptions {
   // Non-finite doubles as the bare tokens Infinity, -Infinity and NaN, which many JSON readers
   // accept, instead of refusing them.
   bool non_finite_tokens = false;
+  // No whitespace at all: separators "," and ":", no line feeds or indentation.
+  bool compact = false;
 };
 
 // Writes the indented form of Velmora's files: two spaces per level, one member or element per
@@ -27,5 +29,10 @@ struct JsonWriteOptions {
 // Throws std::invalid_argument for a non-finite double (JSON has no form for it) unless
 // non_finite_tokens is set, and for a text that is not valid UTF-8.
 std::string write_json(const Json& document, const JsonWriteOptions& options = {});
+
+// The canonical text that digests are taken over: compact, keys sorted in code-point order at every
+// depth, UTF-8 written as it is, integers as integers, doubles in their shortest round-trip form.
+// Throws std::invalid_argument for a non-finite double.
+std::string canonical_json(const Json& document);
 
 }  // namespace velmora
