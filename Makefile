@@ -1,14 +1,21 @@
-# The two commands of README.md, plus benchmarks.
-#   make run    set-up, build, and run the command line on the example project
-#   make test   set-up, then the whole test suite under AddressSanitizer and UBSan
-#   make bench  set-up, then the benchmarks of an optimised build
+# The two commands of README.md, plus the tools of the house.
+#   make run     set-up, build, and run the command line on the example project
+#   make test    set-up, then the format check, the whole test suite under AddressSanitizer and UBSan,
+#                the tests of threaded code under ThreadSanitizer, and one short run of every benchmark
+#   make bench   set-up, then the benchmarks of an optimised build
+#   make format  lays out every C++ file by .clang-format
+#   make lint    runs clang-tidy (.clang-tidy) over every source and test file
 
 JOBS ?= $(shell nproc)
 RELEASE_DIR := build/release
 SANITIZE_DIR := build/sanitize
+TSAN_DIR := build/tsan
 EXAMPLE_OUTPUT := build/example-output
+CXX_FILES = $(shell git ls-files '*.cpp' '*.hpp')
+# The test programs that run code on several threads; ThreadSanitizer runs them in their own tree.
+THREADED_TESTS := velmora_hazard_tests velmora_sources_tests velmora_gmpe_tests
 
-.PHONY: deps run test bench clean
+.PHONY: deps run test test-asan test-tsan bench bench-smoke format format-check lint clean
 
 deps:
 	@bash scripts/install-deps
@@ -18,6 +25,9 @@ $(RELEASE_DIR)/build.ninja: | deps
 
 $(SANITIZE_DIR)/build.ninja: | deps
 	cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_BENCH=OFF
+
+$(TSAN_DIR)/build.ninja: | deps
+	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_TSAN=ON -DVELMORA_BENCH=OFF
 
 # The runner never replaces a result package, so the previous example output goes first.
 run: deps $(RELEASE_DIR)/build.ninja
@@ -29,9 +39,28 @@ run: deps $(RELEASE_DIR)/build.ninja
 	@echo "Hazard curve ($(EXAMPLE_OUTPUT)/hazard_curves/pga.csv):"
 	@cat $(EXAMPLE_OUTPUT)/hazard_curves/pga.csv
 
-test: deps $(SANITIZE_DIR)/build.ninja
+test: deps format-check test-asan test-tsan bench-smoke
+
+test-asan: deps $(SANITIZE_DIR)/build.ninja
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
+
+# TBB's own (uninstrumented) synchronisation is described to the sanitizer in tsan.supp.
+test-tsan: deps $(TSAN_DIR)/build.ninja
+	cmake --build $(TSAN_DIR) -j $(JOBS) --target $(THREADED_TESTS)
+	@for t in $(THREADED_TESTS); do \
+	  echo "ThreadSanitizer: $$t"; \
+	  TSAN_OPTIONS="suppressions=$(CURDIR)/tsan.supp halt_on_error=1 second_deadlock_stack=1" \
+	    $$(find $(TSAN_DIR)/tests -name $$t -type f) --gtest_brief=1 || exit 1; \
+	done
+
+# Every benchmark once, briefly, so that none can rot; `make bench` measures.
+bench-smoke: deps $(RELEASE_DIR)/build.ninja
+	cmake --build $(RELEASE_DIR) -j $(JOBS)
+	@for b in $(RELEASE_DIR)/bench/velmora_bench_*; do \
+	  $$b --benchmark_min_time=0.001 > /dev/null || { echo "$$b failed" >&2; exit 1; }; \
+	done
+	@echo "Benchmarks: every program ran."
 
 # Every benchmark program runs briefly; one table lists each benchmark's time and per-item figure.
 bench: deps $(RELEASE_DIR)/build.ninja
@@ -39,6 +68,15 @@ bench: deps $(RELEASE_DIR)/build.ninja
 	@for b in $(RELEASE_DIR)/bench/velmora_bench_*; do \
 	  $$b --benchmark_min_time=0.2 --benchmark_format=json 2>/dev/null || echo "$$b failed" >&2; \
 	done | awk -f bench/bench_table.awk
+
+format:
+	clang-format -i $(CXX_FILES)
+
+format-check: deps
+	@clang-format --dry-run -Werror $(CXX_FILES) || { echo "Unformatted C++ files: run 'make format'." >&2; exit 1; }
+
+lint: deps $(SANITIZE_DIR)/build.ninja
+	run-clang-tidy -p $(SANITIZE_DIR) -quiet -j $(JOBS) '$(CURDIR)/(src|tests)/'
 
 clean:
 	rm -rf build

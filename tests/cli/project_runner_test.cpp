@@ -9,6 +9,7 @@
 #include "support/expect_error.hpp"
 #include "support/temp_folder.hpp"
 #include "velmora/core/hazard/engine.hpp"
+#include "velmora/core/json_values.hpp"
 #include "velmora/gmpe/catalogue.hpp"
 
 namespace velmora {

@@ -8,6 +8,7 @@
 
 #include "support/expect_error.hpp"
 #include "velmora/core/errors.hpp"
+#include "velmora/core/json_values.hpp"
 
 namespace velmora {
 namespace {

@@ -12,6 +12,7 @@
 #include "support/expect_error.hpp"
 #include "gmpe/test_models.hpp"
 #include "velmora/core/errors.hpp"
+#include "velmora/core/json_values.hpp"
 
 namespace velmora {
 namespace {

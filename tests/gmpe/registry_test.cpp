@@ -16,6 +16,7 @@
 #include "support/expect_error.hpp"
 #include "support/temp_folder.hpp"
 #include "velmora/core/errors.hpp"
+#include "velmora/core/json_values.hpp"
 #include "velmora/gmpe/registry.hpp"
 
 namespace velmora {

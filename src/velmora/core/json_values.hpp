@@ -4,10 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
-namespace velmora {
+#include "velmora/core/json_fwd.hpp"
 
-// The JSON document type of every file Velmora reads and writes: objects keep their key order.
-using Json = nlohmann::ordered_json;
+namespace velmora {
 
 // Converts a JSON value given for a numeric field: a JSON number, or a text holding a decimal
 // number (see parse_decimal; "inf"/"nan" texts convert and are then refused by finiteness rules).

@@ -10,6 +10,7 @@
 #include "velmora/core/errors.hpp"
 #include "velmora/core/exact_sum.hpp"
 #include "velmora/core/format.hpp"
+#include "velmora/core/json_values.hpp"
 #include "velmora/core/text.hpp"
 
 namespace velmora {

@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-#include "velmora/core/json_values.hpp"
+#include "velmora/core/json_fwd.hpp"
 #include "velmora/gmpe/gmpe.hpp"
 
 namespace velmora {

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "velmora/core/errors.hpp"
+#include "velmora/core/json_values.hpp"
 #include "velmora/core/text.hpp"
 
 namespace velmora {

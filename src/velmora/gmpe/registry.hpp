@@ -14,7 +14,7 @@
 #include <variant>
 #include <vector>
 
-#include "velmora/core/json_values.hpp"
+#include "velmora/core/json_fwd.hpp"
 #include "velmora/gmpe/catalogue.hpp"
 #include "velmora/gmpe/logic_tree.hpp"
 #include "velmora/gmpe/user_defined/user_defined_gmpe.hpp"

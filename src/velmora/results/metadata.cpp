@@ -10,6 +10,7 @@
 
 #include "velmora/core/errors.hpp"
 #include "velmora/core/format.hpp"
+#include "velmora/core/json_values.hpp"
 
 namespace velmora {
 namespace {

@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "velmora/core/json_values.hpp"
+#include "velmora/core/json_fwd.hpp"
 
 namespace velmora {
 

@@ -11,6 +11,8 @@
 
 #include "support/expect_error.hpp"
 
+#include "velmora/core/json_values.hpp"
+
 namespace velmora {
 namespace {
 

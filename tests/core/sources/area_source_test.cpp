@@ -20,6 +20,7 @@
 #include "velmora/core/geometry/angles.hpp"
 #include "velmora/core/geometry/planar.hpp"
 #include "velmora/core/geometry/rupture_surface.hpp"
+#include "velmora/core/json_values.hpp"
 
 namespace velmora {
 namespace {

@@ -11,6 +11,7 @@
 #include "gmpe/user_defined/example_definition.hpp"
 #include "support/expect_error.hpp"
 #include "velmora/core/errors.hpp"
+#include "velmora/core/json_values.hpp"
 #include "velmora/gmpe/user_defined/user_gmpe_definition.hpp"
 
 namespace velmora {

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "velmora/core/errors.hpp"
+#include "velmora/core/json_values.hpp"
 
 namespace velmora {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "velmora/core/json_values.hpp"
+#include "velmora/core/json_fwd.hpp"
 
 namespace velmora {
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "velmora/core/errors.hpp"
+#include "velmora/core/json_values.hpp"
 #include "velmora/core/text.hpp"
 
 namespace velmora {

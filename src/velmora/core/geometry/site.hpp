@@ -3,7 +3,7 @@
 #include <string>
 
 #include "velmora/core/geometry/geo_point.hpp"
-#include "velmora/core/json_values.hpp"
+#include "velmora/core/json_fwd.hpp"
 
 namespace velmora {
 

@@ -8,6 +8,7 @@
 #include "velmora/core/errors.hpp"
 #include "velmora/core/exact_sum.hpp"
 #include "velmora/core/geometry/planar.hpp"
+#include "velmora/core/json_values.hpp"
 #include "velmora/core/sources/branch_events.hpp"
 
 namespace velmora {

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "velmora/core/json_values.hpp"
+#include "velmora/core/json_fwd.hpp"
 
 namespace velmora {
 

@@ -8,6 +8,7 @@
 #include "velmora/core/exact_sum.hpp"
 #include "velmora/core/geometry/angles.hpp"
 #include "velmora/core/geometry/planar.hpp"
+#include "velmora/core/json_values.hpp"
 
 namespace velmora {
 namespace {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "velmora/core/errors.hpp"
+#include "velmora/core/json_values.hpp"
 
 namespace velmora {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "velmora/core/json_values.hpp"
+#include "velmora/core/json_fwd.hpp"
 
 namespace velmora {
 

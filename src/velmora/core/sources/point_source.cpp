@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "velmora/core/errors.hpp"
+#include "velmora/core/json_values.hpp"
 #include "velmora/core/sources/branch_events.hpp"
 
 namespace velmora {

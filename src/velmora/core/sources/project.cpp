@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "velmora/core/errors.hpp"
+#include "velmora/core/json_values.hpp"
 #include "velmora/core/sources/source_records.hpp"
 #include "velmora/core/text.hpp"
 #include "velmora/core/timestamp.hpp"

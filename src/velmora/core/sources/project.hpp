@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "velmora/core/geometry/site.hpp"
-#include "velmora/core/json_values.hpp"
+#include "velmora/core/json_fwd.hpp"
 #include "velmora/core/sources/seismic_source.hpp"
 
 namespace velmora {

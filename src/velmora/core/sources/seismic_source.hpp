@@ -10,7 +10,7 @@
 #include "velmora/core/geometry/earthquake_event.hpp"
 #include "velmora/core/geometry/geo_point.hpp"
 #include "velmora/core/interned_text.hpp"
-#include "velmora/core/json_values.hpp"
+#include "velmora/core/json_fwd.hpp"
 #include "velmora/core/sources/magnitude_frequency.hpp"
 
 namespace velmora {

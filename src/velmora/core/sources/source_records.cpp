@@ -11,6 +11,7 @@
 
 #include "velmora/core/errors.hpp"
 #include "velmora/core/geometry/geo_point.hpp"
+#include "velmora/core/json_values.hpp"
 #include "velmora/core/sources/area_source.hpp"
 #include "velmora/core/sources/distributions.hpp"
 #include "velmora/core/sources/fault_source.hpp"

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "velmora/core/json_values.hpp"
+#include "velmora/core/json_fwd.hpp"
 #include "velmora/core/sources/magnitude_frequency.hpp"
 #include "velmora/core/sources/seismic_source.hpp"
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "velmora/core/errors.hpp"
+#include "velmora/core/json_values.hpp"
 #include "velmora/core/text.hpp"
 #include "velmora/gmpe/user_defined/formula_compiler.hpp"
 #include "velmora/gmpe/user_defined/formula_names.hpp"

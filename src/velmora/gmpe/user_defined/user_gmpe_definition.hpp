@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "velmora/core/json_values.hpp"
+#include "velmora/core/json_fwd.hpp"
 #include "velmora/gmpe/gmpe_input.hpp"
 #include "velmora/gmpe/user_defined/compiled_formula.hpp"
 
