@@ -24,7 +24,9 @@ PackageFile text_file(std::string path, std::string text) {
 // Bytes longer than the file-size limit that FileSizeLimit sets, so that writing them fails half-way
 // the way a full disk does.
 constexpr rlim_t FILE_SIZE_LIMIT = 4096;
-PackageFile oversized_file(std::string path) { return text_file(std::move(path), std::string(2 * FILE_SIZE_LIMIT, 'x')); }
+PackageFile oversized_file(std::string path) {
+  return text_file(std::move(path), std::string(2 * FILE_SIZE_LIMIT, 'x'));
+}
 
 // Limits the size of files this process writes while it lives; a write past it fails with EFBIG.
 class FileSizeLimit {
@@ -90,14 +92,17 @@ TEST_F(ResultPackage, RefusesPathsThatLeaveThePackageFolders) {
 bool is_test_manifest(std::string_view text) { return text == "mine"; }
 
 constexpr std::array<std::string_view, 2> TEST_FOLDERS = {"standard", "extra"};
-constexpr PackageLayout TEST_LAYOUT = {
-    .description = "test package", .manifest_name = "manifest", .folders = TEST_FOLDERS, .is_own_manifest = is_test_manifest};
+constexpr PackageLayout TEST_LAYOUT = {.description = "a test package",
+                                       .manifest_name = "manifest",
+                                       .folders = TEST_FOLDERS,
+                                       .is_own_manifest = is_test_manifest};
 
 // Any layout: files may nest below its folders, the plan is written in full, and only a folder
 // that carries the layout's own manifest is replaced.
 TEST_F(ResultPackage, WritesAnyLayoutAndReplacesOnlyItsOwnEarlierPackages) {
   const fs::path directory = root() / "out";
-  const std::vector<PlannedFile> plan = {{"standard/hazard_curves/x.csv", "x"}, {"extra/y.json", "y"}, {"manifest", "mine"}};
+  const std::vector<PlannedFile> plan = {
+      {"standard/hazard_curves/x.csv", "x"}, {"extra/y.json", "y"}, {"manifest", "mine"}};
   write_package(directory, false, TEST_LAYOUT, plan);
   EXPECT_EQ(tree(directory), (Entries{"extra/", "extra/y.json", "manifest", "standard/", "standard/hazard_curves/",
                                       "standard/hazard_curves/x.csv"}));

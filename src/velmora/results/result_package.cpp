@@ -45,7 +45,7 @@ void check_layout_path(const PackageLayout& layout, std::string_view path) {
     slash = next;
   }
   if (!plain) {
-    throw std::invalid_argument("Not a file path inside a " + std::string(layout.description) + ": \"" +
+    throw std::invalid_argument("Not a file path inside " + std::string(layout.description) + ": \"" +
                                 std::string(path) + "\".");
   }
 }
@@ -55,7 +55,7 @@ void check_layout_paths(const PackageLayout& layout, std::span<const PlannedFile
   for (const PlannedFile& file : files) {
     check_layout_path(layout, file.path);
     if (!folded.insert(ascii_lower(file.path)).second) {
-      throw std::invalid_argument("Two files of a " + std::string(layout.description) + " share the path \"" +
+      throw std::invalid_argument("Two files of " + std::string(layout.description) + " share the path \"" +
                                   file.path + "\".");
     }
   }
@@ -158,7 +158,7 @@ Target inspect_target(const PackageLayout& layout, const fs::path& target, const
   const std::string root = "\"" + directory.string() + "\".";
   if (!overwrite) throw ValidationError("Export directory is not empty: " + root);
   if (!is_earlier_package(layout, target)) {
-    throw ValidationError("Export directory is not a " + std::string(layout.description) +
+    throw ValidationError("Export directory is not " + std::string(layout.description) +
                           " and will not be replaced: " + root);
   }
   return Target::earlier_package;
@@ -235,7 +235,7 @@ std::vector<PlannedFile> plan_result_package(std::vector<PackageFile> files, std
   return planned;
 }
 
-const PackageLayout RESULT_PACKAGE_LAYOUT = {.description = "result package",
+const PackageLayout RESULT_PACKAGE_LAYOUT = {.description = "a result package",
                                             .manifest_name = RESULT_MANIFEST_NAME,
                                             .folders = RESULT_PACKAGE_FOLDERS,
                                             .is_own_manifest = is_own_result_manifest};

@@ -29,7 +29,7 @@ struct PlannedFile {
 // What a kind of package is: the name its messages give it, the manifest by which an earlier
 // package of the kind is recognised, and the only top-level folders it may hold.
 struct PackageLayout {
-  // "result package", as in `Export directory is not a result package and will not be replaced`.
+  // With its article, as in `Export directory is not a result package and will not be replaced`.
   std::string_view description;
   std::string_view manifest_name;
   std::span<const std::string_view> folders;
@@ -47,7 +47,7 @@ struct PackageLayout {
 //   `Export directory is not empty: "{root}".` without `overwrite`; with it, the directory is
 //   replaced only when it is recognisably an earlier package (its own manifest as a regular file
 //   and nothing else than the layout's folders), else ValidationError
-//   `Export directory is not a {description} and will not be replaced: "{root}".`;
+//   `Export directory is not {description} and will not be replaced: "{root}".`;
 // - a path that is a symbolic link or not a directory throws std::filesystem::filesystem_error.
 // The package is built in a new folder beside the target and renamed into place only when
 // complete; an earlier package is renamed aside first and removed once the new one is in place.
