@@ -158,21 +158,20 @@ void add_annulus_rows(AuditSheet& sheet, const AreaSource& area, const GeoPoint&
 // Every event the engine integrates for each model, with the distance the model reads.
 std::size_t add_event_rows(AuditSheet& sheet, const Project& project, std::span<const SourcePtr> sources,
                            const EffectiveAreaMap& effective_map, std::span<const TracedModel> models) {
-  const IntensityRequest pga{IntensityMeasureType::PGA, std::nullopt};
   const GeoPoint site = project.site().point();
   std::size_t rows = 0;
   for (const TracedModel& traced : models) {
-    const ModelEvaluation evaluation(*traced.model, pga, project.site());
-    const std::string measure(to_text(traced.model->capabilities().distance_measure()));
+    const ModelEventFilter filter(*traced.model, site);
+    const std::string measure(to_text(filter.distance_measure()));
     for (const SourcePtr& source : sources) {
       const std::unique_ptr<const SiteEvents> events = events_for_source(*source, site, effective_map);
       events->for_each_event([&](const EarthquakeEvent& event) {
-        const std::optional<GmpeInput> input = evaluation.input_for(event);
-        if (!input) return;
+        const std::optional<FilteredEvent> kept = filter.apply(event);
+        if (!kept) return;
         const GeoPoint& hypocenter = event.hypocenter();
         sheet.add(audit_row({text(traced.label), traced.weight, text(source->source_id()), event.magnitude(),
                              event.annual_rate(), hypocenter.latitude(), hypocenter.longitude(), hypocenter.depth_km(),
-                             text(measure), input->distance_km()}));
+                             text(measure), kept->distance_km}));
         ++rows;
       });
     }
