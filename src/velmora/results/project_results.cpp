@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 
-#include "velmora/core/atomic_file.hpp"
 #include "velmora/core/errors.hpp"
 #include "velmora/core/json_writer.hpp"
 #include "velmora/core/text.hpp"
@@ -70,7 +69,7 @@ void plan_texts(std::vector<PackageFile>& files, const NamedResults<Result>& res
     files.push_back({.path = std::string(folder) + "/" + entry->first + ".csv",
                      .result_type = std::string(result_type),
                      .result_name = entry->first,
-                     .write = [&result, to_text](const fs::path& path) { write_file_atomically(path, to_text(result)); }});
+                     .bytes = to_text(result)});
   }
 }
 
@@ -82,12 +81,12 @@ void plan_maps(std::vector<PackageFile>& files, const NamedResults<HazardMap>& m
     files.push_back({.path = stem + ".csv",
                      .result_type = "hazard_map",
                      .result_name = entry->first,
-                     .write = [&map](const fs::path& path) { map.to_csv(path); }});
+                     .bytes = map.csv_text()});
     if (map.failures().empty()) continue;
     files.push_back({.path = stem + "_failures.csv",
                      .result_type = "hazard_map_failures",
                      .result_name = entry->first,
-                     .write = [&map](const fs::path& path) { map.failures_to_csv(path); }});
+                     .bytes = map.failures_csv_text()});
   }
 }
 
@@ -122,6 +121,10 @@ const std::string& ProjectResults::add_epsilon_deaggregation(std::string_view na
 }
 
 fs::path ProjectResults::export_package(const fs::path& directory, const ResultExportOptions& options) const {
+  return write_package(directory, options.overwrite, RESULT_PACKAGE_LAYOUT, package_files());
+}
+
+std::vector<PlannedFile> ProjectResults::package_files() const {
   std::vector<PackageFile> files;
   plan_texts(files, hazard_curves_, "hazard_curves", "hazard_curve",
              [](const HazardCurve& curve) { return hazard_curve_csv(curve); });
@@ -149,9 +152,9 @@ fs::path ProjectResults::export_package(const fs::path& directory, const ResultE
       {"software", {{"name", RESULTS_SOFTWARE_NAME}, {"runtime_version", runtime_version()}, {"version", software_version_}}},
   };
   // Text mode on this platform ends lines with LF, which is what write_json writes.
-  const std::string manifest_text =
+  std::string manifest_text =
       write_json(manifest, {.sort_keys = true, .final_newline = true, .non_finite_tokens = true});
-  return write_result_package(directory, options.overwrite, files, manifest_text);
+  return plan_result_package(std::move(files), std::move(manifest_text));
 }
 
 template class NamedResults<HazardCurve>;

@@ -13,6 +13,7 @@
 #include "velmora/core/hazard/uniform_hazard_spectrum.hpp"
 #include "velmora/core/json_values.hpp"
 #include "velmora/results/metadata.hpp"
+#include "velmora/results/result_package.hpp"
 
 namespace velmora {
 
@@ -107,6 +108,10 @@ class ProjectResults {
   // schema_version and software (name, runtime_version, version). The results are not changed.
   std::filesystem::path export_package(const std::filesystem::path& directory,
                                        const ResultExportOptions& options = {}) const;
+
+  // The files export_package writes, in its order with project.json last, planned in memory and
+  // checked as plan_result_package checks them; nothing is written.
+  std::vector<PlannedFile> package_files() const;
 
  private:
   std::string project_name_;

@@ -25,20 +25,54 @@ bool is_package_folder(std::string_view name) {
   return std::find(RESULT_PACKAGE_FOLDERS.begin(), RESULT_PACKAGE_FOLDERS.end(), name) != RESULT_PACKAGE_FOLDERS.end();
 }
 
-// A planned path must be "<package folder>/<plain file name>": whatever a caller passes, no file
-// lands outside the package or in a folder the package does not own.
-void check_plain_path(std::string_view path) {
+bool is_layout_folder(const PackageLayout& layout, std::string_view name) {
+  return std::find(layout.folders.begin(), layout.folders.end(), name) != layout.folders.end();
+}
+
+bool is_plain_name(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string_view("/\\\0", 3)) == name.npos;
+}
+
+// A planned path is the manifest or "<layout folder>/<plain name>/.../<plain name>": whatever a
+// caller passes, no file lands outside the package or in a folder the package does not own.
+void check_layout_path(const PackageLayout& layout, std::string_view path) {
+  if (path == layout.manifest_name) return;
+  std::size_t slash = path.find('/');
+  bool plain = slash != std::string_view::npos && is_layout_folder(layout, path.substr(0, slash));
+  while (plain && slash != std::string_view::npos) {
+    const std::size_t next = path.find('/', slash + 1);
+    plain = is_plain_name(path.substr(slash + 1, next == path.npos ? path.npos : next - slash - 1));
+    slash = next;
+  }
+  if (!plain) {
+    throw std::invalid_argument("Not a file path inside " + std::string(layout.description) + ": \"" +
+                                std::string(path) + "\".");
+  }
+}
+
+void check_layout_paths(const PackageLayout& layout, std::span<const PlannedFile> files) {
+  std::set<std::string> folded;
+  for (const PlannedFile& file : files) {
+    check_layout_path(layout, file.path);
+    if (!folded.insert(ascii_lower(file.path)).second) {
+      throw std::invalid_argument("Two files of " + std::string(layout.description) + " share the path \"" +
+                                  file.path + "\".");
+    }
+  }
+}
+
+// A result file is "<package folder>/<plain file name>".
+void check_result_path(std::string_view path) {
   const std::size_t slash = path.find('/');
-  const std::string_view name = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
-  const bool plain = slash != std::string_view::npos && is_package_folder(path.substr(0, slash)) && !name.empty() &&
-                     name != "." && name != ".." && name.find_first_of(std::string_view("/\\\0", 3)) == name.npos;
+  const bool plain = slash != std::string_view::npos && is_package_folder(path.substr(0, slash)) &&
+                     is_plain_name(path.substr(slash + 1));
   if (!plain) throw std::invalid_argument("Not a file path inside a result package: \"" + std::string(path) + "\".");
 }
 
 void check_planned_paths(std::span<const PackageFile> files) {
   std::set<std::string> folded;
   for (const PackageFile& file : files) {
-    check_plain_path(file.path);
+    check_result_path(file.path);
     if (!folded.insert(ascii_lower(file.path)).second) {
       throw ValidationError("Duplicate result name: \"" + file.result_name + "\".");
     }
@@ -77,10 +111,7 @@ std::string without_non_finite_tokens(std::string_view text) {
   return out;
 }
 
-bool is_own_manifest(const fs::path& path) {
-  std::ifstream stream(path, std::ios::binary);
-  const std::string text{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-  if (!stream.good() && !stream.eof()) return false;
+bool is_own_result_manifest(std::string_view text) {
   try {
     const Json manifest = parse_json_strict(without_non_finite_tokens(text));
     const Json* software = manifest.is_object() && manifest.contains("software") ? &manifest["software"] : nullptr;
@@ -91,16 +122,23 @@ bool is_own_manifest(const fs::path& path) {
   }
 }
 
+bool is_own_manifest(const PackageLayout& layout, const fs::path& path) {
+  std::ifstream stream(path, std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+  if (!stream.good() && !stream.eof()) return false;
+  return layout.is_own_manifest(text);
+}
+
 // Only an earlier package may be replaced: this program's manifest as a regular file plus nothing
 // but package folders (real folders, not links). Anything else may be a user's folder.
-bool is_earlier_package(const fs::path& target) {
+bool is_earlier_package(const PackageLayout& layout, const fs::path& target) {
   bool has_manifest = false;
   for (const fs::directory_entry& entry : fs::directory_iterator(target)) {
     const std::string name = entry.path().filename().string();
     const fs::file_status status = entry.symlink_status();
-    if (name == RESULT_MANIFEST_NAME && fs::is_regular_file(status) && is_own_manifest(entry.path())) {
+    if (name == layout.manifest_name && fs::is_regular_file(status) && is_own_manifest(layout, entry.path())) {
       has_manifest = true;
-    } else if (!(fs::is_directory(status) && is_package_folder(name))) {
+    } else if (!(fs::is_directory(status) && is_layout_folder(layout, name))) {
       return false;
     }
   }
@@ -109,7 +147,7 @@ bool is_earlier_package(const fs::path& target) {
 
 enum class Target { absent, empty, earlier_package };
 
-Target inspect_target(const fs::path& target, const fs::path& directory, bool overwrite) {
+Target inspect_target(const PackageLayout& layout, const fs::path& target, const fs::path& directory, bool overwrite) {
   const fs::file_status status = fs::symlink_status(target);
   if (!fs::exists(status)) return Target::absent;
   if (fs::is_symlink(status)) {
@@ -119,8 +157,9 @@ Target inspect_target(const fs::path& target, const fs::path& directory, bool ov
   if (fs::is_empty(target)) return Target::empty;
   const std::string root = "\"" + directory.string() + "\".";
   if (!overwrite) throw ValidationError("Export directory is not empty: " + root);
-  if (!is_earlier_package(target)) {
-    throw ValidationError("Export directory is not a result package and will not be replaced: " + root);
+  if (!is_earlier_package(layout, target)) {
+    throw ValidationError("Export directory is not " + std::string(layout.description) +
+                          " and will not be replaced: " + root);
   }
   return Target::earlier_package;
 }
@@ -163,21 +202,20 @@ void install(const fs::path& staging, const fs::path& target, Target state) {
 
 }  // namespace
 
-fs::path write_result_package(const fs::path& directory, bool overwrite, std::span<const PackageFile> files,
-                              std::string_view manifest_text) {
-  check_planned_paths(files);
+fs::path write_package(const fs::path& directory, bool overwrite, const PackageLayout& layout,
+                       std::span<const PlannedFile> files) {
+  check_layout_paths(layout, files);
   const fs::path target = resolved_target(directory);
-  const Target state = inspect_target(target, directory, overwrite);
+  const Target state = inspect_target(layout, target, directory, overwrite);
   fs::create_directories(target.parent_path());
   const fs::path staging = sibling(target, "staging");
   if (!fs::create_directory(staging)) fail("cannot create a staging folder", staging, std::errc::file_exists);
   try {
-    for (const PackageFile& file : files) {
+    for (const PlannedFile& file : files) {
       const fs::path path = staging / fs::path(file.path);
       fs::create_directories(path.parent_path());
-      file.write(path);
+      write_file_atomically(path, file.bytes);
     }
-    write_file_atomically(staging / RESULT_MANIFEST_NAME, manifest_text);
     install(staging, target, state);
   } catch (...) {
     // remove_all deletes links, never what they point to.
@@ -186,6 +224,26 @@ fs::path write_result_package(const fs::path& directory, bool overwrite, std::sp
     throw;
   }
   return directory;
+}
+
+std::vector<PlannedFile> plan_result_package(std::vector<PackageFile> files, std::string manifest_text) {
+  check_planned_paths(files);
+  std::vector<PlannedFile> planned;
+  planned.reserve(files.size() + 1);
+  for (PackageFile& file : files) planned.push_back({std::move(file.path), std::move(file.bytes)});
+  planned.push_back({std::string(RESULT_MANIFEST_NAME), std::move(manifest_text)});
+  return planned;
+}
+
+const PackageLayout RESULT_PACKAGE_LAYOUT = {.description = "a result package",
+                                            .manifest_name = RESULT_MANIFEST_NAME,
+                                            .folders = RESULT_PACKAGE_FOLDERS,
+                                            .is_own_manifest = is_own_result_manifest};
+
+fs::path write_result_package(const fs::path& directory, bool overwrite, std::vector<PackageFile> files,
+                              std::string manifest_text) {
+  return write_package(directory, overwrite, RESULT_PACKAGE_LAYOUT,
+                       plan_result_package(std::move(files), std::move(manifest_text)));
 }
 
 }  // namespace velmora

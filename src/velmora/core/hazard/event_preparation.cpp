@@ -148,15 +148,28 @@ SourceSiteEvents::SourceSiteEvents(std::span<const SourcePtr> sources, const Geo
   });
 }
 
+ModelEventFilter::ModelEventFilter(const PgaGmpe& model, const GeoPoint& site_point)
+    : distance_measure_(model.capabilities().distance_measure()),
+      minimum_magnitude_(gmpe_minimum_magnitude(model)),
+      distance_limits_(gmpe_distance_limits(model)),
+      finite_rupture_context_(needs_finite_rupture_context(model)),
+      site_point_(site_point) {}
+
+std::optional<FilteredEvent> ModelEventFilter::apply(const EarthquakeEvent& event) const {
+  if (minimum_magnitude_ && event.magnitude() < *minimum_magnitude_) return std::nullopt;
+  const EventContext context = adapt_event_context(finite_rupture_context_, event, site_point_);
+  const double distance_km = context.distances.value_for(distance_measure_);
+  if (distance_limits_ && (distance_km < distance_limits_->lower || distance_km > distance_limits_->upper)) {
+    return std::nullopt;
+  }
+  return FilteredEvent{context, distance_km};
+}
+
 ModelEvaluation::ModelEvaluation(const PgaGmpe& model, const IntensityRequest& request, const Site& site)
     : model_(model),
       sa_model_(nullptr),
       period_s_(request.period_s.value_or(0.0)),
-      distance_measure_(model.capabilities().distance_measure()),
-      minimum_magnitude_(gmpe_minimum_magnitude(model)),
-      distance_limits_(gmpe_distance_limits(model)),
-      finite_rupture_context_(needs_finite_rupture_context(model)),
-      site_point_(site.point()),
+      filter_(model, site.point()),
       vs30_m_s_(site.vs30()),
       basin_(default_gmpe_context(site.vs30())) {
   if (request.measure == IntensityMeasureType::PGA) {
@@ -169,18 +182,15 @@ ModelEvaluation::ModelEvaluation(const PgaGmpe& model, const IntensityRequest& r
 }
 
 std::optional<GmpeInput> ModelEvaluation::input_for(const EarthquakeEvent& event) const {
-  if (minimum_magnitude_ && event.magnitude() < *minimum_magnitude_) return std::nullopt;
-  const EventContext context = adapt_event_context(finite_rupture_context_, event, site_point_);
-  const double distance_km = context.distances.value_for(distance_measure_);
-  if (distance_limits_ && (distance_km < distance_limits_->lower || distance_km > distance_limits_->upper)) {
-    return std::nullopt;
-  }
+  const std::optional<FilteredEvent> kept = filter_.apply(event);
+  if (!kept) return std::nullopt;
+  const EventContext& context = kept->context;
   return GmpeInput({
       .magnitude = event.magnitude(),
-      .distance_km = distance_km,
+      .distance_km = kept->distance_km,
       .vs30_m_s = vs30_m_s_,
       .distances = context.distances,
-      .distance_measure = distance_measure_,
+      .distance_measure = filter_.distance_measure(),
       .rake_degrees = context.rake_degrees,
       .dip_degrees = context.dip_degrees,
       .ztor_km = context.ztor_km,

@@ -112,6 +112,31 @@ class SourceSiteEvents {
   FirstFailure failure_;
 };
 
+// An event that a model's filters keep: its context and the distance the model reads.
+struct FilteredEvent {
+  EventContext context;
+  double distance_km;
+};
+
+// The filters the engine applies to every event for one model at one site, looked up once: the
+// model's magnitude floor (events below it are skipped), then the event's context and the
+// distance of the model's measure, skipped outside the model's distance window (both ends
+// inclusive). Needs nothing of the model's intensity measures.
+class ModelEventFilter {
+ public:
+  ModelEventFilter(const PgaGmpe& model, const GeoPoint& site_point);
+
+  std::optional<FilteredEvent> apply(const EarthquakeEvent& event) const;
+  DistanceMeasureType distance_measure() const noexcept { return distance_measure_; }
+
+ private:
+  DistanceMeasureType distance_measure_;
+  std::optional<double> minimum_magnitude_;
+  std::optional<LimitRange> distance_limits_;
+  bool finite_rupture_context_;
+  GeoPoint site_point_;
+};
+
 using EvaluatedEventSink = FunctionRef<void(const EarthquakeEvent&, const GmpeInput&, const LognormalGroundMotion&)>;
 
 // One model made ready for one calculation at one site: the request has passed the model's
@@ -120,8 +145,7 @@ class ModelEvaluation {
  public:
   ModelEvaluation(const PgaGmpe& model, const IntensityRequest& request, const Site& site);
 
-  // The model input of one event, or none when the magnitude floor (strict) or the distance
-  // window (both ends inclusive) skips it.
+  // The model input of one event, or none when the model's filters (ModelEventFilter) skip it.
   std::optional<GmpeInput> input_for(const EarthquakeEvent& event) const;
 
   LognormalGroundMotion evaluate(const GmpeInput& input) const;
@@ -133,11 +157,7 @@ class ModelEvaluation {
   const PgaGmpe& model_;
   const SaGmpe* sa_model_;  // set exactly for SA requests
   double period_s_;
-  DistanceMeasureType distance_measure_;
-  std::optional<double> minimum_magnitude_;
-  std::optional<LimitRange> distance_limits_;
-  bool finite_rupture_context_;
-  GeoPoint site_point_;
+  ModelEventFilter filter_;
   double vs30_m_s_;
   BasinContext basin_;
 };

@@ -28,9 +28,9 @@ void require_positive_target_rate(double annual_exceedance_rate) {
   }
 }
 
-std::filesystem::path write_csv(const std::filesystem::path& path, const CsvWriter& csv) {
+std::filesystem::path write_csv(const std::filesystem::path& path, const std::string& text) {
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
-  write_file_atomically(path, csv.text());
+  write_file_atomically(path, text);
   return path;
 }
 
@@ -103,7 +103,7 @@ HazardMap::HazardMap(double annual_exceedance_rate, std::string intensity_measur
   }
 }
 
-std::filesystem::path HazardMap::to_csv(const std::filesystem::path& path) const {
+std::string HazardMap::csv_text() const {
   CsvWriter csv(LineEnding::crlf);
   csv.write_row({"site_name", "latitude", "longitude", "vs30_m_s", "intensity_measure", "period_s",
                  "annual_exceedance_rate", "intensity_level", "unit"});
@@ -114,17 +114,25 @@ std::filesystem::path HazardMap::to_csv(const std::filesystem::path& path) const
                    format_shortest(point.vs30()), intensity_measure_, period, rate,
                    format_shortest(point.intensity_level()), unit_});
   }
-  return write_csv(path, csv);
+  return csv.text();
 }
 
-std::filesystem::path HazardMap::failures_to_csv(const std::filesystem::path& path) const {
+std::string HazardMap::failures_csv_text() const {
   CsvWriter csv(LineEnding::crlf);
   csv.write_row({"site_name", "latitude", "longitude", "error"});
   for (const HazardMapFailure& failure : failures_) {
     csv.write_row({failure.site_name(), format_shortest(failure.latitude()), format_shortest(failure.longitude()),
                    failure.message()});
   }
-  return write_csv(path, csv);
+  return csv.text();
+}
+
+std::filesystem::path HazardMap::to_csv(const std::filesystem::path& path) const {
+  return write_csv(path, csv_text());
+}
+
+std::filesystem::path HazardMap::failures_to_csv(const std::filesystem::path& path) const {
+  return write_csv(path, failures_csv_text());
 }
 
 std::vector<Site> validate_sites(std::span<const Site> sites) {

@@ -64,14 +64,17 @@ class HazardMap {
   const std::vector<HazardMapFailure>& failures() const noexcept { return failures_; }
   double return_period_years() const noexcept { return 1.0 / annual_exceedance_rate_; }
 
-  // CSV files (CR LF line ends, minimal quoting, numbers in shortest round-trip form), written
-  // atomically after creating missing parent folders; file-system failures reach the caller as
-  // std::filesystem::filesystem_error. Each returns `path`.
+  // CSV texts (CR LF line ends, minimal quoting, numbers in shortest round-trip form).
   //
   // One row per point: site_name,latitude,longitude,vs30_m_s,intensity_measure,period_s,
   // annual_exceedance_rate,intensity_level,unit (period_s empty when absent).
-  std::filesystem::path to_csv(const std::filesystem::path& path) const;
+  std::string csv_text() const;
   // One row per failure: site_name,latitude,longitude,error.
+  std::string failures_csv_text() const;
+
+  // The CSV texts written atomically at `path` after creating missing parent folders; file-system
+  // failures reach the caller as std::filesystem::filesystem_error. Each returns `path`.
+  std::filesystem::path to_csv(const std::filesystem::path& path) const;
   std::filesystem::path failures_to_csv(const std::filesystem::path& path) const;
 
  private:
