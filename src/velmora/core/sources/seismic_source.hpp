@@ -79,7 +79,8 @@ struct SourceCommonFields {
 
 // Common base of the source kinds a project models (point, fault, area): a named source with a
 // magnitude-frequency distribution. The name, the ID and the tectonic region are checked, in that
-// order, before any check of the kind itself.
+// order, then that every magnitude bin's rate is a finite number (a_value and b_value can ask for
+// rates beyond the range of doubles), before any check of the kind itself.
 class ModeledSource : public SeismicSource {
  public:
   const std::string& name() const noexcept { return common_.name; }
