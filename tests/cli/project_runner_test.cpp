@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -75,6 +76,31 @@ TEST_F(ProjectRunnerTest, ProjectFileRunExportsWhatItReturns) {
   EXPECT_TRUE(fs::is_regular_file(package / "hazard_curves" / "pga.csv"));
   EXPECT_NE(read(package / "project.json").find("\"project_id\": \"" + project.project_id() + "\""),
             std::string::npos);
+}
+
+// A level list the engine refuses shows which check came first: the export's checks fail before
+// the calculation starts, and the level error appears only once they pass.
+TEST_F(ProjectRunnerTest, ExportChecksFailBeforeTheCalculationStarts) {
+  const fs::path occupied = folder_ / "occupied";
+  fs::create_directories(occupied);
+  std::ofstream(occupied / "notes.txt") << "mine";
+  const auto run = [&](const fs::path& output, const std::string& result_name) {
+    return [&, output, result_name] {
+      run_project_file({.project_file = VELMORA_EXAMPLE_PROJECT,
+                        .gmpe = get_builtin_gmpe("GulkanKalkan2002"),
+                        .intensity_levels = {0.1},
+                        .output_directory = output,
+                        .result_name = result_name});
+    };
+  };
+  EXPECT_THAT(run(occupied, "pga"),
+              test::throws_validation_error("Export directory is not empty: \"" + occupied.string() + "\"."));
+  EXPECT_THAT(run(folder_ / "fresh", ".."),
+              test::throws_validation_error("Result name must contain at least one usable character."));
+  EXPECT_THAT(run(folder_ / "fresh", "pga"),
+              test::throws_validation_error("At least two intensity levels are required."));
+  EXPECT_FALSE(fs::exists(folder_ / "fresh"));
+  EXPECT_EQ(read(occupied / "notes.txt"), "mine");
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include "velmora/core/hazard/engine.hpp"
 #include "velmora/core/hazard/thread_limit.hpp"
+#include "velmora/results/result_name.hpp"
+#include "velmora/results/result_package.hpp"
 
 namespace velmora {
 
@@ -31,6 +33,9 @@ ProjectResults run_project_hazard_curve(const ProjectHazardCurveRequest& request
 
 ProjectResults run_project_file(const ProjectFileRunRequest& request) {
   const Project project = Project::load_json(request.project_file);
+  // What the export will refuse is refused before the calculation, which can take hours.
+  result_slug(request.result_name);
+  check_result_package_target(request.output_directory, false);
   ProjectResults results = run_project_hazard_curve(
       {
           .project = project,

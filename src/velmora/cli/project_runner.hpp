@@ -47,7 +47,8 @@ HazardCurve compute_project_hazard_curve(const ProjectHazardCurveRequest& reques
 ProjectResults run_project_hazard_curve(const ProjectHazardCurveRequest& request, std::string_view result_name = "pga");
 
 // Loads the project file, runs it and exports the results into the output directory, which must
-// be absent or empty: an earlier package is never replaced.
+// be absent or empty: an earlier package is never replaced. The result name and the output
+// directory are checked before the calculation starts, and the directory again at export.
 ProjectResults run_project_file(const ProjectFileRunRequest& request);
 
 }  // namespace velmora

@@ -188,4 +188,8 @@ fs::path write_result_package(const fs::path& directory, bool overwrite, std::sp
   return directory;
 }
 
+void check_result_package_target(const fs::path& directory, bool overwrite) {
+  inspect_target(resolved_target(directory), directory, overwrite);
+}
+
 }  // namespace velmora

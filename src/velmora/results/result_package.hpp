@@ -49,4 +49,10 @@ struct PackageFile {
 std::filesystem::path write_result_package(const std::filesystem::path& directory, bool overwrite,
                                            std::span<const PackageFile> files, std::string_view manifest_text);
 
+// The checks write_result_package makes of `directory` before it writes anything (the folder name,
+// no symbolic link, a directory, empty or, with `overwrite`, an earlier package), with the same
+// errors; changes nothing. A caller runs them before a long calculation so that a package that
+// cannot be written fails at once; the export checks again, as the folder may change meanwhile.
+void check_result_package_target(const std::filesystem::path& directory, bool overwrite);
+
 }  // namespace velmora
