@@ -9,6 +9,7 @@
 
 #include "support/expect_error.hpp"
 #include "support/temp_folder.hpp"
+#include "velmora/core/format.hpp"
 #include "velmora/core/hazard/engine.hpp"
 #include "velmora/gmpe/catalogue.hpp"
 
@@ -76,6 +77,23 @@ TEST_F(ProjectRunnerTest, ProjectFileRunExportsWhatItReturns) {
   EXPECT_TRUE(fs::is_regular_file(package / "hazard_curves" / "pga.csv"));
   EXPECT_NE(read(package / "project.json").find("\"project_id\": \"" + project.project_id() + "\""),
             std::string::npos);
+}
+
+// The cap is the request's: the example project runs under the default and is refused under a
+// cap below its estimate, before any event is computed.
+TEST_F(ProjectRunnerTest, RefusesACalculationEstimatedAboveTheRequestsCap) {
+  const GmpePtr model = get_builtin_gmpe("AkkarCagnan2010");
+  const double estimate = estimated_event_count(project.site().point(), project.sources());
+  EXPECT_GT(estimate, 1.0);
+  EXPECT_LT(estimate, DEFAULT_MAX_ESTIMATED_EVENTS);
+  EXPECT_NO_THROW(compute_project_hazard_curve({.project = project, .gmpe = model, .intensity_levels = {0.1, 0.2}}));
+  EXPECT_THAT(
+      [&] {
+        compute_project_hazard_curve(
+            {.project = project, .gmpe = model, .intensity_levels = {0.1, 0.2}, .max_estimated_events = 1.0});
+      },
+      ::testing::ThrowsMessage<ValidationError>(::testing::StartsWith(
+          "The calculation is estimated at " + format_general(estimate) + " events, more than the cap of 1;")));
 }
 
 // A level list the engine refuses shows which check came first: the export's checks fail before

@@ -11,6 +11,7 @@ namespace velmora {
 
 HazardCurve compute_project_hazard_curve(const ProjectHazardCurveRequest& request) {
   const auto& modeled = request.project.sources();
+  require_estimated_events_within(request.project.site().point(), modeled, request.max_estimated_events);
   const std::vector<SourcePtr> sources(modeled.begin(), modeled.end());
   return run_with_thread_limit(request.max_threads, [&] {
     return HazardEngine(request.gmpe).compute_hazard_curve({
@@ -45,6 +46,7 @@ ProjectResults run_project_file(const ProjectFileRunRequest& request) {
           .unit = request.unit,
           .period_s = request.period_s,
           .max_threads = request.max_threads,
+          .max_estimated_events = request.max_estimated_events,
       },
       request.result_name);
   results.export_package(request.output_directory, {.overwrite = false});

@@ -91,6 +91,11 @@ class ModeledSource : public SeismicSource {
   // Shortest distance from the site point to any hypocentre the source can produce, km.
   virtual double minimum_distance_km(const GeoPoint& site) const = 0;
 
+  // About how many events the source yields at the site, found without producing them (magnitude
+  // bins x depths x spatial points x planes, an upper estimate where the geometry decides). A
+  // double: the product can exceed any integer type.
+  virtual double estimated_event_count(const GeoPoint& site) const = 0;
+
   // The source's stored record: "type", "name", "source_id", "tectonic_region", "mfd", then the
   // keys of its kind.
   virtual Json to_dict() const = 0;
