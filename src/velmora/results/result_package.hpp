@@ -44,10 +44,18 @@ struct PackageFile {
 // - a path that is a symbolic link or not a directory throws std::filesystem::filesystem_error.
 // The package is built in a new folder beside the target and renamed into place only when
 // complete; an earlier package is renamed aside first and removed once the new one is in place.
-// So a failure at any step (reported as the file system's error) leaves the target as it was, and
-// no partial package. Missing parent folders are created. Returns `directory`.
+// So a failure at any step (reported as the file system's error, naming `directory`) leaves the
+// target as it was, and no partial package. The temporary folders are named
+// ".velmora-staging-<pid>-<16 hex digits>" (and ".velmora-previous-..."); staging folders beside the
+// target whose process no longer runs are removed first. Missing parent folders are created.
+// Returns `directory`.
 std::filesystem::path write_result_package(const std::filesystem::path& directory, bool overwrite,
                                            std::span<const PackageFile> files, std::string_view manifest_text);
+
+// For an interrupt that ends the process: removes the staging folders of packages being written
+// (waiting for an installation under way to finish) and keeps any other from starting. The caller
+// ends the process next.
+void abandon_result_packages_in_progress() noexcept;
 
 // The checks write_result_package makes of `directory` before it writes anything (the folder name,
 // no symbolic link, a directory, empty or, with `overwrite`, an earlier package), with the same
