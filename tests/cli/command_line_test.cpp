@@ -3,9 +3,13 @@
 #include <gmock/gmock.h>
 #include <sys/wait.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "support/temp_folder.hpp"
@@ -35,7 +39,9 @@ struct Outcome {
 // Runs the program with a fixed argument vector (no shell), its output captured in files.
 class CommandLineTest : public test::TempFolderTest {
  protected:
-  Outcome run(const std::vector<std::string>& arguments) {
+  // `interrupt`, when given, is sent to the program after `interrupt_after`.
+  Outcome run(const std::vector<std::string>& arguments, int interrupt = 0,
+              std::chrono::milliseconds interrupt_after = std::chrono::milliseconds(0)) {
     const fs::path out_file = folder_ / "stdout.txt";
     const fs::path err_file = folder_ / "stderr.txt";
     std::vector<std::string> texts{VELMORA_EXECUTABLE};
@@ -52,6 +58,10 @@ class CommandLineTest : public test::TempFolderTest {
     const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     EXPECT_EQ(spawned, 0);
+    if (interrupt != 0) {
+      std::this_thread::sleep_for(interrupt_after);
+      kill(child, interrupt);
+    }
     int wait_status = 0;
     waitpid(child, &wait_status, 0);
     EXPECT_TRUE(WIFEXITED(wait_status));
@@ -178,6 +188,33 @@ TEST_F(CommandLineTest, RunFailuresPrintTheErrorKindAndMessageAndExitWithOne) {
   EXPECT_THAT(unreadable.err, ::testing::StartsWith("ValidationError: Project file could not be read: \"" + missing +
                                                      "\".\nCaused by FileSystemError: "));
   EXPECT_FALSE(fs::exists(output("out")));
+}
+
+// An area source of fine sectors, well below the work cap, that takes far longer than the wait.
+const std::string LONG_PROJECT = R"({
+  "schema_version": "0.3", "name": "Long", "site": {"name": "S", "latitude": 40.0, "longitude": 30.0, "vs30": 760.0},
+  "project_id": "6f1d2a4b-8c3e-4f57-9a21-3b7c5d9e0f42", "created_utc": "2026-01-01T00:00:00+00:00",
+  "sources": [{"type": "area", "name": "A", "source_id": "A1",
+    "mfd": {"a_value": 4.0, "b_value": 1.0, "min_magnitude": 4.0, "max_magnitude": 8.0, "bin_width": 0.01},
+    "polygon": [{"latitude": 39.0, "longitude": 29.0}, {"latitude": 39.0, "longitude": 31.0},
+                {"latitude": 41.0, "longitude": 31.0}, {"latitude": 41.0, "longitude": 29.0}],
+    "annulus_width_km": 1.0, "annulus_angular_step_degrees": 0.5,
+    "nodal_plane_distribution": [{"strike_degrees": 0.0, "dip_degrees": 60.0, "rake_degrees": 90.0, "weight": 1.0}]}]
+})";
+
+TEST_F(CommandLineTest, InterruptEndsTheRunWithStatusOneAndNoPackage) {
+  const fs::path project = folder_ / "long.json";
+  std::ofstream(project) << LONG_PROJECT;
+  for (const int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    const Outcome outcome = run({project.string(), output("package"), "--gmpe", "akkar-cagnan-2010", "--levels",
+                                 "0.1,0.2"},
+                                signal, std::chrono::milliseconds(1500));
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, "Interrupted.\n");
+    EXPECT_FALSE(fs::exists(output("package")));
+    EXPECT_EQ(entries(), std::vector<std::string>{"long.json"});
+  }
 }
 
 TEST_F(CommandLineTest, HelpPrintsUsageDescriptionAndArgumentsAndExitsWithZero) {

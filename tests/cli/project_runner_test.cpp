@@ -3,11 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <vector>
 
 #include "support/expect_error.hpp"
 #include "support/temp_folder.hpp"
+#include "velmora/core/format.hpp"
 #include "velmora/core/hazard/engine.hpp"
 #include "velmora/core/json_values.hpp"
 #include "velmora/gmpe/catalogue.hpp"
@@ -76,6 +78,48 @@ TEST_F(ProjectRunnerTest, ProjectFileRunExportsWhatItReturns) {
   EXPECT_TRUE(fs::is_regular_file(package / "hazard_curves" / "pga.csv"));
   EXPECT_NE(read(package / "project.json").find("\"project_id\": \"" + project.project_id() + "\""),
             std::string::npos);
+}
+
+// The cap is the request's: the example project runs under the default and is refused under a
+// cap below its estimate, before any event is computed.
+TEST_F(ProjectRunnerTest, RefusesACalculationEstimatedAboveTheRequestsCap) {
+  const GmpePtr model = get_builtin_gmpe("AkkarCagnan2010");
+  const double estimate = estimated_event_count(project.site().point(), project.sources());
+  EXPECT_GT(estimate, 1.0);
+  EXPECT_LT(estimate, DEFAULT_MAX_ESTIMATED_EVENTS);
+  EXPECT_NO_THROW(compute_project_hazard_curve({.project = project, .gmpe = model, .intensity_levels = {0.1, 0.2}}));
+  EXPECT_THAT(
+      [&] {
+        compute_project_hazard_curve(
+            {.project = project, .gmpe = model, .intensity_levels = {0.1, 0.2}, .max_estimated_events = 1.0});
+      },
+      ::testing::ThrowsMessage<ValidationError>(::testing::StartsWith(
+          "The calculation is estimated at " + format_general(estimate) + " events, more than the cap of 1;")));
+}
+
+// A level list the engine refuses shows which check came first: the export's checks fail before
+// the calculation starts, and the level error appears only once they pass.
+TEST_F(ProjectRunnerTest, ExportChecksFailBeforeTheCalculationStarts) {
+  const fs::path occupied = folder_ / "occupied";
+  fs::create_directories(occupied);
+  std::ofstream(occupied / "notes.txt") << "mine";
+  const auto run = [&](const fs::path& output, const std::string& result_name) {
+    return [&, output, result_name] {
+      run_project_file({.project_file = VELMORA_EXAMPLE_PROJECT,
+                        .gmpe = get_builtin_gmpe("GulkanKalkan2002"),
+                        .intensity_levels = {0.1},
+                        .output_directory = output,
+                        .result_name = result_name});
+    };
+  };
+  EXPECT_THAT(run(occupied, "pga"),
+              test::throws_validation_error("Export directory is not empty: \"" + occupied.string() + "\"."));
+  EXPECT_THAT(run(folder_ / "fresh", ".."),
+              test::throws_validation_error("Result name must contain at least one usable character."));
+  EXPECT_THAT(run(folder_ / "fresh", "pga"),
+              test::throws_validation_error("At least two intensity levels are required."));
+  EXPECT_FALSE(fs::exists(folder_ / "fresh"));
+  EXPECT_EQ(read(occupied / "notes.txt"), "mine");
 }
 
 }  // namespace

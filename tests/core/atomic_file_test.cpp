@@ -36,6 +36,17 @@ TEST_F(AtomicFile, WritesAndReplaces) {
   EXPECT_EQ(std::vector<std::string>{"curve.csv"}, entries());
 }
 
+// A name of 255 bytes, the most a file system takes, leaves no room for a longer temporary name.
+TEST_F(AtomicFile, WritesUnderTheLongestNameAFileCanHave) {
+  for (const std::size_t length : {200U, 230U, 255U}) {
+    const fs::path target = folder_ / std::string(length, 'n');
+    write_file_atomically(target, "long\n");
+    EXPECT_EQ("long\n", read(target));
+    EXPECT_EQ(std::vector<std::string>{target.filename().string()}, entries());
+    fs::remove(target);
+  }
+}
+
 TEST_F(AtomicFile, KeepsThePermissionsOfTheReplacedFile) {
   const fs::path target = folder_ / "kept.txt";
   write_file_atomically(target, "a");

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <limits>
+#include <string>
 
 #include "package_fixture.hpp"
 #include "support/expect_error.hpp"
@@ -225,6 +229,52 @@ TEST_F(ResultExport, HostileNamesStayInsideThePackage) {
                                    "package/hazard_curves/absolute.csv", "package/hazard_curves/escape.csv",
                                    "package/hazard_curves/etc_passwd.csv", "package/hazard_curves/win.csv",
                                    "package/project.json"}));
+}
+
+// The file name of a result may take the whole 255 bytes a file system allows: no temporary name
+// is longer. A longer one fails naming the package's folder, not a temporary one.
+TEST_F(ResultExport, TheLongestFileNameFitsAndAnErrorNamesTheUsersFolder) {
+  ProjectResults longest = empty_results();
+  longest.add_hazard_curve(std::string(251, 'n'), HazardCurve({0.1, 0.2}, {0.01, 0.001}));
+  longest.export_package(root() / "longest");
+  EXPECT_EQ(read(root() / "longest/hazard_curves" / (std::string(251, 'n') + ".csv")).substr(0, 17),
+            "intensity_measure");
+
+  ProjectResults too_long = empty_results();
+  too_long.add_hazard_curve(std::string(252, 'n'), HazardCurve({0.1, 0.2}, {0.01, 0.001}));
+  const fs::path package = root() / "too_long";
+  try {
+    too_long.export_package(package);
+    ADD_FAILURE() << "no error";
+  } catch (const fs::filesystem_error& error) {
+    EXPECT_EQ(error.path1(), package);
+    EXPECT_EQ(error.code(), std::make_error_code(std::errc::filename_too_long));
+    EXPECT_EQ(std::string(error.what()).find(".velmora-"), std::string::npos) << error.what();
+  }
+  EXPECT_EQ(tree(root()).size(), tree(root() / "longest").size() + 1);
+}
+
+// A staging folder of a process that no longer runs (killed while it wrote) is removed by the next
+// export beside it; anything else that merely looks similar stays.
+TEST_F(ResultExport, StagingFoldersOfEndedProcessesAreRemoved) {
+  const pid_t ended = fork();
+  if (ended == 0) _exit(0);
+  ASSERT_GT(ended, 0);
+  waitpid(ended, nullptr, 0);
+  const std::string stale = ".velmora-staging-" + std::to_string(ended) + "-0123456789abcdef";
+  fs::create_directories(root() / stale / "hazard_curves");
+  write(root() / stale / "project.json", "{}");
+  // Process 1 always runs; the others are not staging folders of this program.
+  const Entries kept{".velmora-staging-1-0123456789abcdef/", ".velmora-staging-x/", ".velmora-previous-" +
+                                                                                    std::to_string(ended) +
+                                                                                    "-0123456789abcdef/"};
+  for (const std::string& folder : kept) fs::create_directory(root() / folder);
+
+  empty_results().export_package(root() / "package");
+  Entries expected = kept;
+  expected.insert(expected.end(), {"package/", "package/project.json"});
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(tree(root()), expected);
 }
 
 }  // namespace

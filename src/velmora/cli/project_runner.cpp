@@ -4,11 +4,14 @@
 
 #include "velmora/core/hazard/engine.hpp"
 #include "velmora/core/hazard/thread_limit.hpp"
+#include "velmora/results/result_name.hpp"
+#include "velmora/results/result_package.hpp"
 
 namespace velmora {
 
 HazardCurve compute_project_hazard_curve(const ProjectHazardCurveRequest& request) {
   const auto& modeled = request.project.sources();
+  require_estimated_events_within(request.project.site().point(), modeled, request.max_estimated_events);
   const std::vector<SourcePtr> sources(modeled.begin(), modeled.end());
   return run_with_thread_limit(request.max_threads, [&] {
     return HazardEngine(request.gmpe).compute_hazard_curve({
@@ -31,6 +34,9 @@ ProjectResults run_project_hazard_curve(const ProjectHazardCurveRequest& request
 
 ProjectResults run_project_file(const ProjectFileRunRequest& request) {
   const Project project = Project::load_json(request.project_file);
+  // What the export will refuse is refused before the calculation, which can take hours.
+  result_slug(request.result_name);
+  check_result_package_target(request.output_directory, false);
   ProjectResults results = run_project_hazard_curve(
       {
           .project = project,
@@ -40,6 +46,7 @@ ProjectResults run_project_file(const ProjectFileRunRequest& request) {
           .unit = request.unit,
           .period_s = request.period_s,
           .max_threads = request.max_threads,
+          .max_estimated_events = request.max_estimated_events,
       },
       request.result_name);
   results.export_package(request.output_directory, {.overwrite = false});

@@ -12,6 +12,7 @@
 
 #include "velmora/core/hazard/hazard_curve.hpp"
 #include "velmora/core/sources/project.hpp"
+#include "velmora/core/sources/work_estimate.hpp"
 #include "velmora/gmpe/logic_tree.hpp"
 #include "velmora/results/project_results.hpp"
 
@@ -25,6 +26,8 @@ struct ProjectHazardCurveRequest {
   std::string unit = "g";
   std::optional<double> period_s;
   std::optional<int> max_threads;  // all cores when absent; the curve is the same for any count
+  // A calculation estimated at more events is refused before it starts (see work_estimate.hpp).
+  double max_estimated_events = DEFAULT_MAX_ESTIMATED_EVENTS;
 };
 
 struct ProjectFileRunRequest {
@@ -37,9 +40,11 @@ struct ProjectFileRunRequest {
   std::string unit = "g";
   std::optional<double> period_s;
   std::optional<int> max_threads;
+  double max_estimated_events = DEFAULT_MAX_ESTIMATED_EVENTS;
 };
 
-// The hazard curve at the project's site from all its sources, on at most max_threads threads.
+// The hazard curve at the project's site from all its sources, on at most max_threads threads; a
+// calculation estimated at more than max_estimated_events events is refused before it starts.
 HazardCurve compute_project_hazard_curve(const ProjectHazardCurveRequest& request);
 
 // New results named after the project (its name and ID, created now, no metadata) holding the
@@ -47,7 +52,8 @@ HazardCurve compute_project_hazard_curve(const ProjectHazardCurveRequest& reques
 ProjectResults run_project_hazard_curve(const ProjectHazardCurveRequest& request, std::string_view result_name = "pga");
 
 // Loads the project file, runs it and exports the results into the output directory, which must
-// be absent or empty: an earlier package is never replaced.
+// be absent or empty: an earlier package is never replaced. The result name and the output
+// directory are checked before the calculation starts, and the directory again at export.
 ProjectResults run_project_file(const ProjectFileRunRequest& request);
 
 }  // namespace velmora

@@ -19,8 +19,13 @@ namespace {
   throw std::filesystem::filesystem_error(what, path, std::error_code(error, std::generic_category()));
 }
 
-// A name for the temporary file beside the target: ".<name>.tmp-<pid>-<16 hex digits>". The
-// suffix mixes a process-wide counter, the clock and a random seed, and O_EXCL settles any clash.
+// The longest file name the file systems we write to accept, in bytes.
+constexpr std::size_t MAX_FILE_NAME_BYTES = 255;
+
+// A name for the temporary file beside the target: ".<name>.tmp-<pid>-<16 hex digits>", the name
+// cut short as needed to keep the whole within MAX_FILE_NAME_BYTES, so that any name the target
+// can have, its temporary file can have too. The suffix mixes a process-wide counter, the clock
+// and a random seed, and O_EXCL settles any clash.
 std::filesystem::path temporary_path(const std::filesystem::path& target) {
   static std::atomic<std::uint64_t> counter{0};
   static const std::uint64_t seed = [] {
@@ -44,12 +49,13 @@ std::filesystem::path temporary_path(const std::filesystem::path& target) {
   std::string suffix(16, '0');
   for (int i = 15; i >= 0; --i, x >>= 4) suffix[static_cast<std::size_t>(i)] = HEX_DIGITS[x & 15];
   // Appended piece by piece (GCC 12 gives a false -Wrestrict on a chain of operator+ at -O3).
+  std::string tail(".tmp-");
+  tail.append(std::to_string(::getpid()));
+  tail.push_back('-');
+  tail.append(suffix);
   std::string name(1, '.');
-  name.append(target.filename().string());
-  name.append(".tmp-");
-  name.append(std::to_string(::getpid()));
-  name.push_back('-');
-  name.append(suffix);
+  name.append(target.filename().string(), 0, MAX_FILE_NAME_BYTES - 1 - tail.size());
+  name.append(tail);
   return target.parent_path() / name;
 }
 

@@ -1,10 +1,17 @@
 #include "velmora/results/result_package.hpp"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <set>
 #include <stdexcept>
+#include <string>
 #include <system_error>
 
 #include "velmora/core/atomic_file.hpp"
@@ -172,21 +179,86 @@ fs::path resolved_target(const fs::path& directory) {
   return target;
 }
 
-// A new hidden name beside the target, e.g. ".results.staging-<uuid>".
-fs::path sibling(const fs::path& target, std::string_view role) {
-  std::string name = ".";
-  name.append(target.filename().string()).append(".").append(role).append("-").append(new_uuid_v4());
+// Folders of this process that an interrupt must remove: staging folders being filled and earlier
+// packages moved aside. The lock also makes each step of an installation whole with respect to an
+// interrupt, which waits for it and then keeps every later step from starting.
+std::mutex& in_progress_lock() {
+  static std::mutex lock;
+  return lock;
+}
+std::set<fs::path>& in_progress() {
+  static std::set<fs::path> folders;
+  return folders;
+}
+
+// Temporary folders are named ".velmora-<role>-<pid>-<16 hex digits>": plainly temporary, short
+// whatever the target's name (so never longer than a name the target itself may have), and
+// telling which process made them, so that a later run can recognise one whose process is gone.
+constexpr std::string_view TEMPORARY_PREFIX = ".velmora-";
+constexpr std::string_view STAGING_ROLE = "staging";
+
+fs::path temporary_sibling(const fs::path& target, std::string_view role) {
+  std::string name(TEMPORARY_PREFIX);
+  const std::string random = new_uuid_v4();  // 8-4-4-4-12 hex digits; the first and last groups are random
+  name.append(role).append("-").append(std::to_string(::getpid())).append("-");
+  name.append(random, 0, 8).append(random, 28, 8);
   return target.parent_path() / name;
+}
+
+// The process a staging folder's name gives, or 0 when the name is not one of ours.
+pid_t staging_owner(std::string_view name) {
+  const std::string prefix = std::string(TEMPORARY_PREFIX) + std::string(STAGING_ROLE) + "-";
+  if (!name.starts_with(prefix)) return 0;
+  name.remove_prefix(prefix.size());
+  const std::size_t dash = name.find('-');
+  if (dash == std::string_view::npos || name.size() - dash - 1 != 16) return 0;
+  pid_t pid = 0;
+  const auto [end, error] = std::from_chars(name.data(), name.data() + dash, pid);
+  return error == std::errc() && end == name.data() + dash && pid > 0 ? pid : 0;
+}
+
+// Removes the staging folders beside the target that a process which no longer runs left behind
+// (killed while it wrote). A folder whose process may still run (or whose number a new process
+// took) is left alone; links and files are never touched.
+void remove_stale_staging_folders(const fs::path& target) {
+  std::error_code error;
+  for (fs::directory_iterator it(target.parent_path(), error), end; !error && it != end; it.increment(error)) {
+    const pid_t owner = staging_owner(it->path().filename().string());
+    if (owner == 0 || owner == ::getpid() || !fs::is_directory(it->symlink_status())) continue;
+    if (::kill(owner, 0) == 0 || errno != ESRCH) continue;
+    std::error_code ignored;
+    fs::remove_all(it->path(), ignored);
+  }
+}
+
+// A new, empty staging folder beside the target, registered for removal on an interrupt.
+fs::path create_staging_folder(const fs::path& target) {
+  remove_stale_staging_folders(target);
+  const std::lock_guard lock(in_progress_lock());
+  const fs::path staging = temporary_sibling(target, STAGING_ROLE);
+  if (!fs::create_directory(staging)) fail("cannot create a staging folder", target, std::errc::file_exists);
+  in_progress().insert(staging);
+  return staging;
+}
+
+void discard_staging_folder(const fs::path& staging) noexcept {
+  const std::lock_guard lock(in_progress_lock());
+  // remove_all deletes links, never what they point to.
+  std::error_code ignored;
+  fs::remove_all(staging, ignored);
+  in_progress().erase(staging);
 }
 
 // Moves the complete package into place. Renaming replaces an absent or empty target; an earlier
 // package is first moved aside and put back if the new one cannot take its place.
 void install(const fs::path& staging, const fs::path& target, Target state) {
+  const std::lock_guard lock(in_progress_lock());
   if (state != Target::earlier_package) {
     fs::rename(staging, target);
+    in_progress().erase(staging);
     return;
   }
-  const fs::path previous = sibling(target, "previous");
+  const fs::path previous = temporary_sibling(target, "previous");
   fs::rename(target, previous);
   try {
     fs::rename(staging, target);
@@ -194,6 +266,7 @@ void install(const fs::path& staging, const fs::path& target, Target state) {
     fs::rename(previous, target);
     throw;
   }
+  in_progress().erase(staging);
   // The new package is complete and in place: a copy of the old one that cannot be removed is
   // clutter, not a failed export.
   std::error_code ignored;
@@ -208,8 +281,7 @@ fs::path write_package(const fs::path& directory, bool overwrite, const PackageL
   const fs::path target = resolved_target(directory);
   const Target state = inspect_target(layout, target, directory, overwrite);
   fs::create_directories(target.parent_path());
-  const fs::path staging = sibling(target, "staging");
-  if (!fs::create_directory(staging)) fail("cannot create a staging folder", staging, std::errc::file_exists);
+  const fs::path staging = create_staging_folder(target);
   try {
     for (const PlannedFile& file : files) {
       const fs::path path = staging / fs::path(file.path);
@@ -217,10 +289,12 @@ fs::path write_package(const fs::path& directory, bool overwrite, const PackageL
       write_file_atomically(path, file.bytes);
     }
     install(staging, target, state);
+  } catch (const fs::filesystem_error& error) {
+    // The staging folder is ours, not the user's: the error names the package's folder.
+    discard_staging_folder(staging);
+    throw fs::filesystem_error("cannot write " + std::string(layout.description), directory, error.code());
   } catch (...) {
-    // remove_all deletes links, never what they point to.
-    std::error_code ignored;
-    fs::remove_all(staging, ignored);
+    discard_staging_folder(staging);
     throw;
   }
   return directory;
@@ -244,6 +318,19 @@ fs::path write_result_package(const fs::path& directory, bool overwrite, std::ve
                               std::string manifest_text) {
   return write_package(directory, overwrite, RESULT_PACKAGE_LAYOUT,
                        plan_result_package(std::move(files), std::move(manifest_text)));
+}
+
+void abandon_result_packages_in_progress() noexcept {
+  // Held until the process ends, so that no staging folder is made or installed after this.
+  in_progress_lock().lock();
+  for (const fs::path& folder : in_progress()) {
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+  }
+}
+
+void check_result_package_target(const fs::path& directory, bool overwrite) {
+  inspect_target(RESULT_PACKAGE_LAYOUT, resolved_target(directory), directory, overwrite);
 }
 
 }  // namespace velmora

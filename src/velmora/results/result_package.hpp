@@ -51,8 +51,11 @@ struct PackageLayout {
 // - a path that is a symbolic link or not a directory throws std::filesystem::filesystem_error.
 // The package is built in a new folder beside the target and renamed into place only when
 // complete; an earlier package is renamed aside first and removed once the new one is in place.
-// So a failure at any step (reported as the file system's error) leaves the target as it was, and
-// no partial package. Missing parent folders are created. Returns `directory`.
+// So a failure at any step (reported as the file system's error, naming `directory`) leaves the
+// target as it was, and no partial package. The temporary folders are named
+// ".velmora-staging-<pid>-<16 hex digits>" (and ".velmora-previous-..."); staging folders beside the
+// target whose process no longer runs are removed first. Missing parent folders are created.
+// Returns `directory`.
 std::filesystem::path write_package(const std::filesystem::path& directory, bool overwrite, const PackageLayout& layout,
                                     std::span<const PlannedFile> files);
 
@@ -80,5 +83,16 @@ extern const PackageLayout RESULT_PACKAGE_LAYOUT;
 // plan_result_package, checked as there. Returns `directory`.
 std::filesystem::path write_result_package(const std::filesystem::path& directory, bool overwrite,
                                            std::vector<PackageFile> files, std::string manifest_text);
+
+// For an interrupt that ends the process: removes the staging folders of packages being written
+// (waiting for an installation under way to finish) and keeps any other from starting. The caller
+// ends the process next.
+void abandon_result_packages_in_progress() noexcept;
+
+// The checks write_result_package makes of `directory` before it writes anything (the folder name,
+// no symbolic link, a directory, empty or, with `overwrite`, an earlier package), with the same
+// errors; changes nothing. A caller runs them before a long calculation so that a package that
+// cannot be written fails at once; the export checks again, as the folder may change meanwhile.
+void check_result_package_target(const std::filesystem::path& directory, bool overwrite);
 
 }  // namespace velmora

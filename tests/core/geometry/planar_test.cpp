@@ -6,9 +6,12 @@
 #include <cmath>
 #include <numbers>
 #include <optional>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "support/expect_error.hpp"
+#include "velmora/core/format.hpp"
 #include "velmora/core/geometry/geos.hpp"
 
 namespace velmora {
@@ -133,6 +136,17 @@ TEST(ValidateSimplePolygon, RefusesWithTheFirstBrokenRule) {
             repeated},
            {"repeated inside", {lon_lat(0, 0), lon_lat(1, 0), lon_lat(1, 1), lon_lat(1, 0, 3.0)}, repeated},
            {"bow-tie", {lon_lat(0, 0), lon_lat(1, 1), lon_lat(1, 0), lon_lat(0, 1)}, crossing},
+           // Every coordinate is in range, but the short way from 179.5 to -179.5 crosses 180.
+           {"across the antimeridian",
+            {lon_lat(179.5, 0), lon_lat(-179.5, 0), lon_lat(-179.5, 1), lon_lat(179.5, 1)},
+            "An area source polygon that crosses the antimeridian (longitude 180) is not supported."},
+           // In raw longitude and latitude a cap around the pole is a line of zero area.
+           {"around the north pole",
+            {lon_lat(0, 89.9), lon_lat(90, 89.9), lon_lat(-180, 89.9), lon_lat(-90, 89.9)},
+            "An area source polygon around a pole is not supported."},
+           {"repeated vertex before the pole",
+            {lon_lat(0, -89.9), lon_lat(120, -89.9), lon_lat(-120, -89.9), lon_lat(120, -89.9)},
+            repeated},
            // Two triangles whose tips meet within 1e-12 at the centre.
            {"touching edges",
             {lon_lat(0, 0), lon_lat(4, 0), lon_lat(2, 2), lon_lat(4, 4), lon_lat(0, 4), lon_lat(2, 2 + 2e-13)},
@@ -144,6 +158,70 @@ TEST(ValidateSimplePolygon, RefusesWithTheFirstBrokenRule) {
     SCOPED_TRACE(c.what);
     EXPECT_THAT([&] { validate_simple_polygon(c.vertices); }, throws_validation_error(c.message));
   }
+}
+
+// The outcome of testing every pair of vertices and of edges, the rule the sweep must agree with.
+std::string pairwise_outcome(std::vector<GeoPoint> polygon) {
+  if (polygon.back() == polygon.front()) polygon.pop_back();
+  const std::size_t count = polygon.size();
+  if (count < 3) return "An area source polygon requires at least three distinct vertices.";
+  const auto at = [&](std::size_t k) { return PlanarPoint{polygon[k % count].longitude(), polygon[k % count].latitude()}; };
+  for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t j = i + 1; j < count; ++j) {
+      if (at(i) == at(j)) return "An area source polygon must not contain repeated vertices.";
+    }
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t j = i + 2; j < count; ++j) {
+      if (i == 0 && j == count - 1) continue;
+      if (segments_intersect(at(i), at(i + 1), at(j), at(j + 1))) return "An area source polygon must not self-intersect.";
+    }
+  }
+  return "";
+}
+
+std::string describe(const std::vector<GeoPoint>& polygon) {
+  std::string text;
+  for (const GeoPoint& vertex : polygon) {
+    text += "(" + format_shortest(vertex.longitude()) + ", " + format_shortest(vertex.latitude()) + ") ";
+  }
+  return text;
+}
+
+std::string outcome(const std::vector<GeoPoint>& polygon) {
+  try {
+    validate_simple_polygon(polygon);
+  } catch (const ValidationError& error) {
+    const std::string message = error.what();
+    return message == "An area source polygon must enclose a non-zero area." ? "" : message;
+  }
+  return "";
+}
+
+// Small polygons on a coarse grid are rich in the cases a sweep can get wrong: collinear and
+// overlapping edges, vertices on other edges, vertical edges, ties in height. Shifting some
+// vertices by less than the touching tolerance adds near-touches.
+TEST(ValidateSimplePolygon, AgreesWithThePairwiseTestOnDegenerateRandomPolygons) {
+  std::mt19937 random(20261215);
+  std::uniform_int_distribution<int> coordinate(0, 4);
+  std::uniform_int_distribution<int> size(3, 9);
+  std::uniform_int_distribution<int> nudge(-3, 3);
+  int refused = 0;
+  for (int trial = 0; trial < 20000; ++trial) {
+    std::vector<GeoPoint> polygon;
+    const int count = size(random);
+    const bool nudged = trial % 2 == 1;
+    for (int k = 0; k < count; ++k) {
+      const double shift = nudged ? nudge(random) * 4e-13 : 0.0;
+      polygon.push_back(lon_lat(coordinate(random) + shift, coordinate(random)));
+    }
+    const std::string expected = pairwise_outcome(polygon);
+    if (!expected.empty()) ++refused;
+    ASSERT_EQ(outcome(polygon), expected) << "trial " << trial << ": " << ::testing::PrintToString(describe(polygon));
+  }
+  // Both outcomes are well represented.
+  EXPECT_GT(refused, 5000);
+  EXPECT_LT(refused, 19000);
 }
 
 TEST(SegmentsIntersect, CountsCrossingsTouchesAndOverlapsButNotNearMisses) {

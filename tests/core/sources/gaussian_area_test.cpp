@@ -143,6 +143,17 @@ TEST(GaussianExpansion, RefusesAHaloWhoseInverseProjectionMeetsThePole) {
               throws_validation_error("Polygon expansion is not supported arbitrarily close to the poles."));
 }
 
+// A halo beyond the antimeridian or beyond a pole has coordinates out of range: the message says
+// what is not supported rather than which coordinate broke its range.
+TEST(GaussianExpansion, RefusesAHaloAcrossTheAntimeridianOrBeyondAPole) {
+  const std::vector<GeoPoint> east_edge{{10.0, 179.8}, {10.0, 179.95}, {10.2, 179.95}, {10.2, 179.8}};
+  EXPECT_THAT([&] { expand_polygon_by_equivalent_radius(east_edge, 1.0); },
+              throws_validation_error("Polygon expansion across the antimeridian (longitude 180) is not supported."));
+  const std::vector<GeoPoint> box{{40.0, 30.0}, {40.0, 30.1}, {40.1, 30.1}, {40.1, 30.0}};
+  EXPECT_THAT([&] { expand_polygon_by_equivalent_radius(box, 1e300); },
+              throws_validation_error("Polygon expansion is not supported arbitrarily close to the poles."));
+}
+
 TEST(GaussianAnnulusRecords, RingsRunFromTheNearestToTheFarthestVertex) {
   const std::vector<GeoPoint> diamond = diamond_east_of_site();
   const std::vector<GeoPoint> expanded = expand_polygon_by_equivalent_radius(diamond, 0.25);

@@ -53,6 +53,15 @@ TEST(PointSource, RefusesWithTheFirstBrokenRule) {
               f.rake_degrees = 200.0;
             },
             "Tectonic region must not be empty."},
+           // 10^308.3 overflows while 10^308.05 does not: the first bin's rate is inf.
+           {"overflowing rate before a bad rake",
+            [](auto& f) {
+              f.common.mfd = TruncatedGutenbergRichter(
+                  {.a_value = 308.3, .b_value = 1.0, .min_magnitude = 0.0, .max_magnitude = 1.0, .bin_width = 0.25});
+              f.rake_degrees = 200.0;
+            },
+            "Source \"P1\" has an annual rate of inf in the magnitude bin at 0.125: a_value 308.3 and b_value 1 give "
+            "rates beyond the range of numbers."},
            {"rake out of range", [](auto& f) { f.rake_degrees = -180.5; },
             "Rake must be between -180 and 180 degrees when provided."},
            {"NaN rake", [](auto& f) { f.rake_degrees = NaN; },

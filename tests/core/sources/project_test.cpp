@@ -684,6 +684,10 @@ TEST_F(ProjectFile, RefusesEveryFileOfTheBrokenCorpus) {
            {"duplicate_source_ids.json", Kind::InvalidFields, "Each seismic source must have a unique source ID."},
            {"tiny_bin_width.json", Kind::InvalidFields, TOO_MANY_BINS},
            {"huge_magnitudes.json", Kind::InvalidFields, TOO_MANY_BINS},
+           // A 30-digit a_value: every rate is inf, and the bin rates inf - inf are NaN.
+           {"overflowing_rates.json", Kind::InvalidFields,
+            "Source \"P1\" has an annual rate of nan in the magnitude bin at 4.05: a_value 1.23457e+29 and b_value 1 "
+            "give rates beyond the range of numbers."},
            {"turkey.json", Kind::InvalidFields, "Use the official name \"Türkiye\", not \"Turkey\"."},
            {"bad_project_id.json", Kind::InvalidFields, "Project ID must be a valid UUID."},
            {"time_without_offset.json", Kind::InvalidFields, "Creation time must include a UTC offset."},

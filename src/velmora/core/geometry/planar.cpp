@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <iterator>
 #include <limits>
+#include <set>
 
 #include "velmora/core/errors.hpp"
 #include "velmora/core/exact_sum.hpp"
@@ -23,6 +25,9 @@ constexpr double PARALLEL_TOLERANCE = 1e-14;
 // Each vertex belongs to the edge that starts at it: the edge parameter runs over [-1e-12, 1 - 1e-12).
 constexpr double EDGE_START_TOLERANCE = 1e-12;
 constexpr double EDGE_END_LIMIT = 0.999999999999;
+// How far apart in the sweep's order two edges are still tested against each other: past the up
+// to four ring neighbours of the two that may lie between them.
+constexpr std::size_t SWEEP_REACH = 5;
 // Ray crossings closer together than this (km) are one crossing.
 constexpr double RADIUS_MERGE_KM = 1e-9;
 
@@ -74,6 +79,139 @@ bool strictly_opposite(double first, double second) {
 
 void require_polygon_vertices(std::span<const GeoPoint> vertices) {
   if (vertices.size() < 3) throw ValidationError("A polygon requires at least three vertices.");
+}
+
+// Polygons are handled in raw longitude and latitude, which cannot represent one that crosses the
+// antimeridian or surrounds a pole; both show as an edge spanning more than 180 degrees of longitude
+// (the short way between its ends crosses the meridian of 180 degrees). Around a pole the edges,
+// each taken the short way, turn once through 360 degrees of longitude.
+void check_longitude_span(std::span<const PlanarPoint> ring) {
+  bool spans_antimeridian = false;
+  double turn_degrees = 0.0;
+  for (std::size_t k = 0; k < ring.size(); ++k) {
+    const double step = ring[(k + 1) % ring.size()].x - ring[k].x;
+    if (std::abs(step) >= 180.0) spans_antimeridian = true;
+    turn_degrees += floored_mod(step + 180.0, 360.0) - 180.0;
+  }
+  if (std::abs(turn_degrees) > 180.0) {
+    throw ValidationError("An area source polygon around a pole is not supported.");
+  }
+  if (spans_antimeridian) {
+    throw ValidationError("An area source polygon that crosses the antimeridian (longitude 180) is not supported.");
+  }
+}
+
+bool lexicographic_less(PlanarPoint a, PlanarPoint b) { return a.x < b.x || (a.x == b.x && a.y < b.y); }
+
+bool has_repeated_point(std::span<const PlanarPoint> points) {
+  std::vector<PlanarPoint> sorted(points.begin(), points.end());
+  std::sort(sorted.begin(), sorted.end(), lexicographic_less);
+  return std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end();
+}
+
+// An edge of a ring with its ends ordered left to right (then bottom to top).
+struct SweepEdge {
+  PlanarPoint left;
+  PlanarPoint right;
+
+  // Height at x within the edge's span; a vertical edge answers with its lower end.
+  double y_at(double x) const {
+    if (left.x == right.x) return left.y;
+    const double t = std::clamp((x - left.x) / (right.x - left.x), 0.0, 1.0);
+    return left.y + t * (right.y - left.y);
+  }
+  double slope() const {
+    return left.x == right.x ? std::numeric_limits<double>::infinity() : (right.y - left.y) / (right.x - left.x);
+  }
+};
+
+// Whether two edges of the ring that are not neighbours meet (segments_intersect). A sweep from
+// left to right keeps the edges it crosses ordered by height. Just before the leftmost place where
+// two such edges meet, only edges that meet one of them there can lie between them, and without an
+// earlier meeting those are ring neighbours of the two: at most four. So only edges that come within
+// SWEEP_REACH places of each other in that order are tested: O(n log n) instead of every pair.
+bool has_meeting_edges(std::span<const PlanarPoint> ring) {
+  const std::size_t count = ring.size();
+  std::vector<SweepEdge> edges;
+  edges.reserve(count);
+  for (std::size_t k = 0; k < count; ++k) {
+    const PlanarPoint a = ring[k];
+    const PlanarPoint b = ring[(k + 1) % count];
+    edges.push_back(lexicographic_less(b, a) ? SweepEdge{b, a} : SweepEdge{a, b});
+  }
+  const auto meet = [&](std::size_t i, std::size_t j) {
+    const std::size_t gap = i > j ? i - j : j - i;
+    if (gap == 1 || gap == count - 1) return false;  // neighbours share a vertex
+    return segments_intersect(edges[i].left, edges[i].right, edges[j].left, edges[j].right);
+  };
+
+  struct Event {
+    PlanarPoint at;
+    bool leaves;
+    std::size_t edge;
+  };
+  std::vector<Event> events;
+  events.reserve(2 * count);
+  // An edge stays a little past its right end, as edges that come within the touching tolerance of
+  // each other meet as well.
+  for (std::size_t k = 0; k < count; ++k) {
+    events.push_back({edges[k].left, false, k});
+    events.push_back({{edges[k].right.x + 2.0 * INTERSECTION_TOLERANCE, edges[k].right.y}, true, k});
+  }
+  // At one x, edges enter before any leaves, so that edges meeting at an end are side by side.
+  std::sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
+    if (a.at.x != b.at.x) return a.at.x < b.at.x;
+    if (a.leaves != b.leaves) return !a.leaves;
+    return a.at.y < b.at.y;
+  });
+
+  double sweep_x = 0.0;
+  const auto below = [&](std::size_t a, std::size_t b) {
+    const double ya = edges[a].y_at(sweep_x);
+    const double yb = edges[b].y_at(sweep_x);
+    if (ya != yb) return ya < yb;
+    const double sa = edges[a].slope();
+    const double sb = edges[b].slope();
+    if (sa != sb) return sa < sb;
+    return a < b;
+  };
+  std::set<std::size_t, decltype(below)> status(below);
+  std::vector<std::set<std::size_t, decltype(below)>::iterator> position(count, status.end());
+  using Place = std::set<std::size_t, decltype(below)>::iterator;
+  // Up to SWEEP_REACH edges below and above `it`, nearest first.
+  const auto nearby = [&](Place it, std::vector<std::size_t>& lower, std::vector<std::size_t>& upper) {
+    lower.clear();
+    upper.clear();
+    for (Place down = it; down != status.begin() && lower.size() < SWEEP_REACH;) lower.push_back(*--down);
+    for (Place up = std::next(it); up != status.end() && upper.size() < SWEEP_REACH; ++up) upper.push_back(*up);
+  };
+  std::vector<std::size_t> lower;
+  std::vector<std::size_t> upper;
+  for (const Event& event : events) {
+    sweep_x = event.at.x;
+    if (!event.leaves) {
+      const Place it = status.insert(event.edge).first;
+      position[event.edge] = it;
+      nearby(it, lower, upper);
+      for (const std::size_t other : lower) {
+        if (meet(other, event.edge)) return true;
+      }
+      for (const std::size_t other : upper) {
+        if (meet(other, event.edge)) return true;
+      }
+      continue;
+    }
+    // Edges on either side of the one leaving come closer to each other.
+    const Place it = position[event.edge];
+    nearby(it, lower, upper);
+    for (const std::size_t below_edge : lower) {
+      for (const std::size_t above_edge : upper) {
+        if (meet(below_edge, above_edge)) return true;
+      }
+    }
+    status.erase(it);
+  }
+  return false;
 }
 
 }  // namespace
@@ -134,31 +272,17 @@ std::vector<GeoPoint> validate_simple_polygon(std::span<const GeoPoint> vertices
   const std::size_t count = polygon.size();
   if (count < 3) throw ValidationError("An area source polygon requires at least three distinct vertices.");
 
-  for (std::size_t i = 0; i < count; ++i) {
-    for (std::size_t j = i + 1; j < count; ++j) {
-      if (lon_lat(polygon[i]) == lon_lat(polygon[j])) {
-        throw ValidationError("An area source polygon must not contain repeated vertices.");
-      }
-    }
-  }
-
-  // Edge k runs from vertex k to vertex k + 1 (the last back to the first). Neighbouring edges
-  // share a vertex and always touch, so only the others are tested.
-  const auto edge_start = [&](std::size_t k) { return lon_lat(polygon[k]); };
-  const auto edge_end = [&](std::size_t k) { return lon_lat(polygon[(k + 1) % count]); };
-  for (std::size_t i = 0; i < count; ++i) {
-    for (std::size_t j = i + 2; j < count; ++j) {
-      if (i == 0 && j == count - 1) continue;
-      if (segments_intersect(edge_start(i), edge_end(i), edge_start(j), edge_end(j))) {
-        throw ValidationError("An area source polygon must not self-intersect.");
-      }
-    }
-  }
+  std::vector<PlanarPoint> ring;
+  ring.reserve(count);
+  for (const GeoPoint& vertex : polygon) ring.push_back(lon_lat(vertex));
+  if (has_repeated_point(ring)) throw ValidationError("An area source polygon must not contain repeated vertices.");
+  check_longitude_span(ring);
+  if (has_meeting_edges(ring)) throw ValidationError("An area source polygon must not self-intersect.");
 
   NeumaierSum double_area;
   for (std::size_t k = 0; k < count; ++k) {
-    const PlanarPoint a = edge_start(k);
-    const PlanarPoint b = edge_end(k);
+    const PlanarPoint a = ring[k];
+    const PlanarPoint b = ring[(k + 1) % count];
     double_area.add(a.x * b.y - b.x * a.y);
   }
   if (std::abs(double_area.value()) <= MINIMUM_DOUBLE_AREA) {

@@ -48,8 +48,10 @@ double polyline_distance_km(const GeoPoint& point, std::span<const GeoPoint> ver
 double polygon_boundary_distance_km(const GeoPoint& point, std::span<const GeoPoint> vertices);
 
 // The polygon with a closing vertex equal to the first (all three fields) dropped, after checking
-// that at least three distinct vertices remain, that no (longitude, latitude) repeats, that no two
-// non-neighbouring edges meet, and that the area is not zero. Either orientation is accepted.
+// that at least three distinct vertices remain, that no (longitude, latitude) repeats, that it
+// neither surrounds a pole nor crosses the antimeridian (an edge spanning 180 degrees of longitude
+// or more), that no two non-neighbouring edges meet, and that the area is not zero. Either
+// orientation is accepted.
 std::vector<GeoPoint> validate_simple_polygon(std::span<const GeoPoint> vertices);
 
 // Whether the closed segments a1-a2 and b1-b2 meet, touching within 1e-12 included.

@@ -208,6 +208,20 @@ std::vector<GeoPoint> AreaSource::expanded_polygon(const std::vector<GeoPoint>* 
   return expand_polygon_by_equivalent_radius(polygon_, boundary_expansion_ratio_);
 }
 
+double AreaSource::estimated_event_count(const GeoPoint& site) const {
+  double extent_km = 0.0;
+  for (const GeoPoint& vertex : polygon_) {
+    const PlanarPoint xy = local_xy_km(site, vertex);
+    extent_km = std::max(extent_km, std::hypot(xy.x, xy.y));
+  }
+  // The integration's own counts, formed in double so that no step or width can overflow them.
+  const double rings = std::max(1.0, std::ceil(extent_km / annulus_width_km_));
+  const double rays = std::max(12.0, std::ceil(360.0 / annulus_angular_step_degrees_));
+  const double spatial_points = has_trivial_planes() ? rings : rays * rings;
+  return static_cast<double>(mfd().bins().size()) * static_cast<double>(depths_.size()) * spatial_points *
+         static_cast<double>(planes_.size());
+}
+
 double AreaSource::minimum_distance_km(const GeoPoint& site) const {
   const double horizontal_km = point_in_polygon(site, polygon_) ? 0.0 : polygon_boundary_distance_km(site, polygon_);
   double nearest = std::numeric_limits<double>::infinity();

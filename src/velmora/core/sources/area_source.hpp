@@ -76,6 +76,9 @@ class AreaSource final : public ModeledSource {
       const GeoPoint& site, const std::vector<GeoPoint>* effective_expanded_polygon = nullptr) const;
 
   double minimum_distance_km(const GeoPoint& site) const override;
+  // Rings, or rays x rings when sectors are used, as the source's own polygon spans them from the
+  // site (a Gaussian source's expansion adds a little).
+  double estimated_event_count(const GeoPoint& site) const override;
 
   Json to_dict() const override;
 

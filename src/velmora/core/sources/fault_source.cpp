@@ -142,6 +142,10 @@ std::unique_ptr<const SiteEvents> FaultSource::events_at_site(const GeoPoint&, c
   return std::make_unique<const FaultEvents>(*this, event_source_id());
 }
 
+double FaultSource::estimated_event_count(const GeoPoint&) const {
+  return static_cast<double>(mfd().bins().size()) * static_cast<double>(integration_points().size());
+}
+
 double FaultSource::minimum_distance_km(const GeoPoint& site) const {
   const double horizontal_km = joyner_boore_distance_km(site);
   const double vertical_km = std::max(upper_depth_km_ - site.depth_km(), 0.0);

@@ -53,6 +53,7 @@ class FaultSource final : public ModeledSource {
   // Distance to the trace (not to the surface projection of the dipping plane) combined with how
   // far the upper depth lies below the site.
   double minimum_distance_km(const GeoPoint& site) const override;
+  double estimated_event_count(const GeoPoint& site) const override;
   double joyner_boore_distance_km(const GeoPoint& site) const;
 
   Json to_dict() const override;

@@ -193,14 +193,22 @@ std::vector<GeoPoint> expand_polygon_by_equivalent_radius(std::span<const GeoPoi
     throw ValidationError("Polygon expansion did not produce a single valid polygon.");
   }
 
-  // Every vertex is checked against the poles before any becomes a GeoPoint, so a halo reaching
-  // over a pole is reported as such rather than as the first latitude beyond 90 degrees.
+  // Every vertex is checked before any becomes a GeoPoint, so a halo reaching over a pole or the
+  // antimeridian is reported as such rather than as the first coordinate out of its range.
   const std::vector<PlanarPoint> ring = geos::exterior_ring(buffered);
   std::vector<LatLon> positions;
   positions.reserve(ring.size());
   for (const PlanarPoint& xy : ring) {
     require_away_from_poles(centroid, xy);
     positions.push_back(from_local_xy_km(centroid, xy));
+    if (!(std::abs(positions.back().latitude) <= 90.0)) {
+      throw ValidationError("Polygon expansion is not supported arbitrarily close to the poles.");
+    }
+  }
+  for (const LatLon& position : positions) {
+    if (!(std::abs(position.longitude) <= 180.0)) {
+      throw ValidationError("Polygon expansion across the antimeridian (longitude 180) is not supported.");
+    }
   }
   std::vector<GeoPoint> expanded;
   expanded.reserve(positions.size());

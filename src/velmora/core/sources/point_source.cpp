@@ -45,6 +45,11 @@ PointSource::PointSource(Fields fields)
             depths_[0].weight == 1.0;
 }
 
+double PointSource::estimated_event_count(const GeoPoint&) const {
+  return static_cast<double>(mfd().bins().size()) * static_cast<double>(depths_.size()) *
+         static_cast<double>(planes_.size());
+}
+
 double PointSource::minimum_distance_km(const GeoPoint& site) const {
   const double horizontal_km = epicentral_distance_km(site);
   double nearest = std::numeric_limits<double>::infinity();

@@ -34,6 +34,7 @@ class PointSource final : public ModeledSource {
   bool is_simple() const noexcept { return simple_; }
 
   double minimum_distance_km(const GeoPoint& site) const override;
+  double estimated_event_count(const GeoPoint& site) const override;
   double epicentral_distance_km(const GeoPoint& site) const;
 
   // Per positive-rate magnitude bin, one event per depth and plane (depth-major) whose share of

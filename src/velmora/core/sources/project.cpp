@@ -25,11 +25,6 @@ void check_created_utc(const std::string& created_utc) {
   if (!time->utc_offset_minutes) throw ValidationError("Creation time must include a UTC offset.");
 }
 
-bool has_source(const std::vector<ModeledSourcePtr>& sources, std::string_view source_id) {
-  return std::any_of(sources.begin(), sources.end(),
-                     [&](const ModeledSourcePtr& source) { return source->source_id() == source_id; });
-}
-
 ModeledSourcePtr checked_source(ModeledSourcePtr source) {
   if (!source) throw std::invalid_argument("A project source must not be null.");
   return source;
@@ -97,8 +92,9 @@ Project::Project(Fields fields)
   if (!is_valid_uuid(project_id_)) throw ValidationError("Project ID must be a valid UUID.");
   check_created_utc(created_utc_);
   sources_.reserve(fields.sources.size());
+  source_ids_.reserve(fields.sources.size());
   for (ModeledSourcePtr& source : fields.sources) {
-    if (has_source(sources_, checked_source(source)->source_id())) {
+    if (!source_ids_.insert(checked_source(source)->source_id()).second) {
       throw ValidationError("Each seismic source must have a unique source ID.");
     }
     sources_.push_back(std::move(source));
@@ -106,16 +102,22 @@ Project::Project(Fields fields)
 }
 
 void Project::add_source(ModeledSourcePtr source) {
-  if (has_source(sources_, checked_source(source)->source_id())) {
-    throw ValidationError("Duplicate source ID: \"" + source->source_id() + "\".");
+  const std::string& source_id = checked_source(source)->source_id();
+  if (source_ids_.contains(source_id)) throw ValidationError("Duplicate source ID: \"" + source_id + "\".");
+  sources_.push_back(source);
+  try {
+    source_ids_.insert(source_id);
+  } catch (...) {
+    sources_.pop_back();
+    throw;
   }
-  sources_.push_back(std::move(source));
 }
 
 void Project::remove_source(std::string_view source_id) {
-  if (std::erase_if(sources_, [&](const ModeledSourcePtr& source) { return source->source_id() == source_id; }) == 0) {
-    throw ValidationError("Source ID not found: \"" + std::string(source_id) + "\".");
-  }
+  const auto found = source_ids_.find(std::string(source_id));
+  if (found == source_ids_.end()) throw ValidationError("Source ID not found: \"" + std::string(source_id) + "\".");
+  std::erase_if(sources_, [&](const ModeledSourcePtr& source) { return source->source_id() == source_id; });
+  source_ids_.erase(found);
 }
 
 Json Project::to_dict() const {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "velmora/core/geometry/site.hpp"
@@ -82,6 +83,8 @@ class Project {
   std::string project_id_;
   std::string created_utc_;
   std::vector<ModeledSourcePtr> sources_;
+  // The IDs of sources_, so that the uniqueness checks cost no scan of the list.
+  std::unordered_set<std::string> source_ids_;
 };
 
 }  // namespace velmora

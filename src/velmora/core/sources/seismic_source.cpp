@@ -1,9 +1,11 @@
 #include "velmora/core/sources/seismic_source.hpp"
 
+#include <cmath>
 #include <utility>
 
 #include "velmora/core/errors.hpp"
 #include "velmora/core/json_values.hpp"
+#include "velmora/core/format.hpp"
 #include "velmora/core/text.hpp"
 
 namespace velmora {
@@ -19,6 +21,18 @@ class WholeSourceEvents final : public SiteEvents {
  private:
   const SeismicSource& source_;
 };
+
+// Rates beyond the range of doubles become inf, and inf - inf becomes NaN, which later comparisons
+// with zero would silently drop from a curve: such a source is refused with the value.
+void require_finite_rates(const std::string& source_id, const TruncatedGutenbergRichter& mfd) {
+  for (const MagnitudeBin& bin : mfd.bins()) {
+    if (std::isfinite(bin.annual_rate)) continue;
+    throw ValidationError("Source \"" + source_id + "\" has an annual rate of " + format_general(bin.annual_rate) +
+                          " in the magnitude bin at " + format_general(bin.magnitude) + ": a_value " +
+                          format_general(mfd.a_value()) + " and b_value " + format_general(mfd.b_value()) +
+                          " give rates beyond the range of numbers.");
+  }
+}
 
 }  // namespace
 
@@ -39,6 +53,7 @@ ModeledSource::ModeledSource(SourceCommonFields common) : common_(std::move(comm
   if (is_blank(common_.name)) throw ValidationError("Source name must not be empty.");
   if (is_blank(common_.source_id)) throw ValidationError("Source ID must not be empty.");
   if (is_blank(common_.tectonic_region)) throw ValidationError("Tectonic region must not be empty.");
+  require_finite_rates(common_.source_id, common_.mfd);
   event_source_id_ = InternedText(common_.source_id);
 }
 

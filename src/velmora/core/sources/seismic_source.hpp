@@ -79,7 +79,8 @@ struct SourceCommonFields {
 
 // Common base of the source kinds a project models (point, fault, area): a named source with a
 // magnitude-frequency distribution. The name, the ID and the tectonic region are checked, in that
-// order, before any check of the kind itself.
+// order, then that every magnitude bin's rate is a finite number (a_value and b_value can ask for
+// rates beyond the range of doubles), before any check of the kind itself.
 class ModeledSource : public SeismicSource {
  public:
   const std::string& name() const noexcept { return common_.name; }
@@ -89,6 +90,11 @@ class ModeledSource : public SeismicSource {
 
   // Shortest distance from the site point to any hypocentre the source can produce, km.
   virtual double minimum_distance_km(const GeoPoint& site) const = 0;
+
+  // About how many events the source yields at the site, found without producing them (magnitude
+  // bins x depths x spatial points x planes, an upper estimate where the geometry decides). A
+  // double: the product can exceed any integer type.
+  virtual double estimated_event_count(const GeoPoint& site) const = 0;
 
   // The source's stored record: "type", "name", "source_id", "tectonic_region", "mfd", then the
   // keys of its kind.
