@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "velmora/core/format.hpp"
 #include "velmora/release/release_gate.hpp"
 
 namespace velmora {
@@ -46,8 +47,8 @@ bool run_automated_checks(const ChildProcessRequest& command, std::ostream& out,
     if (result.output_truncated) err << PROGRAM << ": the automated checks' output was cut at its size limit.\n";
     if (result.timed_out) {
       err << PROGRAM << ": the automated checks did not finish within "
-          << std::chrono::duration_cast<std::chrono::minutes>(command.timeout).count()
-          << " minutes and were stopped; they count as failed.\n";
+          << format_general(std::chrono::duration<double>(command.timeout).count())
+          << " s and were stopped; they count as failed.\n";
     }
     return result.succeeded();
   } catch (const std::exception& error) {
