@@ -2,13 +2,14 @@
 #   make run    set-up, build, and run the command line on the example project
 #   make test   set-up, then the whole test suite under AddressSanitizer and UBSan
 #   make bench  set-up, then the benchmarks of an optimised build
+#   make release-check  set-up, then the release gate over this tree (it runs the whole test suite)
 
 JOBS ?= $(shell nproc)
 RELEASE_DIR := build/release
 SANITIZE_DIR := build/sanitize
 EXAMPLE_OUTPUT := build/example-output
 
-.PHONY: deps run test bench clean
+.PHONY: deps run test bench release-check clean
 
 deps:
 	@bash scripts/install-deps
@@ -39,6 +40,12 @@ bench: deps $(RELEASE_DIR)/build.ninja
 	@for b in $(RELEASE_DIR)/bench/velmora_bench_*; do \
 	  $$b --benchmark_min_time=0.2 --benchmark_format=json 2>/dev/null || echo "$$b failed" >&2; \
 	done | awk -f bench/bench_table.awk
+
+# The gate runs CTest over the sanitizer tree it was built in; exit 0 means ready, 2 internally ready.
+release-check: deps $(SANITIZE_DIR)/build.ninja
+	cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	$(SANITIZE_DIR)/src/velmora/cli/velmora-release --root . --output $(SANITIZE_DIR)/release_readiness.json \
+	  --external-manifest validation/external_validation_manifest.json
 
 clean:
 	rm -rf build

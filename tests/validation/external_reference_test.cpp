@@ -5,16 +5,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "support/expect_error.hpp"
+#include "support/external_cases.hpp"
 #include "support/temp_folder.hpp"
-#include "velmora/cli/project_runner.hpp"
 #include "velmora/core/errors.hpp"
-#include "velmora/core/sources/project.hpp"
-#include "velmora/gmpe/catalogue.hpp"
 
 namespace velmora {
 namespace {
@@ -23,33 +22,16 @@ using test::expect_error;
 
 const std::filesystem::path CASES = VELMORA_EXTERNAL_CASES;
 
-// Velmora's curve of the reference case's problem, from the case's project file.
-std::vector<double> velmora_rates_of(const ExternalReferenceCase& reference, const GmpePtr& model) {
-  const Project project = Project::load_json(reference.project_file);
-  return compute_project_hazard_curve({
-                                          .project = project,
-                                          .gmpe = model,
-                                          .intensity_levels = reference.intensity_levels,
-                                          .intensity_measure = reference.intensity_measure,
-                                          .period_s = reference.period_s,
-                                      })
-      .annual_exceedance_rates();
-}
-
 // Every case copied from the external engine's run. The "future_" cases use models that Velmora
 // does not have yet; they are skipped until the model joins the build.
-class ExternalReferenceCurve : public ::testing::TestWithParam<std::string> {};
+class ExternalReferenceCurve : public ::testing::TestWithParam<std::string_view> {};
 
 TEST_P(ExternalReferenceCurve, VelmoraAgreesWithinTheCaseTolerance) {
-  const ExternalReferenceCase reference = load_external_reference_case(CASES / (GetParam() + ".json"));
+  const ExternalReferenceCase reference = load_external_reference_case(CASES / (std::string(GetParam()) + ".json"));
   ASSERT_EQ(reference.case_id, GetParam());
-  GmpePtr model;
-  try {
-    model = get_builtin_gmpe(reference.gmpe);
-  } catch (const LookupError& missing) {
-    GTEST_SKIP() << "model " << reference.gmpe << " is not in this build yet (" << missing.what() << ")";
-  }
-  const std::vector<double> rates = velmora_rates_of(reference, model);
+  const std::optional<std::vector<double>> computed = test::velmora_rates_of(reference);
+  if (!computed) GTEST_SKIP() << "model " << reference.gmpe << " is not in this build yet";
+  const std::vector<double>& rates = *computed;
   const OpenQuakeCrossValidationResult result = cross_validate_external_case(reference, rates);
   ASSERT_EQ(result.series().size(), 1u);
   const ComparisonSeries& series = result.series().front();
@@ -66,14 +48,8 @@ TEST_P(ExternalReferenceCurve, VelmoraAgreesWithinTheCaseTolerance) {
   EXPECT_FALSE(cross_validate_external_case(moved, rates).passed());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ExternalReferenceCurve,
-                         ::testing::Values("area_quad_inside_edge", "area_quad_outside_30km", "fault_dip45_reverse_hw",
-                                           "fault_vertical_n60e_off_end", "future_ask14_fault_pga",
-                                           "future_bssa14_point_pga", "future_cy14_fault_sa10",
-                                           "point_reverse_d5_r12", "point_reverse_d5_r12_sa02",
-                                           "point_ss_strike30_d30_r80", "point_ss_strike30_d30_r80_sa10",
-                                           "point_ss_vertical_d15_r0"),
-                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+INSTANTIATE_TEST_SUITE_P(Cases, ExternalReferenceCurve, ::testing::ValuesIn(test::EXTERNAL_REFERENCE_CASES),
+                         [](const ::testing::TestParamInfo<std::string_view>& info) { return std::string(info.param); });
 
 TEST(ExternalReferenceCase, ReadsTheProblemAndTheReferenceRates) {
   const ExternalReferenceCase sa = load_external_reference_case(CASES / "point_reverse_d5_r12_sa02.json");
