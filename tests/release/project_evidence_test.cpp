@@ -119,9 +119,9 @@ TEST_F(ProjectReleaseGate, AMovedReferenceCurveBlocksTheRelease) {
   const std::filesystem::path root = std::filesystem::canonical(folder_);
   std::filesystem::copy(CASES / "point_ss_vertical_d15_r0.json", root / "case.json");
   std::filesystem::copy(CASES / "point_ss_vertical_d15_r0.project.json", root / "point_ss_vertical_d15_r0.project.json");
-  ExternalReferenceCase reference = load_external_reference_case(root / "case.json");
-  const std::vector<double> rates = *test::velmora_rates_of(reference);
-  for (double& rate : reference.annual_rates) rate *= 1.0 + 3.0 * reference.tolerance_relative;
+  const ExternalReferenceCase original = load_external_reference_case(root / "case.json");
+  const std::vector<double> rates = *test::velmora_rates_of(original);
+  const ExternalReferenceCase reference = test::moved_beyond_tolerance(original, rates);
   OpenQuakeCrossValidationResult result = cross_validate_external_case(reference, rates);
   const std::vector<ExternalCaseComparison> comparisons{
       {.reference_file = root / "case.json", .reference = reference, .result = std::move(result)}};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,16 @@ inline std::optional<std::vector<double>> velmora_rates_of(const ExternalReferen
                                           .period_s = reference.period_s,
                                       })
       .annual_exceedance_rates();
+}
+
+// The reference with every rate moved by three times the case's tolerance, away from Velmora's
+// rate at that level, so that every compared level fails whatever side Velmora was on.
+inline ExternalReferenceCase moved_beyond_tolerance(ExternalReferenceCase reference, const std::vector<double>& rates) {
+  const double step = 3.0 * reference.tolerance_relative;
+  for (std::size_t i = 0; i < rates.size(); ++i) {
+    reference.annual_rates[i] *= rates[i] <= reference.annual_rates[i] ? 1.0 + step : 1.0 - step;
+  }
+  return reference;
 }
 
 }  // namespace velmora::test

@@ -42,10 +42,11 @@ TEST_P(ExternalReferenceCurve, VelmoraAgreesWithinTheCaseTolerance) {
   EXPECT_TRUE(result.passed()) << "maximum relative error " << series.maximum_relative_error() << " above "
                                << reference.tolerance_relative << " (" << reference.tolerance_reason << ")";
 
-  // The same curve fails once the reference moves by twice the tolerance at one compared level.
-  ExternalReferenceCase moved = reference;
-  moved.annual_rates.front() *= 1.0 + 2.0 * reference.tolerance_relative;
-  EXPECT_FALSE(cross_validate_external_case(moved, rates).passed());
+  // The same curve fails at every compared level once the reference moves beyond the tolerance.
+  const OpenQuakeCrossValidationResult moved =
+      cross_validate_external_case(test::moved_beyond_tolerance(reference, rates), rates);
+  for (const ComparisonPoint& point : moved.series().front().points()) EXPECT_FALSE(point.passed) << point.label;
+  EXPECT_FALSE(moved.passed());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ExternalReferenceCurve, ::testing::ValuesIn(test::EXTERNAL_REFERENCE_CASES),
