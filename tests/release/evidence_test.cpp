@@ -39,6 +39,7 @@ TEST_F(Evidence, DigestsAFileAcrossItsReadBlocks) {
   test::write_text(root_ / "empty", "");
   EXPECT_EQ(sha256_file(root_ / "empty"), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
   EXPECT_THROW(sha256_file(root_ / "absent"), std::filesystem::filesystem_error);
+  EXPECT_THROW(sha256_file(root_), std::filesystem::filesystem_error) << "a folder has no bytes to digest";
 }
 
 TEST_F(Evidence, ReportsMissingPathsAndRecordsPresentOnesInTheGivenOrder) {

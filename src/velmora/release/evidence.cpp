@@ -1,10 +1,9 @@
 #include "velmora/release/evidence.hpp"
 
 #include <algorithm>
-#include <fstream>
 #include <system_error>
-#include <vector>
 
+#include "velmora/core/read_file.hpp"
 #include "velmora/core/sha256.hpp"
 
 namespace velmora {
@@ -28,18 +27,8 @@ Json EvidenceFile::to_dict() const {
 }
 
 std::string sha256_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    throw std::filesystem::filesystem_error("cannot open", path,
-                                            std::make_error_code(std::errc::no_such_file_or_directory));
-  }
   Sha256 digest;
-  std::vector<char> block(HASH_BLOCK_BYTES);
-  while (in) {
-    in.read(block.data(), static_cast<std::streamsize>(block.size()));
-    digest.update(std::string_view(block.data(), static_cast<std::size_t>(in.gcount())));
-  }
-  if (in.bad()) throw std::filesystem::filesystem_error("cannot read", path, std::make_error_code(std::errc::io_error));
+  read_file_in_blocks(path, HASH_BLOCK_BYTES, [&digest](std::string_view block) { digest.update(block); });
   return digest.hex_digest();
 }
 
