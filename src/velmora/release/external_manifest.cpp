@@ -1,9 +1,11 @@
 #include "velmora/release/external_manifest.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 #include "velmora/core/format.hpp"
 #include "velmora/core/json_reader.hpp"

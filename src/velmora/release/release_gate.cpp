@@ -1,6 +1,8 @@
 #include "velmora/release/release_gate.hpp"
 
 #include <algorithm>
+#include <initializer_list>
+#include <string_view>
 
 #include "velmora/core/json_writer.hpp"
 #include "velmora/results/project_results.hpp"
