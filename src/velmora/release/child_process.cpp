@@ -142,12 +142,22 @@ ChildProcessResult run_child_process(const ChildProcessRequest& request) {
   ChildProcessResult result;
   const Clock::time_point deadline = Clock::now() + request.timeout;
   int status = 0;
-  const bool finished =
-      read_output(read_end.get(), deadline, request.max_output_bytes, result) && wait_for_exit(child, deadline, status);
-  if (!finished) {
+  // Ends the child's whole process group and reaps the child, so that nothing outlives the run.
+  const auto stop_child = [child, &status] {
     ::kill(-child, SIGKILL);
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
+  };
+  bool finished = false;
+  try {
+    finished = read_output(read_end.get(), deadline, request.max_output_bytes, result) &&
+               wait_for_exit(child, deadline, status);
+  } catch (...) {
+    stop_child();
+    throw;
+  }
+  if (!finished) {
+    stop_child();
     result.timed_out = true;
     return result;
   }
