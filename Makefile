@@ -5,6 +5,7 @@
 #   make bench   set-up, then the benchmarks of an optimised build
 #   make format  lays out every C++ file by .clang-format
 #   make lint    runs clang-tidy (.clang-tidy) over every source and test file
+#   make release-check  the release gate over this tree (it runs the whole test suite)
 
 JOBS ?= $(shell nproc)
 RELEASE_DIR := build/release
@@ -15,7 +16,7 @@ CXX_FILES = $(shell git ls-files '*.cpp' '*.hpp')
 # The test programs that run code on several threads; ThreadSanitizer runs them in their own tree.
 THREADED_TESTS := velmora_hazard_tests velmora_sources_tests velmora_gmpe_tests
 
-.PHONY: deps run test test-asan test-tsan bench bench-smoke format format-check lint clean
+.PHONY: deps run test test-asan test-tsan bench bench-smoke format format-check lint release-check clean
 
 deps:
 	@bash scripts/install-deps
@@ -77,6 +78,12 @@ format-check: deps
 
 lint: deps $(SANITIZE_DIR)/build.ninja
 	run-clang-tidy -p $(SANITIZE_DIR) -quiet -j $(JOBS) '$(CURDIR)/(src|tests)/'
+
+# The gate runs CTest over the sanitizer tree it was built in; exit 0 means ready, 2 internally ready.
+release-check: deps $(SANITIZE_DIR)/build.ninja
+	cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	$(SANITIZE_DIR)/src/velmora/cli/velmora-release --root . --output $(SANITIZE_DIR)/release_readiness.json \
+	  --external-manifest validation/external_validation_manifest.json
 
 clean:
 	rm -rf build
