@@ -79,9 +79,9 @@ struct PlainSum {
 void BM_ExactSum(benchmark::State& state) { run_single<velmora::ExactSum>(state, terms()); }
 void BM_ExactSumSigned(benchmark::State& state) { run_single<velmora::ExactSum>(state, signed_terms()); }
 void BM_ExactSum20Levels(benchmark::State& state) { run_levels<velmora::ExactSum>(state, terms()); }
-void BM_ShewchukPartials(benchmark::State& state) { run_single<velmora::testing::ShewchukSum>(state, terms()); }
+void BM_ShewchukPartials(benchmark::State& state) { run_single<velmora::test::ShewchukSum>(state, terms()); }
 void BM_ShewchukPartialsSigned(benchmark::State& state) {
-  run_single<velmora::testing::ShewchukSum>(state, signed_terms());
+  run_single<velmora::test::ShewchukSum>(state, signed_terms());
 }
 void BM_NeumaierSum(benchmark::State& state) { run_single<velmora::NeumaierSum>(state, terms()); }
 void BM_NeumaierSum20Levels(benchmark::State& state) { run_levels<velmora::NeumaierSum>(state, terms()); }

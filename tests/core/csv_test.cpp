@@ -23,7 +23,7 @@ TEST(CsvField, QuotesOnlyWhenNeeded) {
 }
 
 TEST(CsvWriter, LfOnEveryLine) {
-  CsvWriter writer(LineEnding::lf);
+  CsvWriter writer(LineEnding::LF);
   writer.write_row({"site", "pga", "note"});
   const std::vector<std::string> row{"A", "0.25", "x,y"};
   writer.write_row(row);
@@ -32,14 +32,14 @@ TEST(CsvWriter, LfOnEveryLine) {
 }
 
 TEST(CsvWriter, CrLfOnEveryLine) {
-  CsvWriter writer(LineEnding::crlf);
+  CsvWriter writer(LineEnding::CRLF);
   writer.write_row({"a", "b\r\nc"});
   writer.write_row(std::vector<std::string>{"1"});
   EXPECT_EQ("a,\"b\r\nc\"\r\n1\r\n", writer.text());
 }
 
 TEST(CsvWriter, EmptyRowIsAnEmptyLine) {
-  CsvWriter writer(LineEnding::lf);
+  CsvWriter writer(LineEnding::LF);
   EXPECT_EQ("", writer.text());
   writer.write_row(std::vector<std::string>{});
   EXPECT_EQ("\n", writer.text());

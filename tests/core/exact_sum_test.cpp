@@ -36,7 +36,7 @@ double sum_of(std::initializer_list<double> terms) {
 }
 
 double reference(const std::vector<double>& terms) {
-  testing::ShewchukSum sum;
+  test::ShewchukSum sum;
   for (double t : terms) sum.add(t);
   EXPECT_FALSE(sum.overflowed());
   return sum.value();

@@ -6,7 +6,7 @@
 
 #include "velmora/core/sources/seismic_source.hpp"
 
-namespace velmora::testing {
+namespace velmora::test {
 
 // A source that yields a fixed list of events, for tests of everything downstream of sources.
 class ListSource final : public SeismicSource {
@@ -33,4 +33,4 @@ inline EarthquakeEvent make_event(double magnitude, double annual_rate, GeoPoint
                           .hypocenter = hypocenter});
 }
 
-}  // namespace velmora::testing
+}  // namespace velmora::test

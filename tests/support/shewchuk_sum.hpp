@@ -11,7 +11,7 @@
 #include <span>
 #include <vector>
 
-namespace velmora::testing {
+namespace velmora::test {
 
 class ShewchukSum {
  public:
@@ -77,4 +77,4 @@ inline double shewchuk_sum(std::span<const double> terms) {
   return sum.value();
 }
 
-}  // namespace velmora::testing
+}  // namespace velmora::test

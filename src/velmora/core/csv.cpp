@@ -24,7 +24,7 @@ void append_row(std::string& out, const Fields& fields, LineEnding line_ending) 
     first = false;
     append_field(out, field);
   }
-  out += line_ending == LineEnding::crlf ? "\r\n" : "\n";
+  out += line_ending == LineEnding::CRLF ? "\r\n" : "\n";
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 namespace velmora {
 
-enum class LineEnding { lf, crlf };
+enum class LineEnding { LF, CRLF };
 
 // Builds CSV text: comma separated, a field quoted only when it holds a comma, a double quote,
 // CR or LF (double quotes inside doubled). Every line, the last included, ends with the line

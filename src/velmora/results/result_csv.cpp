@@ -33,7 +33,7 @@ std::vector<std::string> edges(const EpsilonDeaggregationCell& cell) {
 
 template <typename Cell>
 std::string cells_csv(const BasicHazardDeaggregation<Cell>& deaggregation) {
-  CsvWriter csv(LineEnding::crlf);
+  CsvWriter csv(LineEnding::CRLF);
   std::vector<std::string> header = edge_header(static_cast<const Cell*>(nullptr));
   header.insert(header.end(), {"annual_exceedance_rate", "fraction", "intensity_measure", "period_s",
                                "intensity_level", "unit", "total_annual_exceedance_rate"});
@@ -53,7 +53,7 @@ std::string cells_csv(const BasicHazardDeaggregation<Cell>& deaggregation) {
 }  // namespace
 
 std::string hazard_curve_csv(const HazardCurve& curve) {
-  CsvWriter csv(LineEnding::crlf);
+  CsvWriter csv(LineEnding::CRLF);
   csv.write_row({"intensity_measure", "intensity_level", "unit", "annual_exceedance_rate", "return_period_years"});
   for (const HazardCurvePoint& point : curve.points()) {
     csv.write_row({curve.intensity_measure(), format_shortest(point.intensity_level()), curve.unit(),
@@ -63,7 +63,7 @@ std::string hazard_curve_csv(const HazardCurve& curve) {
 }
 
 std::string uniform_hazard_spectrum_csv(const UniformHazardSpectrum& spectrum) {
-  CsvWriter csv(LineEnding::crlf);
+  CsvWriter csv(LineEnding::CRLF);
   csv.write_row({"period_s", "intensity_level", "unit", "annual_exceedance_rate", "return_period_years"});
   const std::string rate = format_shortest(spectrum.annual_exceedance_rate());
   const std::string return_period = format_shortest(spectrum.return_period_years());

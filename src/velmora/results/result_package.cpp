@@ -152,23 +152,23 @@ bool is_earlier_package(const PackageLayout& layout, const fs::path& target) {
   return has_manifest;
 }
 
-enum class Target { absent, empty, earlier_package };
+enum class Target { ABSENT, EMPTY, EARLIER_PACKAGE };
 
 Target inspect_target(const PackageLayout& layout, const fs::path& target, const fs::path& directory, bool overwrite) {
   const fs::file_status status = fs::symlink_status(target);
-  if (!fs::exists(status)) return Target::absent;
+  if (!fs::exists(status)) return Target::ABSENT;
   if (fs::is_symlink(status)) {
     fail("a result package folder must not be a symbolic link", directory, std::errc::too_many_symbolic_link_levels);
   }
   if (!fs::is_directory(status)) fail("a result package folder must be a directory", directory, std::errc::not_a_directory);
-  if (fs::is_empty(target)) return Target::empty;
+  if (fs::is_empty(target)) return Target::EMPTY;
   const std::string root = "\"" + directory.string() + "\".";
   if (!overwrite) throw ValidationError("Export directory is not empty: " + root);
   if (!is_earlier_package(layout, target)) {
     throw ValidationError("Export directory is not " + std::string(layout.description) +
                           " and will not be replaced: " + root);
   }
-  return Target::earlier_package;
+  return Target::EARLIER_PACKAGE;
 }
 
 // The target as an absolute path ending in a folder name, so that siblings can be placed beside it.
@@ -253,7 +253,7 @@ void discard_staging_folder(const fs::path& staging) noexcept {
 // package is first moved aside and put back if the new one cannot take its place.
 void install(const fs::path& staging, const fs::path& target, Target state) {
   const std::lock_guard lock(in_progress_lock());
-  if (state != Target::earlier_package) {
+  if (state != Target::EARLIER_PACKAGE) {
     fs::rename(staging, target);
     in_progress().erase(staging);
     return;

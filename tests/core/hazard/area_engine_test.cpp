@@ -19,11 +19,11 @@
 namespace velmora {
 namespace {
 
-using testing::expect_bits_for_every_thread_count;
-using testing::LEVELS;
-using testing::rupture_model;
-using testing::sequential_rates;
-using testing::SITE;
+using test::expect_bits_for_every_thread_count;
+using test::LEVELS;
+using test::rupture_model;
+using test::sequential_rates;
+using test::SITE;
 
 // A square of `half_side` degrees around a centre, M 4.5-7.0 in six bins, coarse rings and rays.
 SourcePtr area_source(std::string id, double latitude, double longitude, double half_side, bool gaussian,
@@ -76,7 +76,7 @@ TEST(ParallelEngine, ExampleProjectCurvesHaveTheBitsOfTheSequentialSumForEveryTh
     const std::vector<double> second_rates = sequential_rates(*second, sources, project.site());
     std::vector<double> combined;
     for (std::size_t i = 0; i < LEVELS.size(); ++i) {
-      testing::ShewchukSum sum;
+      test::ShewchukSum sum;
       sum.add(0.4 * expected[i]);
       sum.add(0.6 * second_rates[i]);
       combined.push_back(sum.value());

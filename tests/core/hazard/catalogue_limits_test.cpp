@@ -21,8 +21,8 @@
 namespace velmora {
 namespace {
 
-using testing::ListSource;
-using testing::make_event;
+using test::ListSource;
+using test::make_event;
 
 const Site SITE("Site", 40.0, 30.0, 760.0);
 const std::vector<double> LEVELS{0.01, 0.1, 0.4};

@@ -19,8 +19,8 @@
 namespace velmora {
 namespace {
 
-using testing::ListSource;
-using testing::make_event;
+using test::ListSource;
+using test::make_event;
 
 constexpr double INF = std::numeric_limits<double>::infinity();
 constexpr double NAN_VALUE = std::numeric_limits<double>::quiet_NaN();

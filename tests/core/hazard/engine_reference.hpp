@@ -19,7 +19,7 @@
 #include "velmora/core/hazard/thread_limit.hpp"
 #include "velmora/core/sources/area_partition.hpp"
 
-namespace velmora::testing {
+namespace velmora::test {
 
 inline const Site SITE("Site", 40.3, 30.2, 760.0);
 inline const std::vector<double> LEVELS{0.005, 0.01, 0.05, 0.1, 0.2, 0.5, 1.0, 2.0};
@@ -86,4 +86,4 @@ inline std::shared_ptr<const test::TestPgaGmpe> rupture_model() {
       test::TestModelOptions{.distance_measure = DistanceMeasureType::RUPTURE});
 }
 
-}  // namespace velmora::testing
+}  // namespace velmora::test

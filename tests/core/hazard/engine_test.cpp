@@ -17,8 +17,8 @@
 namespace velmora {
 namespace {
 
-using testing::ListSource;
-using testing::make_event;
+using test::ListSource;
+using test::make_event;
 
 // A model whose median grows with magnitude and decays with distance, in closed form, with a
 // constant sigma. It records the inputs it was given, so tests can see what the engine passed.

@@ -24,7 +24,7 @@ namespace velmora {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::make_event;
+using test::make_event;
 
 constexpr double INF = std::numeric_limits<double>::infinity();
 constexpr double NAN_VALUE = std::numeric_limits<double>::quiet_NaN();
@@ -59,7 +59,7 @@ class CheckingSource final : public SeismicSource {
   std::vector<EarthquakeEvent> events_ = regional_events();
 };
 
-std::vector<SourcePtr> regional_sources() { return {std::make_shared<testing::ListSource>("s", regional_events())}; }
+std::vector<SourcePtr> regional_sources() { return {std::make_shared<test::ListSource>("s", regional_events())}; }
 
 // Sites S0, S1, ... on a line of longitude through the events; site i lies at latitude 40.5 + 0.01 i.
 std::vector<Site> line_of_sites(int count) {

@@ -25,13 +25,13 @@ namespace {
 using test::TestModelOptions;
 using test::TestPgaGmpe;
 using test::throws_validation_error;
-using testing::curve_with_limit;
-using testing::expect_bits_for_every_thread_count;
-using testing::LEVELS;
-using testing::rupture_model;
-using testing::sequential_rates;
-using testing::SITE;
-using testing::THREAD_LIMITS;
+using test::curve_with_limit;
+using test::expect_bits_for_every_thread_count;
+using test::LEVELS;
+using test::rupture_model;
+using test::sequential_rates;
+using test::SITE;
+using test::THREAD_LIMITS;
 
 // Events in fixed blocks; a block or the preparation can be told to fail with a message, a block
 // after yielding its events.
@@ -162,7 +162,7 @@ TEST(ParallelEngine, LogicTreeCurvesHaveTheBitsOfTheWeightedBranchSums) {
   const std::vector<double> second_rates = sequential_rates(*second, sources);
   std::vector<double> expected;
   for (std::size_t i = 0; i < LEVELS.size(); ++i) {
-    testing::ShewchukSum sum;
+    test::ShewchukSum sum;
     sum.add(0.3 * first_rates[i]);
     sum.add(0.7 * second_rates[i]);
     expected.push_back(sum.value());

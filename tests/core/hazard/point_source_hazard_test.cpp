@@ -155,7 +155,7 @@ template <typename Mean>
 std::vector<double> direct_sum(const PointSource& source, double sigma_ln, Mean mean_ln_g) {
   std::vector<double> rates;
   for (const double level : LEVELS) {
-    testing::ShewchukSum sum;
+    test::ShewchukSum sum;
     for (const MagnitudeBin& bin : source.mfd().bins()) {
       for (const DepthWeight& depth : source.hypocentral_depth_distribution()) {
         const GeoPoint hypocenter(source.location().latitude(), source.location().longitude(), depth.depth_km);

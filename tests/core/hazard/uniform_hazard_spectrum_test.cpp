@@ -16,7 +16,7 @@
 namespace velmora {
 namespace {
 
-using testing::make_event;
+using test::make_event;
 
 constexpr double INF = std::numeric_limits<double>::infinity();
 constexpr double NAN_VALUE = std::numeric_limits<double>::quiet_NaN();
@@ -25,7 +25,7 @@ const Site SITE("Site", 41.0, 29.0, 760.0);
 const std::vector<double> LEVELS{0.001, 0.01, 0.05, 0.1, 0.2, 0.5, 1.0, 2.0};
 
 std::vector<SourcePtr> regional_sources() {
-  return {std::make_shared<testing::ListSource>(
+  return {std::make_shared<test::ListSource>(
       "s", std::vector<EarthquakeEvent>{make_event(5.5, 0.02, GeoPoint(41.1, 29.0, 8.0)),
                                         make_event(6.5, 0.004, GeoPoint(40.8, 29.3, 12.0)),
                                         make_event(7.2, 5e-4, GeoPoint(41.3, 28.7, 10.0))})};

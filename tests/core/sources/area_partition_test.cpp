@@ -116,7 +116,7 @@ TEST(AreaPartition, OnlyGaussianAreaSourcesGetEntries) {
   const std::vector<SourcePtr> none = {
       area("U", square(40.0, 30.0), "uniform"),
       point_source(GeoPoint(40.1, 30.1, 10.0)),
-      std::make_shared<const testing::ListSource>("L", std::vector<EarthquakeEvent>{}),
+      std::make_shared<const test::ListSource>("L", std::vector<EarthquakeEvent>{}),
   };
   EXPECT_TRUE(partition_gaussian_area_expansions(none).empty());
   EXPECT_TRUE(partition_gaussian_area_expansions({}).empty());

@@ -19,8 +19,8 @@
 namespace velmora {
 namespace {
 
-using testing::ListSource;
-using testing::make_event;
+using test::ListSource;
+using test::make_event;
 
 const Site SITE("Site", 40.8, 29.9, 350.0);
 const std::vector<double> LEVELS{0.01, 0.05, 0.1, 0.3, 0.8};

@@ -104,7 +104,7 @@ HazardMap::HazardMap(double annual_exceedance_rate, std::string intensity_measur
 }
 
 std::string HazardMap::csv_text() const {
-  CsvWriter csv(LineEnding::crlf);
+  CsvWriter csv(LineEnding::CRLF);
   csv.write_row({"site_name", "latitude", "longitude", "vs30_m_s", "intensity_measure", "period_s",
                  "annual_exceedance_rate", "intensity_level", "unit"});
   const std::string period = period_s_ ? format_shortest(*period_s_) : "";
@@ -118,7 +118,7 @@ std::string HazardMap::csv_text() const {
 }
 
 std::string HazardMap::failures_csv_text() const {
-  CsvWriter csv(LineEnding::crlf);
+  CsvWriter csv(LineEnding::CRLF);
   csv.write_row({"site_name", "latitude", "longitude", "error"});
   for (const HazardMapFailure& failure : failures_) {
     csv.write_row({failure.site_name(), format_shortest(failure.latitude()), format_shortest(failure.longitude()),

@@ -76,7 +76,7 @@ std::vector<double> ReturnPeriodAccelerationCurve::accelerations() const {
 }
 
 std::filesystem::path ReturnPeriodAccelerationCurve::to_csv(const std::filesystem::path& path) const {
-  CsvWriter csv(LineEnding::lf);
+  CsvWriter csv(LineEnding::LF);
   csv.write_row({"return_period_years", "annual_exceedance_rate", "acceleration_" + unit_});
   for (const auto& point : points_) {
     csv.write_row({format_general(point.return_period_years(), 17), format_general(point.annual_exceedance_rate(), 17),
