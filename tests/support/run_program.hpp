@@ -1,0 +1,58 @@
+#pragma once
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace velmora::test {
+
+struct ProgramOutcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+// Runs a program with a fixed argument vector (no shell), standard input read from `in_file` when
+// one is given, its output captured in files of `folder` (removed afterwards).
+inline ProgramOutcome run_program(const std::string& program, const std::vector<std::string>& arguments,
+                                  const std::filesystem::path& folder, const std::filesystem::path& in_file = {}) {
+  const std::filesystem::path out_file = folder / "stdout.txt";
+  const std::filesystem::path err_file = folder / "stderr.txt";
+  std::vector<std::string> texts{program};
+  texts.insert(texts.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& text : texts) argv.push_back(text.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!in_file.empty()) posix_spawn_file_actions_addopen(&actions, 0, in_file.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t child = 0;
+  const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  EXPECT_EQ(spawned, 0);
+  int wait_status = 0;
+  waitpid(child, &wait_status, 0);
+  EXPECT_TRUE(WIFEXITED(wait_status));
+  const auto read = [](const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  ProgramOutcome outcome{WEXITSTATUS(wait_status), read(out_file), read(err_file)};
+  std::filesystem::remove(out_file);
+  std::filesystem::remove(err_file);
+  return outcome;
+}
+
+}  // namespace velmora::test
