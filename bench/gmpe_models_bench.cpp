@@ -49,7 +49,8 @@ void run_calls(benchmark::State& state, const std::vector<GmpeInput>& inputs, Ev
 // The reference: erfc over standardised residuals -3 to 3.
 void BM_Erfc(benchmark::State& state) {
   std::vector<double> z(INPUT_COUNT);
-  for (std::size_t i = 0; i < INPUT_COUNT; ++i) z[i] = -3.0 + 6.0 * static_cast<double>((i * 389) % INPUT_COUNT) / INPUT_COUNT;
+  for (std::size_t i = 0; i < INPUT_COUNT; ++i)
+    z[i] = -3.0 + 6.0 * static_cast<double>((i * 389) % INPUT_COUNT) / INPUT_COUNT;
   std::size_t i = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(std::erfc(z[i]));
@@ -84,7 +85,8 @@ bool register_model_benchmarks() {
       const double period_s = shown_period_s(model->capabilities());
       benchmark::RegisterBenchmark((name + "_SA_" + format_general(period_s) + "s").c_str(),
                                    [model, sa, inputs, period_s](benchmark::State& state) {
-                                     run_calls(state, inputs, [&](const GmpeInput& in) { return sa->sa(in, period_s); });
+                                     run_calls(state, inputs,
+                                               [&](const GmpeInput& in) { return sa->sa(in, period_s); });
                                    });
     }
   }

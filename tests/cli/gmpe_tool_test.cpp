@@ -1,3 +1,5 @@
+#include "velmora/cli/gmpe_tool.hpp"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -10,7 +12,6 @@
 
 #include "support/run_program.hpp"
 #include "support/temp_folder.hpp"
-#include "velmora/cli/gmpe_tool.hpp"
 #include "velmora/core/format.hpp"
 #include "velmora/gmpe/national/akkar_cagnan_2010.hpp"
 #include "velmora/gmpe/national/kayabali_beyaz_2011.hpp"
@@ -31,8 +32,9 @@ GmpeInput ac_input() {
 
 // The answer line the evaluator must give for a record.
 std::string answer(const LognormalGroundMotion& motion) {
-  return "{\"mean_ln_g\":" + format_shortest(motion.mean_ln_g()) + ",\"sigma_ln\":" + format_shortest(motion.sigma_ln()) +
-         ",\"tau_ln\":" + format_shortest(*motion.tau_ln()) + ",\"phi_ln\":" + format_shortest(*motion.phi_ln()) + "}";
+  return "{\"mean_ln_g\":" + format_shortest(motion.mean_ln_g()) +
+         ",\"sigma_ln\":" + format_shortest(motion.sigma_ln()) + ",\"tau_ln\":" + format_shortest(*motion.tau_ln()) +
+         ",\"phi_ln\":" + format_shortest(*motion.phi_ln()) + "}";
 }
 
 std::string error_answer(const std::string& kind, const std::string& message) {
@@ -43,12 +45,15 @@ TEST(GmpeToolEvaluate, AnswersWithTheRecordOfTheModelItself) {
   EXPECT_EQ(evaluate_model_line(R"({"model": "AkkarCagnan2010", "imt": "SA", "period_s": 1.0, )" + AC_INPUTS + "}"),
             answer(AkkarCagnan2010().sa(ac_input(), 1.0)));
   EXPECT_EQ(evaluate_model_line(R"({"model": "AkkarCagnan2010", "options": {"faulting_style": "reverse"},
-                                    "imt": "PGA", "period_s": null, )" + AC_INPUTS + "}"),
+                                    "imt": "PGA", "period_s": null, )" +
+                                AC_INPUTS + "}"),
             answer(AkkarCagnan2010(FaultingStyle::REVERSE).pga(ac_input())));
   EXPECT_EQ(evaluate_model_line(R"({"model": "KayabaliBeyaz2011Revised", "imt": "PGA", "inputs": {"magnitude": 6,
                                     "distance_km": 20, "vs30_m_s": 760, "rake_degrees": null, "backarc": false}})"),
-            R"({"mean_ln_g":)" + format_shortest(KayabaliBeyaz2011Revised().pga(GmpeInput({.magnitude = 6.0,
-                                                   .distance_km = 20.0, .vs30_m_s = 760.0})).mean_ln_g()) +
+            R"({"mean_ln_g":)" +
+                format_shortest(KayabaliBeyaz2011Revised()
+                                    .pga(GmpeInput({.magnitude = 6.0, .distance_km = 20.0, .vs30_m_s = 760.0}))
+                                    .mean_ln_g()) +
                 R"(,"sigma_ln":0.707})");
 }
 
@@ -72,26 +77,32 @@ TEST(GmpeToolEvaluate, AnswersABadLineWithItsError) {
        error_answer("UnsupportedIntensityMeasureError",
                     "This GMPE does not support SA(3 s). Supported periods (s): 0.03, 0.05, 0.075, 0.1, 0.15, 0.2, "
                     "0.25, 0.3, 0.4, 0.5, 0.75, 1, 1.5, 2.")},
-      {R"({"model": "AkkarCagnan2010", "imt": "PGA"})", error_answer("ValidationError", R"(\"inputs\" must be a JSON object.)")},
-      {R"({"model": "AkkarCagnan2010", "imt": "PGA", "input": {}})", error_answer("ValidationError", R"(Unknown key \"input\".)")},
+      {R"({"model": "AkkarCagnan2010", "imt": "PGA"})",
+       error_answer("ValidationError", R"(\"inputs\" must be a JSON object.)")},
+      {R"({"model": "AkkarCagnan2010", "imt": "PGA", "input": {}})",
+       error_answer("ValidationError", R"(Unknown key \"input\".)")},
       {R"({"model": "AkkarCagnan2010", "imt": "PGA", "inputs": {"magnitude": "6", "distance_km": 1, "vs30_m_s": 760}})",
        error_answer("ValidationError", R"(Model input \"magnitude\" must be a number.)")},
       {R"({"model": "AkkarCagnan2010", "imt": "PGA", "inputs": {"distance_km": 1, "vs30_m_s": 760}})",
        error_answer("ValidationError", R"(Model input \"magnitude\" is required.)")},
       {R"({"model": "AkkarCagnan2010", "imt": "PGA", "inputs": {"magnitude": 6, "distance_km": 1, "vs30_m_s": 760,
-          "rake": 0}})", error_answer("ValidationError", R"(Unknown model input \"rake\".)")},
+          "rake": 0}})",
+       error_answer("ValidationError", R"(Unknown model input \"rake\".)")},
       {R"({"model": "AkkarCagnan2010", "imt": "PGA", "inputs": {"magnitude": 6, "distance_km": 1, "vs30_m_s": 760,
           "distances": {"epicentral_km": 1, "hypocentral_km": 2, "joyner_boore_km": 1, "rjb": 1}}})",
        error_answer("ValidationError", R"(Unknown model input \"distances.rjb\".)")},
       {R"({"model": "AkkarCagnan2010", "imt": "PGA", "inputs": {"magnitude": 6, "distance_km": 1, "vs30_m_s": 760,
-          "backarc": 1}})", error_answer("ValidationError", R"(Model input \"backarc\" must be true or false.)")},
+          "backarc": 1}})",
+       error_answer("ValidationError", R"(Model input \"backarc\" must be true or false.)")},
       // The rules of the model input and of the model, in their own words.
       {R"({"model": "AkkarCagnan2010", "imt": "PGA", "inputs": {"magnitude": 6, "distance_km": 1, "vs30_m_s": 760,
-          "distance_measure": "Rjbb"}})", error_answer("ValidationError", "Unsupported GMPE distance measure.")},
+          "distance_measure": "Rjbb"}})",
+       error_answer("ValidationError", "Unsupported GMPE distance measure.")},
       {R"({"model": "AkkarCagnan2010", "imt": "PGA", "inputs": {"magnitude": 7.7, "distance_km": 1, "vs30_m_s": 760}})",
        error_answer("ValidationError", "Moment magnitude must be within the published range [5, 7.6].")},
       {R"({"model": "AkkarCagnan2010", "imt": "PGA", "inputs": {"magnitude": 6, "distance_km": 1, "vs30_m_s": 760,
-          "distance_measure": "Rrup"}})", error_answer("ValidationError", "This GMPE requires Rjb distance.")},
+          "distance_measure": "Rrup"}})",
+       error_answer("ValidationError", "This GMPE requires Rjb distance.")},
       {R"({"model": "AkkarCagnan2010", "options": {"faulting_style": "thrust"}, )" + pga + "}",
        error_answer("ValidationError", "Unsupported faulting style.")},
       {R"({"model": "AkkarCagnan2010", "options": {"style": "normal"}, )" + pga + "}",
@@ -146,9 +157,9 @@ TEST(GmpeTool, ListDescribesEveryModel) {
 }
 
 TEST(GmpeTool, AttenuationAndSpectrumTabulateTheModel) {
-  const ToolOutcome attenuation = run_tool({"attenuation", "--model", "AkkarCagnan2010", "--vs30", "400",
-                                            "--magnitudes", "6.5", "--distances", "20, 50", "--imt", "SA",
-                                            "--period", "1"});
+  const ToolOutcome attenuation =
+      run_tool({"attenuation", "--model", "AkkarCagnan2010", "--vs30", "400", "--magnitudes", "6.5", "--distances",
+                "20, 50", "--imt", "SA", "--period", "1"});
   ASSERT_EQ(attenuation.status, 0) << attenuation.err;
   const LognormalGroundMotion at_20 = AkkarCagnan2010().sa(ac_input(), 1.0);
   EXPECT_THAT(attenuation.out,
@@ -157,12 +168,13 @@ TEST(GmpeTool, AttenuationAndSpectrumTabulateTheModel) {
                          format_shortest(std::exp(at_20.mean_ln_g() - at_20.sigma_ln())) + "," +
                          format_shortest(std::exp(at_20.mean_ln_g() + at_20.sigma_ln())) + "\n6.5,50.0,"));
 
-  const ToolOutcome spectrum = run_tool({"spectrum", "--model", "AkkarCagnan2010", "--options",
-                                         R"({"faulting_style": "normal"})", "--magnitude", "6.5", "--distance", "20",
-                                         "--vs30", "400"});
+  const ToolOutcome spectrum =
+      run_tool({"spectrum", "--model", "AkkarCagnan2010", "--options", R"({"faulting_style": "normal"})", "--magnitude",
+                "6.5", "--distance", "20", "--vs30", "400"});
   ASSERT_EQ(spectrum.status, 0) << spectrum.err;
-  EXPECT_THAT(spectrum.out, StartsWith("imt,period_s,median_g,sigma_ln\nPGA,0.0," +
-                                       format_shortest(std::exp(AkkarCagnan2010("normal").pga(ac_input()).mean_ln_g()))));
+  EXPECT_THAT(spectrum.out,
+              StartsWith("imt,period_s,median_g,sigma_ln\nPGA,0.0," +
+                         format_shortest(std::exp(AkkarCagnan2010("normal").pga(ac_input()).mean_ln_g()))));
   EXPECT_THAT(spectrum.out, HasSubstr("\nSA,2.0,"));
   EXPECT_EQ(std::count(spectrum.out.begin(), spectrum.out.end(), '\n'), 1 + 15);
 }
@@ -171,13 +183,13 @@ TEST(GmpeTool, FailuresPrintTheErrorAndWriteNoTable) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
       {{"attenuation", "--model", "AkkarCagnan2010", "--vs30", "400", "--magnitudes", "6,7.7"},
        "ValidationError: Moment magnitude must be within the published range [5, 7.6].\n"},
-      {{"spectrum", "--model", "AkkarCagnan2010", "--measure", "Rrup", "--magnitude", "6", "--distance", "10",
-        "--vs30", "760"},
+      {{"spectrum", "--model", "AkkarCagnan2010", "--measure", "Rrup", "--magnitude", "6", "--distance", "10", "--vs30",
+        "760"},
        "ValidationError: This GMPE requires Rjb distance.\n"},
       {{"spectrum", "--model", "Nobody", "--magnitude", "6", "--distance", "10", "--vs30", "760"},
        "LookupError: Unknown GMPE: Nobody\n"},
-      {{"spectrum", "--model", "AkkarCagnan2010", "--options", "{", "--magnitude", "6", "--distance", "10",
-        "--vs30", "760"},
+      {{"spectrum", "--model", "AkkarCagnan2010", "--options", "{", "--magnitude", "6", "--distance", "10", "--vs30",
+        "760"},
        "ValidationError: --options is not valid JSON.\n"},
   };
   for (const auto& [arguments, message] : cases) {
@@ -240,7 +252,8 @@ TEST_F(GmpeToolFiles, EvaluatesRegisteredUserModels) {
       R"({"model": "Local2024", "imt": "PGA", "inputs": {"magnitude": 6, "distance_km": 10, "vs30_m_s": 760}})";
   const ToolOutcome outcome = run_tool({"evaluate", "--user-gmpe", file}, line + "\n");
   EXPECT_EQ(outcome.status, 0) << outcome.err;
-  EXPECT_EQ(outcome.out, R"({"mean_ln_g":0.0,"sigma_ln":0.6})" "\n");
+  EXPECT_EQ(outcome.out, R"({"mean_ln_g":0.0,"sigma_ln":0.6})"
+                         "\n");
 
   const ToolOutcome missing = run_tool({"evaluate", "--user-gmpe", (folder_ / "absent.json").string()}, line);
   EXPECT_EQ(missing.status, 1);

@@ -78,8 +78,8 @@ TEST(ModelKit, EvaluatesTheRowOfExactlyTheRequestedPeriod) {
   const std::string unsupported = " Supported periods (s): 0.1, 0.2, 1.";
   for (const double period_s : {0.15, 0.2 + 1e-11, 2.0, 0.05}) {
     EXPECT_THAT([&] { model.sa(inputs, period_s); },
-                test::throws_error<UnsupportedIntensityMeasureError>(
-                    "This GMPE does not support SA(" + format_general(period_s) + " s)." + unsupported))
+                test::throws_error<UnsupportedIntensityMeasureError>("This GMPE does not support SA(" +
+                                                                     format_general(period_s) + " s)." + unsupported))
         << period_s;
   }
   EXPECT_THAT([&] { model.sa(inputs, 0.0); },

@@ -1,3 +1,5 @@
+#include "velmora/gmpe/model_list.hpp"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -7,7 +9,6 @@
 
 #include "gmpe/complete_input.hpp"
 #include "velmora/gmpe/catalogue.hpp"
-#include "velmora/gmpe/model_list.hpp"
 
 namespace velmora {
 namespace {

@@ -115,7 +115,8 @@ inline std::vector<std::string> verify_model_table(std::string_view type_name, c
   std::vector<std::string> failures;
   const std::string file = table.parent_path().filename().string() + "/" + table.filename().string();
   const GmpeModelEntry* entry = find_gmpe_model(type_name);
-  if (entry == nullptr || entry->factory == nullptr) return {file + ": no model " + std::string(type_name) + " in this build"};
+  if (entry == nullptr || entry->factory == nullptr)
+    return {file + ": no model " + std::string(type_name) + " in this build"};
 
   std::ifstream in(table);
   std::string line;
@@ -127,18 +128,17 @@ inline std::vector<std::string> verify_model_table(std::string_view type_name, c
       const Row row(header, verification::split_fields(line));
       const LognormalGroundMotion motion = verification::evaluate(*verification::model_of(*entry, row), row);
       const double tolerance = row.number("tolerance").value();
-      const std::vector<std::pair<std::string, std::optional<double>>> computed{
-          {"mean_ln_g", motion.mean_ln_g()},
-          {"sigma_ln", motion.sigma_ln()},
-          {"tau_ln", motion.tau_ln()},
-          {"phi_ln", motion.phi_ln()}};
+      const std::vector<std::pair<std::string, std::optional<double>>> computed{{"mean_ln_g", motion.mean_ln_g()},
+                                                                                {"sigma_ln", motion.sigma_ln()},
+                                                                                {"tau_ln", motion.tau_ln()},
+                                                                                {"phi_ln", motion.phi_ln()}};
       for (const auto& [column, value] : computed) {
         const std::optional<double> expected = row.number(column);
         if (!expected) continue;
         if (value && std::fabs(*value - *expected) <= tolerance) continue;
         failures.push_back(where + ", column " + column + ": expected " + format_shortest(*expected) + ", got " +
-                           (value ? format_shortest(*value) : "nothing") + " (tolerance " +
-                           format_general(tolerance) + ")");
+                           (value ? format_shortest(*value) : "nothing") + " (tolerance " + format_general(tolerance) +
+                           ")");
       }
     } catch (const std::exception& error) {
       failures.push_back(where + ": " + error.what());

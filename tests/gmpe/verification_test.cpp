@@ -2,7 +2,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -47,8 +46,8 @@ class VerificationHelper : public ::testing::Test {
     return table;
   }
 
-  fs::path folder_ = fs::temp_directory_path() / ("velmora-verification-" + std::to_string(::getpid())) /
-                     "KayabaliBeyaz2011Revised";
+  fs::path folder_ =
+      fs::temp_directory_path() / ("velmora-verification-" + std::to_string(::getpid())) / "KayabaliBeyaz2011Revised";
 };
 
 TEST_F(VerificationHelper, ReportsTheFailingLineAndColumn) {
@@ -57,11 +56,12 @@ TEST_F(VerificationHelper, ReportsTheFailingLineAndColumn) {
       "PGA,6.0,20.0,760.0,-3.13,0.707,0.005\n"
       "PGA,6.0,20.0,760.0,-3.0,0.7,0.005\n"
       "PGA,7.5,20.0,760.0,-3.0,,0.005\n");
-  EXPECT_THAT(test::verify_model_table("KayabaliBeyaz2011Revised", table),
-              ::testing::ElementsAre(
-                  ::testing::StartsWith("KayabaliBeyaz2011Revised/cases.csv line 3, column mean_ln_g: expected -3.0, got -3.1"),
-                  "KayabaliBeyaz2011Revised/cases.csv line 3, column sigma_ln: expected 0.7, got 0.707 (tolerance 0.005)",
-                  "KayabaliBeyaz2011Revised/cases.csv line 4: Moment magnitude must be within the published range [4, 7.4]."));
+  EXPECT_THAT(
+      test::verify_model_table("KayabaliBeyaz2011Revised", table),
+      ::testing::ElementsAre(
+          ::testing::StartsWith("KayabaliBeyaz2011Revised/cases.csv line 3, column mean_ln_g: expected -3.0, got -3.1"),
+          "KayabaliBeyaz2011Revised/cases.csv line 3, column sigma_ln: expected 0.7, got 0.707 (tolerance 0.005)",
+          "KayabaliBeyaz2011Revised/cases.csv line 4: Moment magnitude must be within the published range [4, 7.4]."));
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/wait.h>
 
 #include <filesystem>

@@ -1,7 +1,6 @@
 #include "velmora/cli/gmpe_tool.hpp"
 
 #include <CLI/CLI.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -48,13 +47,15 @@ void refuse_unknown_keys(const Json& object, std::initializer_list<std::string_v
 std::optional<double> optional_number(const Json& object, std::string_view key, std::string_view prefix = {}) {
   const Json* value = find_value(object, key);
   if (value == nullptr) return std::nullopt;
-  if (!value->is_number()) throw ValidationError("Model input " + in_quotes(std::string(prefix) + std::string(key)) + " must be a number.");
+  if (!value->is_number())
+    throw ValidationError("Model input " + in_quotes(std::string(prefix) + std::string(key)) + " must be a number.");
   return value->get<double>();
 }
 
 double required_number(const Json& object, std::string_view key, std::string_view prefix = {}) {
   const std::optional<double> value = optional_number(object, key, prefix);
-  if (!value) throw ValidationError("Model input " + in_quotes(std::string(prefix) + std::string(key)) + " is required.");
+  if (!value)
+    throw ValidationError("Model input " + in_quotes(std::string(prefix) + std::string(key)) + " is required.");
   return *value;
 }
 
@@ -70,25 +71,23 @@ std::optional<DistanceMeasures> distances_of(const Json& inputs) {
   if (value == nullptr) return std::nullopt;
   if (!value->is_object()) throw ValidationError("Model input \"distances\" must be a JSON object.");
   constexpr std::string_view prefix = "distances.";
-  refuse_unknown_keys(*value,
-                      {"epicentral_km", "hypocentral_km", "joyner_boore_km", "rupture_km", "rx_km", "ry0_km"},
+  refuse_unknown_keys(*value, {"epicentral_km", "hypocentral_km", "joyner_boore_km", "rupture_km", "rx_km", "ry0_km"},
                       "model input", prefix);
-  return DistanceMeasures(required_number(*value, "epicentral_km", prefix),
-                          required_number(*value, "hypocentral_km", prefix),
-                          required_number(*value, "joyner_boore_km", prefix),
-                          optional_number(*value, "rupture_km", prefix), optional_number(*value, "rx_km", prefix),
-                          optional_number(*value, "ry0_km", prefix));
+  return DistanceMeasures(
+      required_number(*value, "epicentral_km", prefix), required_number(*value, "hypocentral_km", prefix),
+      required_number(*value, "joyner_boore_km", prefix), optional_number(*value, "rupture_km", prefix),
+      optional_number(*value, "rx_km", prefix), optional_number(*value, "ry0_km", prefix));
 }
 
 // The model input from its JSON form: the field names of the model input, null or absent for a
 // value not given; the record's own rules follow.
 GmpeInput model_input(const Json& inputs) {
   if (!inputs.is_object()) throw ValidationError("\"inputs\" must be a JSON object.");
-  refuse_unknown_keys(inputs,
-                      {"magnitude", "distance_km", "distance_measure", "vs30_m_s", "rake_degrees", "dip_degrees",
-                       "ztor_km", "width_km", "z1pt0_m", "z2pt5_km", "vs30_measured", "hypocentral_depth_km",
-                       "backarc", "distances"},
-                      "model input");
+  refuse_unknown_keys(
+      inputs,
+      {"magnitude", "distance_km", "distance_measure", "vs30_m_s", "rake_degrees", "dip_degrees", "ztor_km", "width_km",
+       "z1pt0_m", "z2pt5_km", "vs30_measured", "hypocentral_depth_km", "backarc", "distances"},
+      "model input");
   std::optional<DistanceMeasureValue> measure;
   if (const Json* value = find_value(inputs, "distance_measure")) {
     if (!value->is_string()) throw ValidationError("Model input \"distance_measure\" must be text.");
@@ -239,15 +238,15 @@ GmpeInput scenario_input(const ScenarioArguments& arguments, const PgaGmpe& mode
   inputs["magnitude"] = magnitude;
   inputs["distance_km"] = distance_km;
   inputs["vs30_m_s"] = arguments.vs30_m_s;
-  inputs["distance_measure"] = arguments.measure.value_or(std::string(to_text(model.capabilities().distance_measure())));
+  inputs["distance_measure"] =
+      arguments.measure.value_or(std::string(to_text(model.capabilities().distance_measure())));
   return model_input(inputs);
 }
 
 std::string write_list() {
   CsvWriter csv(LineEnding::lf);
-  csv.write_row({"type_name", "name", "region", "tectonic_regime", "distance_measure", "min_magnitude",
-                 "max_magnitude", "min_distance_km", "max_distance_km", "in_catalogue", "available", "pga",
-                 "sa_periods_s"});
+  csv.write_row({"type_name", "name", "region", "tectonic_regime", "distance_measure", "min_magnitude", "max_magnitude",
+                 "min_distance_km", "max_distance_km", "in_catalogue", "available", "pga", "sa_periods_s"});
   const auto number = [](std::optional<double> value) { return value ? format_general(*value) : std::string(); };
   for (const GmpeModelEntry& entry : gmpe_models()) {
     const ModelFacts& facts = entry.facts;
@@ -260,9 +259,12 @@ std::string write_list() {
         periods += (periods.empty() ? "" : " ") + format_general(period_s);
       }
     }
-    const auto limit = [&](auto pick) { return facts.limits ? std::optional<double>(pick(*facts.limits)) : std::nullopt; };
+    const auto limit = [&](auto pick) {
+      return facts.limits ? std::optional<double>(pick(*facts.limits)) : std::nullopt;
+    };
     csv.write_row({facts.type_name, facts.display_name, facts.region, facts.tectonic_regime,
-                   to_text(facts.distance_measure), number(limit([](const GmpeLimits& l) { return l.magnitude.lower; })),
+                   to_text(facts.distance_measure),
+                   number(limit([](const GmpeLimits& l) { return l.magnitude.lower; })),
                    number(limit([](const GmpeLimits& l) { return l.magnitude.upper; })),
                    number(limit([](const GmpeLimits& l) { return l.distance_km.lower; })),
                    number(limit([](const GmpeLimits& l) { return l.distance_km.upper; })),
@@ -376,8 +378,7 @@ int run_velmora_gmpe_cli(int argc, const char* const* argv, std::istream& in, st
   add_user_gmpe(*list_command);
 
   AttenuationArguments attenuation;
-  CLI::App* attenuation_command =
-      app.add_subcommand("attenuation", "CSV of the median and +-1 sigma against distance");
+  CLI::App* attenuation_command = app.add_subcommand("attenuation", "CSV of the median and +-1 sigma against distance");
   add_scenario_options(*attenuation_command, attenuation.scenario);
   attenuation_command->add_option("--magnitudes", attenuation.magnitudes, "comma-separated magnitudes")
       ->required()

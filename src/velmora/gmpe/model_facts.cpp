@@ -11,9 +11,8 @@ namespace {
 
 void check_measure(const ModelFacts& facts, const GmpeInput& inputs) {
   if (!inputs.distance_measure() || *inputs.distance_measure() == facts.distance_measure) return;
-  const std::string wording = facts.measure_wording.empty()
-                                  ? std::string(to_text(facts.distance_measure)) + " distance"
-                                  : std::string(facts.measure_wording);
+  const std::string wording = facts.measure_wording.empty() ? std::string(to_text(facts.distance_measure)) + " distance"
+                                                            : std::string(facts.measure_wording);
   throw ValidationError(std::string(facts.message_subject) + " requires " + wording + ".");
 }
 
@@ -28,8 +27,8 @@ void check_required_inputs(const ModelFacts& facts, const GmpeInput& inputs) {
 
 void check_range(double value, const LimitRange& range, std::string_view label) {
   if (range.lower <= value && value <= range.upper) return;
-  throw ValidationError(std::string(label) + " must be within the published range [" +
-                        format_general(range.lower) + ", " + format_general(range.upper) + "].");
+  throw ValidationError(std::string(label) + " must be within the published range [" + format_general(range.lower) +
+                        ", " + format_general(range.upper) + "].");
 }
 
 }  // namespace
