@@ -255,6 +255,10 @@ TEST_F(GmpeToolFiles, EvaluatesRegisteredUserModels) {
   EXPECT_EQ(outcome.out, R"({"mean_ln_g":0.0,"sigma_ln":0.6})"
                          "\n");
 
+  const ToolOutcome listed = run_tool({"list", "--user-gmpe", file});
+  EXPECT_THAT(listed.out, ::testing::EndsWith("\nLocal2024,Local2024,Anatolia,Active shallow crust,Rjb,4,7.5,0,200,yes,"
+                                              "yes,yes,\n"));
+
   const ToolOutcome missing = run_tool({"evaluate", "--user-gmpe", (folder_ / "absent.json").string()}, line);
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.out, "");

@@ -243,32 +243,52 @@ GmpeInput scenario_input(const ScenarioArguments& arguments, const PgaGmpe& mode
   return model_input(inputs);
 }
 
+// One row of `list`: what is known of a model, and the model when this build can make it.
+struct ListedModel {
+  std::string_view type_name;
+  std::string name;
+  std::string_view region;
+  std::string_view tectonic_regime;
+  DistanceMeasureType distance_measure;
+  std::optional<GmpeLimits> limits;
+  bool in_catalogue;
+  GmpePtr model;
+};
+
+void write_list_row(CsvWriter& csv, const ListedModel& listed) {
+  const auto limit = [&](double LimitRange::*end, LimitRange GmpeLimits::*range) {
+    return listed.limits ? format_general((*listed.limits).*range.*end) : std::string();
+  };
+  std::string periods;
+  if (listed.model) {
+    for (const double period_s : listed.model->capabilities().supported_sa_periods_s()) {
+      periods += (periods.empty() ? "" : " ") + format_general(period_s);
+    }
+  }
+  const std::string_view pga = !listed.model ? "" : listed.model->capabilities().supports_pga() ? "yes" : "no";
+  csv.write_row({listed.type_name, listed.name, listed.region, listed.tectonic_regime, to_text(listed.distance_measure),
+                 limit(&LimitRange::lower, &GmpeLimits::magnitude), limit(&LimitRange::upper, &GmpeLimits::magnitude),
+                 limit(&LimitRange::lower, &GmpeLimits::distance_km),
+                 limit(&LimitRange::upper, &GmpeLimits::distance_km), listed.in_catalogue ? "yes" : "no",
+                 listed.model ? "yes" : "no", pga, periods});
+}
+
+// The listed models, then the registered user models.
 std::string write_list() {
   CsvWriter csv(LineEnding::lf);
   csv.write_row({"type_name", "name", "region", "tectonic_regime", "distance_measure", "min_magnitude", "max_magnitude",
                  "min_distance_km", "max_distance_km", "in_catalogue", "available", "pga", "sa_periods_s"});
-  const auto number = [](std::optional<double> value) { return value ? format_general(*value) : std::string(); };
   for (const GmpeModelEntry& entry : gmpe_models()) {
     const ModelFacts& facts = entry.facts;
-    std::string pga;
-    std::string periods;
-    if (entry.factory != nullptr) {
-      const GmpePtr model = entry.factory();
-      pga = model->capabilities().supports_pga() ? "yes" : "no";
-      for (const double period_s : model->capabilities().supported_sa_periods_s()) {
-        periods += (periods.empty() ? "" : " ") + format_general(period_s);
-      }
-    }
-    const auto limit = [&](auto pick) {
-      return facts.limits ? std::optional<double>(pick(*facts.limits)) : std::nullopt;
-    };
-    csv.write_row({facts.type_name, facts.display_name, facts.region, facts.tectonic_regime,
-                   to_text(facts.distance_measure),
-                   number(limit([](const GmpeLimits& l) { return l.magnitude.lower; })),
-                   number(limit([](const GmpeLimits& l) { return l.magnitude.upper; })),
-                   number(limit([](const GmpeLimits& l) { return l.distance_km.lower; })),
-                   number(limit([](const GmpeLimits& l) { return l.distance_km.upper; })),
-                   entry.in_catalogue ? "yes" : "no", entry.factory != nullptr ? "yes" : "no", pga, periods});
+    write_list_row(csv, {facts.type_name, std::string(facts.display_name), facts.region, facts.tectonic_regime,
+                         facts.distance_measure, facts.limits, entry.in_catalogue,
+                         entry.factory != nullptr ? entry.factory() : nullptr});
+  }
+  const std::vector<GmpeCatalogueEntry> catalogue = get_gmpe_catalogue();
+  for (auto entry = catalogue.begin() + BUILTIN_GMPE_COUNT; entry != catalogue.end(); ++entry) {
+    const GmpePtr model = get_gmpe(entry->name());
+    write_list_row(csv, {entry->name(), model->name(), entry->region(), entry->tectonic_regime(),
+                         model->capabilities().distance_measure(), get_gmpe_limits(entry->name()), true, model});
   }
   return csv.text();
 }
