@@ -35,8 +35,8 @@ class CoefficientRows {
   }
 
   // The row of an SA period: the key within 1e-12 s of the period. A period without a row is
-  // refused by `require_sa` of capabilities built from this table, with its message. Keys are far
-  // more than 2e-12 s apart, so a binary search finds the only candidate; nothing is allocated.
+  // refused by `require_sa` of capabilities built from this table, with its message. Keys are more
+  // than 2e-12 s apart, so a binary search finds the only candidate; nothing is allocated.
   const Row& sa_row(double period_s, const GmpeCapabilities& capabilities) const {
     constexpr double tolerance_s = 1e-12;
     const auto row = std::lower_bound(rows_.begin(), rows_.end(), period_s - tolerance_s,
@@ -50,8 +50,8 @@ class CoefficientRows {
   std::span<const Row> rows_;
 };
 
-// The table itself, held as `constexpr` data in the model's source. A key that is negative, not
-// finite or not above the one before stops the build.
+// The table itself, held as `constexpr` data in the model's source. A key that is negative, NaN or
+// not above the one before (by more than 2e-12 s) stops the build.
 template <typename Row, std::size_t N>
 class CoefficientTable {
  public:
@@ -60,7 +60,8 @@ class CoefficientTable {
     // A throw during constant evaluation is a compile error.
     if (!(rows_[0].period_s >= 0.0)) throw std::logic_error("coefficient keys must be periods of zero or more");
     for (std::size_t i = 1; i < N; ++i) {
-      if (!(rows_[i - 1].period_s < rows_[i].period_s)) throw std::logic_error("coefficient keys must ascend");
+      // Keys more than twice the matching tolerance apart: a period matches at most one row.
+      if (!(rows_[i - 1].period_s + 2e-12 < rows_[i].period_s)) throw std::logic_error("coefficient keys must ascend");
     }
   }
 
