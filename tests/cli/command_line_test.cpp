@@ -1,7 +1,4 @@
-#include <fcntl.h>
-#include <spawn.h>
 #include <gmock/gmock.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <csignal>
@@ -12,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/run_program.hpp"
 #include "support/temp_folder.hpp"
 #include "velmora/gmpe/catalogue.hpp"
 
@@ -30,45 +28,15 @@ const std::string USAGE =
     "AbrahamsonEtAl2015SSlab,AbrahamsonEtAl2018SSlab,ToroEtAl2002,AtkinsonBoore2006,Campbell2003,TusaLanger2016}"
     " --levels LEVELS [--result-name RESULT_NAME] [--threads THREADS] project_file output_directory\n";
 
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
+using Outcome = test::ProgramOutcome;
 
-// Runs the program with a fixed argument vector (no shell), its output captured in files.
 class CommandLineTest : public test::TempFolderTest {
  protected:
   // `interrupt`, when given, is sent to the program after `interrupt_after`.
   Outcome run(const std::vector<std::string>& arguments, int interrupt = 0,
               std::chrono::milliseconds interrupt_after = std::chrono::milliseconds(0)) {
-    const fs::path out_file = folder_ / "stdout.txt";
-    const fs::path err_file = folder_ / "stderr.txt";
-    std::vector<std::string> texts{VELMORA_EXECUTABLE};
-    texts.insert(texts.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& text : texts) argv.push_back(text.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    EXPECT_EQ(spawned, 0);
-    if (interrupt != 0) {
-      std::this_thread::sleep_for(interrupt_after);
-      kill(child, interrupt);
-    }
-    int wait_status = 0;
-    waitpid(child, &wait_status, 0);
-    EXPECT_TRUE(WIFEXITED(wait_status));
-    Outcome outcome{WEXITSTATUS(wait_status), read(out_file), read(err_file)};
-    fs::remove(out_file);
-    fs::remove(err_file);
-    return outcome;
+    return test::run_program(VELMORA_EXECUTABLE, arguments, folder_,
+                             {.interrupt = interrupt, .interrupt_after = interrupt_after});
   }
 
   std::string output(const std::string& name) const { return (folder_ / name).string(); }

@@ -14,7 +14,6 @@
 #include "velmora/gmpe/builtin_limits.hpp"
 #include "velmora/gmpe/catalogue.hpp"
 #include "velmora/gmpe/national/akkar_cagnan_2010.hpp"
-#include "velmora/gmpe/national/national_gmpe.hpp"
 
 namespace velmora {
 namespace {
@@ -47,68 +46,74 @@ const std::vector<ExpectedRow> SAMPLE_ROWS{
 };
 
 TEST(BuiltinCatalogue, TablesHaveTheirRowsInCatalogueOrder) {
-  const auto rows = builtin_catalogue_rows();
-  const auto limits = builtin_gmpe_limit_rows();
+  const auto rows = builtin_catalogue_models();
   const std::vector<GmpeCatalogueEntry>& entries = get_builtin_gmpe_catalogue();
   ASSERT_EQ(rows.size(), 22U);
   ASSERT_EQ(entries.size(), 22U);
-  ASSERT_EQ(limits.size(), 23U);
   EXPECT_EQ(INTERNATIONAL_MAJOR_GMPE_NAMES.size(), 19U);
 
   std::set<std::string_view> names;
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    SCOPED_TRACE(rows[i].name);
-    names.insert(rows[i].name);
-    EXPECT_EQ(rows[i].name, i < 3 ? TURKIYE_BUILTIN_GMPE_NAMES[i] : INTERNATIONAL_MAJOR_GMPE_NAMES[i - 3]);
-    EXPECT_EQ(rows[i].region, i < 3 ? "Turkiye" : "International");
-    EXPECT_THAT(rows[i].tectonic_regime, ::testing::AnyOf("Active Shallow Crust", "Subduction Interface",
-                                                          "Subduction Intraslab", "Stable Continental",
-                                                          "Volcanic Crust"));
-    EXPECT_EQ(limits[i].type_name, rows[i].name);
-    EXPECT_LT(limits[i].limits.distance_km.lower, limits[i].limits.distance_km.upper);
-    EXPECT_LT(limits[i].limits.magnitude.lower, limits[i].limits.magnitude.upper);
-    EXPECT_EQ(entries[i], GmpeCatalogueEntry(std::string(rows[i].name), std::string(rows[i].region),
-                                             std::string(rows[i].tectonic_regime), entries[i].gmpe_type()));
-    EXPECT_EQ(entries[i].gmpe_type().type_name(), rows[i].name);
+    const ModelFacts& facts = rows[i].facts;
+    SCOPED_TRACE(facts.type_name);
+    names.insert(facts.type_name);
+    EXPECT_EQ(facts.type_name, i < 3 ? TURKIYE_BUILTIN_GMPE_NAMES[i] : INTERNATIONAL_MAJOR_GMPE_NAMES[i - 3]);
+    EXPECT_EQ(facts.region, i < 3 ? "Turkiye" : "International");
+    EXPECT_THAT(facts.tectonic_regime, ::testing::AnyOf("Active Shallow Crust", "Subduction Interface",
+                                                        "Subduction Intraslab", "Stable Continental",
+                                                        "Volcanic Crust"));
+    ASSERT_TRUE(facts.limits.has_value());
+    EXPECT_LT(facts.limits->distance_km.lower, facts.limits->distance_km.upper);
+    EXPECT_LT(facts.limits->magnitude.lower, facts.limits->magnitude.upper);
+    EXPECT_EQ(entries[i], GmpeCatalogueEntry(std::string(facts.type_name), std::string(facts.region),
+                                             std::string(facts.tectonic_regime), entries[i].gmpe_type()));
+    EXPECT_EQ(entries[i].gmpe_type().type_name(), facts.type_name);
   }
   EXPECT_EQ(names.size(), 22U);
-  EXPECT_EQ(limits.back().type_name, "Idriss2014");
-  EXPECT_EQ(bounds(limits.back().limits.distance_km), Bounds(0.0, 150.0));
-  EXPECT_EQ(bounds(limits.back().limits.magnitude), Bounds(5.0, 8.5));
+  // Of the library models outside the catalogue, only Idriss2014 has limits.
+  std::vector<std::string_view> limited;
+  for (const GmpeModelEntry& model : gmpe_models()) {
+    if (model.facts.limits) limited.push_back(model.facts.type_name);
+  }
+  ASSERT_EQ(limited.size(), 23U);
+  EXPECT_EQ(limited.back(), "Idriss2014");
+  EXPECT_EQ(bounds(*builtin_gmpe_distance_limits("Idriss2014")), Bounds(0.0, 150.0));
+  EXPECT_EQ(bounds(*builtin_gmpe_magnitude_limits("Idriss2014")), Bounds(5.0, 8.5));
 }
 
 TEST(BuiltinCatalogue, SampleRowsHoldThePublishedValues) {
   for (const ExpectedRow& expected : SAMPLE_ROWS) {
     SCOPED_TRACE(expected.name);
-    const auto rows = builtin_catalogue_rows();
-    const auto row = std::ranges::find(rows, expected.name, &BuiltinCatalogueRow::name);
-    ASSERT_NE(row, rows.end());
-    EXPECT_EQ(row->display_name, expected.display_name);
-    EXPECT_EQ(row->region, expected.region);
-    EXPECT_EQ(row->tectonic_regime, expected.tectonic_regime);
-    EXPECT_EQ(row->distance_measure, expected.distance_measure);
-    const BuiltinGmpeLimitRow* limits = find_builtin_gmpe_limits(expected.name);
-    ASSERT_NE(limits, nullptr);
-    EXPECT_EQ(bounds(limits->limits.distance_km), expected.distance_km);
-    EXPECT_EQ(bounds(limits->limits.magnitude), expected.magnitude);
+    const GmpeModelEntry* row = find_gmpe_model(expected.name);
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->in_catalogue);
+    EXPECT_EQ(row->facts.display_name, expected.display_name);
+    EXPECT_EQ(row->facts.region, expected.region);
+    EXPECT_EQ(row->facts.tectonic_regime, expected.tectonic_regime);
+    EXPECT_EQ(row->facts.distance_measure, expected.distance_measure);
+    const std::optional<GmpeLimits> limits = builtin_gmpe_limits(expected.name);
+    ASSERT_TRUE(limits.has_value());
+    EXPECT_EQ(bounds(limits->distance_km), expected.distance_km);
+    EXPECT_EQ(bounds(limits->magnitude), expected.magnitude);
   }
 }
 
 // A model this build holds must agree with its row (the limits are in its declared measure); any
 // other row refuses to make a model, naming it.
 TEST(BuiltinCatalogue, EveryRowMakesItsModelOrSaysItIsNotInThisBuild) {
-  for (const BuiltinCatalogueRow& row : builtin_catalogue_rows()) {
-    SCOPED_TRACE(row.name);
-    const GmpeCatalogueEntry* entry = find_builtin_gmpe_entry(row.name);
+  for (const GmpeModelEntry& row : builtin_catalogue_models()) {
+    const ModelFacts& facts = row.facts;
+    SCOPED_TRACE(facts.type_name);
+    const GmpeCatalogueEntry* entry = find_builtin_gmpe_entry(facts.type_name);
     ASSERT_NE(entry, nullptr);
     if (entry->gmpe_type().has_default_model()) {
-      const GmpePtr model = get_builtin_gmpe(row.name);
-      EXPECT_EQ(model->type_name(), row.name);
-      EXPECT_EQ(model->name(), row.display_name);
-      EXPECT_EQ(model->capabilities().distance_measure(), row.distance_measure);
+      const GmpePtr model = get_builtin_gmpe(facts.type_name);
+      EXPECT_EQ(model->type_name(), facts.type_name);
+      EXPECT_EQ(model->name(), facts.display_name);
+      EXPECT_EQ(model->capabilities().distance_measure(), facts.distance_measure);
     } else {
-      const std::string message = "GMPE is not available in this build: \"" + std::string(row.name) + "\".";
-      EXPECT_THAT([&] { get_builtin_gmpe(row.name); }, test::throws_error<LookupError>(message));
+      const std::string message = "GMPE is not available in this build: \"" + std::string(facts.type_name) + "\".";
+      EXPECT_THAT([&] { get_builtin_gmpe(facts.type_name); }, test::throws_error<LookupError>(message));
       EXPECT_THAT([&] { entry->gmpe_type().make_default(); }, test::throws_error<LookupError>(message));
     }
   }
@@ -145,12 +150,13 @@ TEST(BuiltinCatalogue, UnknownNamesRaiseTheLookupErrorWithTheTrimmedName) {
 }
 
 // The engine reads the same rows; a type name without a row (or not matching exactly) has no limits.
-TEST(BuiltinLimits, EngineLookupIsAViewOverTheLimitRows) {
-  for (const BuiltinGmpeLimitRow& row : builtin_gmpe_limit_rows()) {
-    SCOPED_TRACE(row.type_name);
-    ASSERT_TRUE(builtin_gmpe_distance_limits(row.type_name).has_value());
-    EXPECT_EQ(bounds(*builtin_gmpe_distance_limits(row.type_name)), bounds(row.limits.distance_km));
-    EXPECT_EQ(bounds(*builtin_gmpe_magnitude_limits(row.type_name)), bounds(row.limits.magnitude));
+TEST(BuiltinLimits, EngineLookupIsAViewOverTheModelList) {
+  for (const GmpeModelEntry& row : gmpe_models()) {
+    SCOPED_TRACE(row.facts.type_name);
+    ASSERT_EQ(builtin_gmpe_distance_limits(row.facts.type_name).has_value(), row.facts.limits.has_value());
+    if (!row.facts.limits) continue;
+    EXPECT_EQ(bounds(*builtin_gmpe_distance_limits(row.facts.type_name)), bounds(row.facts.limits->distance_km));
+    EXPECT_EQ(bounds(*builtin_gmpe_magnitude_limits(row.facts.type_name)), bounds(row.facts.limits->magnitude));
   }
   EXPECT_EQ(bounds(*builtin_gmpe_magnitude_limits("AkkarCagnan2010")), Bounds(5.0, 7.6));
   EXPECT_EQ(bounds(*builtin_gmpe_distance_limits("AkkarCagnan2010")), Bounds(0.0, 200.0));
@@ -158,7 +164,7 @@ TEST(BuiltinLimits, EngineLookupIsAViewOverTheLimitRows) {
        {"BooreAtkinson2008", "KothaEtAl2020", "akkarcagnan2010", " AkkarCagnan2010", ""}) {
     EXPECT_FALSE(builtin_gmpe_distance_limits(name).has_value()) << name;
     EXPECT_FALSE(builtin_gmpe_magnitude_limits(name).has_value()) << name;
-    EXPECT_EQ(find_builtin_gmpe_limits(name), nullptr) << name;
+    EXPECT_FALSE(builtin_gmpe_limits(name).has_value()) << name;
   }
 }
 

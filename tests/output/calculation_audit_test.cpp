@@ -227,13 +227,13 @@ TEST_F(CalculationAudit, DrawsAnAllAreaProjectThatARendererDraws) {
   EXPECT_EQ(svg.find("url(#source-clip-2)"), std::string::npos);
 
   const fs::path png = folder_ / "area.png";
-  const test::ProgramRun render = test::run_program(
-      VELMORA_RSVG_CONVERT, {"--format", "png", "--output", png.string(), receipt.geometry_path->string()});
-  ASSERT_EQ(render.exit_status, 0) << render.output;
-  const test::ProgramRun summary =
-      test::run_program(VELMORA_PYTHON3, {VELMORA_OUTPUT_TEST_DATA "/png_summary.py", png.string()});
-  ASSERT_EQ(summary.exit_status, 0) << summary.output;
-  const Json image = parse_json_strict(summary.output);
+  const test::ProgramOutcome render = test::run_program(
+      VELMORA_RSVG_CONVERT, {"--format", "png", "--output", png.string(), receipt.geometry_path->string()}, folder_);
+  ASSERT_EQ(render.status, 0) << render.err;
+  const test::ProgramOutcome summary =
+      test::run_program(VELMORA_PYTHON3, {VELMORA_OUTPUT_TEST_DATA "/png_summary.py", png.string()}, folder_);
+  ASSERT_EQ(summary.status, 0) << summary.err;
+  const Json image = parse_json_strict(summary.out);
   EXPECT_EQ(image["width"], 900);
   EXPECT_EQ(image["height"], 650);
   EXPECT_GT(image["non_white_pixels"].get<int>(), 10000);

@@ -49,10 +49,11 @@ inline std::vector<ZipMember> zip_members(const std::string& bytes) {
 // What openpyxl reads from the workbook at `path` (see data/read_xlsx.py); a workbook it refuses
 // fails the test.
 inline Json openpyxl_view(const std::filesystem::path& path) {
-  const ProgramRun run = run_program(VELMORA_PYTHON3, {VELMORA_OUTPUT_TEST_DATA "/read_xlsx.py", path.string()});
-  EXPECT_EQ(run.exit_status, 0) << run.output;
-  if (run.exit_status != 0) return Json::object();
-  return parse_json_strict(run.output);
+  const ProgramOutcome run =
+      run_program(VELMORA_PYTHON3, {VELMORA_OUTPUT_TEST_DATA "/read_xlsx.py", path.string()}, path.parent_path());
+  EXPECT_EQ(run.status, 0) << run.err;
+  if (run.status != 0) return Json::object();
+  return parse_json_strict(run.out);
 }
 
 }  // namespace velmora::test

@@ -1,11 +1,16 @@
 #pragma once
 
+#include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <stdexcept>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -13,51 +18,56 @@ extern char** environ;
 
 namespace velmora::test {
 
-struct ProgramRun {
-  int exit_status = -1;  // -1 when the program did not exit normally
-  std::string output;    // standard output and standard error together
+struct ProgramOutcome {
+  int status;
+  std::string out;
+  std::string err;
 };
 
-// Runs `program` (an absolute path fixed when the build was configured) with `arguments`, each
-// passed to it as one argument: no shell sees them. Returns its exit status and merged output.
-inline ProgramRun run_program(const std::string& program, const std::vector<std::string>& arguments) {
-  int pipe_ends[2];
-  if (::pipe(pipe_ends) != 0) throw std::runtime_error("cannot create a pipe");
+struct RunOptions {
+  // Standard input is read from this file when one is given.
+  std::filesystem::path in_file;
+  // When not 0, this signal is sent to the program `interrupt_after` its start.
+  int interrupt = 0;
+  std::chrono::milliseconds interrupt_after{0};
+};
+
+// Runs a program with a fixed argument vector (no shell), its output captured in files of `folder`
+// (removed afterwards).
+inline ProgramOutcome run_program(const std::string& program, const std::vector<std::string>& arguments,
+                                  const std::filesystem::path& folder, const RunOptions& options = {}) {
+  const std::filesystem::path out_file = folder / "stdout.txt";
+  const std::filesystem::path err_file = folder / "stderr.txt";
+  std::vector<std::string> texts{program};
+  texts.insert(texts.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& text : texts) argv.push_back(text.data());
+  argv.push_back(nullptr);
+
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addclose(&actions, pipe_ends[0]);
-  posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], STDERR_FILENO);
-  posix_spawn_file_actions_addclose(&actions, pipe_ends[1]);
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
+  if (!options.in_file.empty()) posix_spawn_file_actions_addopen(&actions, 0, options.in_file.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   pid_t child = 0;
-  const int spawned = ::posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+  const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  ::close(pipe_ends[1]);
-  ProgramRun run;
-  if (spawned != 0) {
-    ::close(pipe_ends[0]);
-    run.output = "cannot start " + program;
-    return run;
+  EXPECT_EQ(spawned, 0);
+  if (options.interrupt != 0) {
+    std::this_thread::sleep_for(options.interrupt_after);
+    kill(child, options.interrupt);
   }
-  char buffer[4096];
-  for (;;) {
-    const ssize_t got = ::read(pipe_ends[0], buffer, sizeof buffer);
-    if (got > 0) {
-      run.output.append(buffer, static_cast<std::size_t>(got));
-    } else if (got == 0 || errno != EINTR) {
-      break;
-    }
-  }
-  ::close(pipe_ends[0]);
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (WIFEXITED(status)) run.exit_status = WEXITSTATUS(status);
-  return run;
+  int wait_status = 0;
+  waitpid(child, &wait_status, 0);
+  EXPECT_TRUE(WIFEXITED(wait_status));
+  const auto read = [](const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  ProgramOutcome outcome{WEXITSTATUS(wait_status), read(out_file), read(err_file)};
+  std::filesystem::remove(out_file);
+  std::filesystem::remove(err_file);
+  return outcome;
 }
 
 }  // namespace velmora::test

@@ -2,7 +2,6 @@
 
 #include <CLI/CLI.hpp>
 
-#include <array>
 #include <charconv>
 #include <exception>
 #include <filesystem>
@@ -12,10 +11,12 @@
 #include <vector>
 
 #include "velmora/cli/project_runner.hpp"
+#include "velmora/core/error_report.hpp"
 #include "velmora/core/errors.hpp"
 #include "velmora/core/hazard/thread_limit.hpp"
 #include "velmora/core/text.hpp"
 #include "velmora/gmpe/catalogue.hpp"
+#include "velmora/gmpe/model_list.hpp"
 
 namespace velmora {
 namespace {
@@ -24,23 +25,11 @@ constexpr std::string_view PROGRAM = "velmora";
 constexpr std::string_view DESCRIPTION = "Run a Velmora project JSON file.";
 constexpr std::string_view LEVELS_HELP = "Comma-separated intensity levels in g, e.g. 0.05,0.1,0.2,0.4";
 
-// The national models are chosen by these aliases only; their catalogue names are not choices.
-struct ModelAlias {
-  std::string_view alias;
-  std::string_view catalogue_name;
-};
-constexpr std::array<ModelAlias, 4> MODEL_ALIASES{{
-    {"kayabali-beyaz-2011-revised", "KayabaliBeyaz2011Revised"},
-    {"kayabali-beyaz-2011", "KayabaliBeyaz2011Revised"},
-    {"gulkan-kalkan-2002", "GulkanKalkan2002"},
-    {"akkar-cagnan-2010", "AkkarCagnan2010"},
-}};
-
-// The --gmpe choices in the order usage texts list them.
+// The --gmpe choices in the order usage texts list them: the national models by their aliases only
+// (their catalogue names are no choices), the other catalogue models by their type names.
 std::vector<std::string> model_choices() {
   std::vector<std::string> choices;
-  for (const ModelAlias& alias : MODEL_ALIASES) choices.emplace_back(alias.alias);
-  for (std::string_view name : INTERNATIONAL_MAJOR_GMPE_NAMES) choices.emplace_back(name);
+  for (const CommandLineModelChoice& choice : command_line_model_choices()) choices.emplace_back(choice.choice);
   return choices;
 }
 
@@ -119,13 +108,12 @@ void define_arguments(CLI::App& app, Arguments& arguments, const std::vector<std
       ->check(thread_count);
 }
 
+// The choice has passed the parser's exact match.
 GmpePtr resolve_model(std::string_view choice) {
-  const std::string_view trimmed = trim(choice);
-  const std::string lowered = ascii_lower(trimmed);
-  for (const ModelAlias& alias : MODEL_ALIASES) {
-    if (lowered == alias.alias) return get_builtin_gmpe(alias.catalogue_name);
+  for (const CommandLineModelChoice& model : command_line_model_choices()) {
+    if (model.choice == choice) return get_builtin_gmpe(model.type_name);
   }
-  return get_builtin_gmpe(trimmed);
+  return get_builtin_gmpe(choice);
 }
 
 // The comma-separated levels; blank items are skipped.
@@ -144,26 +132,6 @@ std::vector<double> parse_levels(std::string_view text) {
   }
   if (levels.empty()) throw ValidationError("At least one intensity level is required.");
   return levels;
-}
-
-// The most specific kind of error the user can act on.
-std::string_view error_kind(const std::exception& error) {
-  if (dynamic_cast<const UnsupportedIntensityMeasureError*>(&error)) return "UnsupportedIntensityMeasureError";
-  if (dynamic_cast<const ValidationError*>(&error)) return "ValidationError";
-  if (dynamic_cast<const LookupError*>(&error)) return "LookupError";
-  if (dynamic_cast<const std::filesystem::filesystem_error*>(&error)) return "FileSystemError";
-  return "Error";
-}
-
-// One line per error, the cause (if any) after the error it explains: a project file error such
-// as "Project data contains invalid field values." is only actionable with its cause.
-void report_error(const std::exception& error, std::ostream& err, bool is_cause = false) {
-  err << (is_cause ? "Caused by " : "") << error_kind(error) << ": " << error.what() << '\n';
-  try {
-    std::rethrow_if_nested(error);
-  } catch (const std::exception& cause) {
-    report_error(cause, err, true);
-  }
 }
 
 }  // namespace

@@ -1,22 +1,23 @@
 #include "velmora/gmpe/builtin_limits.hpp"
 
-#include "velmora/gmpe/catalogue.hpp"
+#include "velmora/gmpe/model_list.hpp"
 
 namespace velmora {
 
-// A view over the catalogue's limit rows, so that the engine and the catalogue read one table.
-// Type names match exactly and case-sensitively: they are identifiers, never user text.
+std::optional<GmpeLimits> builtin_gmpe_limits(std::string_view type_name) {
+  const GmpeModelEntry* model = find_gmpe_model(type_name);
+  if (model == nullptr) return std::nullopt;
+  return model->facts.limits;
+}
 
 std::optional<LimitRange> builtin_gmpe_magnitude_limits(std::string_view type_name) {
-  const BuiltinGmpeLimitRow* row = find_builtin_gmpe_limits(type_name);
-  if (row == nullptr) return std::nullopt;
-  return row->limits.magnitude;
+  if (const auto limits = builtin_gmpe_limits(type_name)) return limits->magnitude;
+  return std::nullopt;
 }
 
 std::optional<LimitRange> builtin_gmpe_distance_limits(std::string_view type_name) {
-  const BuiltinGmpeLimitRow* row = find_builtin_gmpe_limits(type_name);
-  if (row == nullptr) return std::nullopt;
-  return row->limits.distance_km;
+  if (const auto limits = builtin_gmpe_limits(type_name)) return limits->distance_km;
+  return std::nullopt;
 }
 
 }  // namespace velmora

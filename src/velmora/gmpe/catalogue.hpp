@@ -1,7 +1,7 @@
 #pragma once
 
-// The fixed list of built-in models users pick by name, and the applicability limits the hazard
-// engine applies to them. Everything here is immutable and safe from any thread.
+// The fixed list of built-in models users pick by name, read from the model list. Everything here
+// is immutable and safe from any thread.
 
 #include <array>
 #include <span>
@@ -9,14 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "velmora/core/geometry/distance_measures.hpp"
-#include "velmora/gmpe/builtin_limits.hpp"
 #include "velmora/gmpe/logic_tree.hpp"
+#include "velmora/gmpe/model_list.hpp"
 
 namespace velmora {
-
-// Makes a new model with default settings.
-using GmpeFactory = GmpePtr (*)();
 
 // The kind of model a catalogue entry stands for: its type name and, when this build can make one,
 // the factory of a default model.
@@ -61,8 +57,8 @@ class GmpeCatalogueEntry {
 
 inline constexpr std::size_t BUILTIN_GMPE_COUNT = 22;
 
-// Type names of the international built-in models, in catalogue order; they follow the three
-// national models.
+// Type names of the international built-in models, in catalogue order; they follow the national
+// models.
 inline constexpr std::array<std::string_view, 19> INTERNATIONAL_MAJOR_GMPE_NAMES{
     "BooreEtAl2014",
     "AbrahamsonEtAl2014",
@@ -85,35 +81,13 @@ inline constexpr std::array<std::string_view, 19> INTERNATIONAL_MAJOR_GMPE_NAMES
     "TusaLanger2016",
 };
 
-// What the catalogue records of a built-in model, with the display name and distance measure the
-// model itself declares.
-struct BuiltinCatalogueRow {
-  std::string_view name;
-  std::string_view display_name;
-  std::string_view region;
-  std::string_view tectonic_regime;
-  DistanceMeasureType distance_measure;
-};
+// Type names of the national models, in catalogue order; they lead the catalogue.
+inline constexpr std::array<std::string_view, 3> TURKIYE_BUILTIN_GMPE_NAMES{
+    "KayabaliBeyaz2011Revised", "GulkanKalkan2002", "AkkarCagnan2010"};
 
-// Applicability limits: distance in km, in the model's declared measure, and moment magnitude.
-struct GmpeLimits {
-  LimitRange distance_km;
-  LimitRange magnitude;
-};
-
-// A row of the built-in distance and magnitude limit tables, which share their keys.
-struct BuiltinGmpeLimitRow {
-  std::string_view type_name;
-  GmpeLimits limits;
-};
-
-// The 22 catalogue rows: the national models, then INTERNATIONAL_MAJOR_GMPE_NAMES, in order.
-std::span<const BuiltinCatalogueRow> builtin_catalogue_rows() noexcept;
-// The limit rows: one per catalogue row in the same order, then the library models outside the
-// catalogue that have limits (Idriss2014). Other library models have no row and no limits.
-std::span<const BuiltinGmpeLimitRow> builtin_gmpe_limit_rows() noexcept;
-// The limit row of exactly this type name, else null.
-const BuiltinGmpeLimitRow* find_builtin_gmpe_limits(std::string_view type_name) noexcept;
+// The catalogue's models in catalogue order, with their facts: the first BUILTIN_GMPE_COUNT entries
+// of the model list.
+std::span<const GmpeModelEntry> builtin_catalogue_models() noexcept;
 
 // The 22 built-in entries in catalogue order.
 const std::vector<GmpeCatalogueEntry>& get_builtin_gmpe_catalogue();

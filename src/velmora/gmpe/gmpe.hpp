@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -50,5 +51,8 @@ class SaGmpe : public PgaGmpe {
   virtual LognormalGroundMotion sa(const GmpeInput& inputs, double period_s) const = 0;
   const SaGmpe* as_sa() const noexcept final { return this; }
 };
+
+// Models are shared, never copied: they are immutable.
+using GmpePtr = std::shared_ptr<const PgaGmpe>;
 
 }  // namespace velmora

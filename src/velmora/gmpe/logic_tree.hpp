@@ -11,8 +11,6 @@
 
 namespace velmora {
 
-using GmpePtr = std::shared_ptr<const PgaGmpe>;
-
 // One weighted model of a logic tree.
 class GmpeLogicTreeBranch {
  public:

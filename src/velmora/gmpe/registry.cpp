@@ -6,6 +6,7 @@
 #include "velmora/core/errors.hpp"
 #include "velmora/core/json_values.hpp"
 #include "velmora/core/text.hpp"
+#include "velmora/gmpe/builtin_limits.hpp"
 
 namespace velmora {
 namespace {
@@ -88,7 +89,7 @@ GmpeLimits get_gmpe_limits(std::string_view name) {
               .magnitude = {model->min_magnitude(), model->max_magnitude()}};
     }
   }
-  if (const BuiltinGmpeLimitRow* row = find_builtin_gmpe_limits(name)) return row->limits;
+  if (const std::optional<GmpeLimits> limits = builtin_gmpe_limits(name)) return *limits;
   throw LookupError("No applicability limits are known for GMPE \"" + std::string(name) + "\".");
 }
 

@@ -6,7 +6,7 @@
 
 #include <span>
 
-#include "velmora/gmpe/national/national_gmpe.hpp"
+#include "velmora/gmpe/faulting_style.hpp"
 
 namespace velmora {
 

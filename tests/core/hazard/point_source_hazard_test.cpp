@@ -4,10 +4,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <numbers>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gmpe/test_models.hpp"
@@ -19,6 +21,7 @@
 #include "velmora/core/hazard/event_preparation.hpp"
 #include "velmora/core/hazard/exceedance.hpp"
 #include "velmora/core/sources/point_source.hpp"
+#include "velmora/gmpe/model_list.hpp"
 #include "velmora/gmpe/national/akkar_cagnan_2010.hpp"
 
 namespace velmora {
@@ -56,9 +59,15 @@ TestPgaGmpe model_of_type(std::string type_name, DistanceMeasureType measure = D
   return TestPgaGmpe(TestModelOptions{.type_name = std::move(type_name), .distance_measure = measure});
 }
 
-TEST(FiniteRuptureContext, NamesTheFourModelTypes) {
-  EXPECT_THAT(FINITE_RUPTURE_CONTEXT_GMPES, ::testing::ElementsAre("ChiouYoungs2014", "AbrahamsonEtAl2014",
-                                                                   "AbrahamsonSilva2008", "CampbellBozorgnia2014"));
+constexpr std::array<std::string_view, 4> FINITE_RUPTURE_CONTEXT_GMPES{"AbrahamsonEtAl2014", "CampbellBozorgnia2014",
+                                                                       "ChiouYoungs2014", "AbrahamsonSilva2008"};
+
+TEST(FiniteRuptureContext, TheModelListNamesTheFourModelTypes) {
+  std::vector<std::string_view> listed;
+  for (const GmpeModelEntry& model : gmpe_models()) {
+    if (model.facts.finite_rupture_context) listed.push_back(model.facts.type_name);
+  }
+  EXPECT_THAT(listed, ::testing::ElementsAreArray(FINITE_RUPTURE_CONTEXT_GMPES));
 }
 
 class FiniteRuptureModel : public ::testing::TestWithParam<std::string_view> {};

@@ -11,10 +11,11 @@
 #include <vector>
 
 #include "support/expect_error.hpp"
+#include "velmora/gmpe/catalogue.hpp"
+#include "velmora/gmpe/faulting_style.hpp"
 #include "velmora/gmpe/national/akkar_cagnan_2010.hpp"
 #include "velmora/gmpe/national/gulkan_kalkan_2002.hpp"
 #include "velmora/gmpe/national/kayabali_beyaz_2011.hpp"
-#include "velmora/gmpe/national/national_gmpe.hpp"
 
 namespace velmora {
 namespace {

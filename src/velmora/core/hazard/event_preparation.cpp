@@ -57,12 +57,6 @@ std::optional<LimitRange> gmpe_distance_limits(const PgaGmpe& model) {
   return builtin_gmpe_distance_limits(model.type_name());
 }
 
-bool needs_finite_rupture_context(const PgaGmpe& model) {
-  const std::string type_name = model.type_name();
-  return std::find(FINITE_RUPTURE_CONTEXT_GMPES.begin(), FINITE_RUPTURE_CONTEXT_GMPES.end(), type_name) !=
-         FINITE_RUPTURE_CONTEXT_GMPES.end();
-}
-
 EventContext adapt_event_context(const PgaGmpe& model, const EarthquakeEvent& event, const GeoPoint& site_point) {
   return adapt_event_context(needs_finite_rupture_context(model), event, site_point);
 }

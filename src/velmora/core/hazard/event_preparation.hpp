@@ -3,7 +3,6 @@
 // The steps the engine applies to every request and every event, shared by hazard curves,
 // deaggregation and the calculation audit so that all of them integrate exactly the same events.
 
-#include <array>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -21,6 +20,7 @@
 #include "velmora/core/sources/seismic_source.hpp"
 #include "velmora/gmpe/builtin_limits.hpp"
 #include "velmora/gmpe/gmpe.hpp"
+#include "velmora/gmpe/model_list.hpp"
 
 namespace velmora {
 
@@ -45,13 +45,6 @@ std::vector<double> validate_levels(std::span<const double> levels);
 std::optional<double> gmpe_minimum_magnitude(const PgaGmpe& model);
 // (minimum, maximum) distance in km: the model's own pair, else its built-in row, else none.
 std::optional<LimitRange> gmpe_distance_limits(const PgaGmpe& model);
-
-// Model types that read rupture geometry (Rrup, Rjb, Rx, Ry0, top depth, width) even for events
-// that have no finite rupture of their own.
-inline constexpr std::array<std::string_view, 4> FINITE_RUPTURE_CONTEXT_GMPES{
-    "ChiouYoungs2014", "AbrahamsonEtAl2014", "AbrahamsonSilva2008", "CampbellBozorgnia2014"};
-
-bool needs_finite_rupture_context(const PgaGmpe& model);
 
 // Rupture geometry of one event as the model sees it.
 struct EventContext {

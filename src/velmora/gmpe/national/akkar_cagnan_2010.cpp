@@ -1,19 +1,22 @@
+// Akkar, S. and Cagnan, Z. (2010). A local ground-motion predictive model for Turkey, and its
+// comparison with other regional and global ground-motion models. Bulletin of the Seismological
+// Society of America 100(6), 2978-2995. doi:10.1785/0120090367
+
 #include "velmora/gmpe/national/akkar_cagnan_2010.hpp"
 
 #include <array>
 #include <cmath>
+#include <memory>
+#include <string_view>
 #include <utility>
+
+#include "velmora/core/errors.hpp"
 
 namespace velmora {
 namespace {
 
-constexpr PublishedRanges RANGES{.distance_measure = DistanceMeasureType::JOYNER_BOORE,
-                                 .magnitude = {5.0, 7.6},
-                                 .distance_km = {0.0, 200.0},
-                                 .distance_label = "Joyner-Boore distance (km)"};
-
 // Rows exactly as published: period_s, a1 ... a9 (a7 in km), phi, tau (ln), blin, b1, b2.
-constexpr std::array<AkkarCagnanCoefficients, 15> COEFFICIENTS{{
+constexpr CoefficientTable COEFFICIENTS{std::array<AkkarCagnanCoefficients, 15>{{
     {0.0, 8.92418, -0.513, -0.695, -0.18555, -1.25594, 0.18105, 7.33617, -0.02125, 0.01851, 0.6527, 0.5163, -0.36, -0.64, -0.14},
     {0.03, 8.85984, -0.513, -0.695, -0.17123, -1.25132, 0.18421, 7.46968, -0.0134, 0.03512, 0.6484, 0.5148, -0.33, -0.62, -0.11},
     {0.05, 9.05262, -0.513, -0.695, -0.15516, -1.28796, 0.1984, 7.26552, 0.02076, 0.01484, 0.6622, 0.5049, -0.29, -0.64, -0.11},
@@ -29,7 +32,7 @@ constexpr std::array<AkkarCagnanCoefficients, 15> COEFFICIENTS{{
     {1.0, 7.61737, -0.513, -0.695, -0.35366, -0.7584, 0.09623, 4.1259, -0.01936, 0.19729, 0.6485, 0.6407, -0.7, -0.44, 0.0},
     {1.5, 7.20427, -0.513, -0.695, -0.39858, -0.70134, 0.11219, 3.46535, -0.02618, 0.21977, 0.63, 0.6751, -0.72, -0.4, 0.0},
     {2.0, 6.70845, -0.513, -0.695, -0.39528, -0.70766, 0.12032, 3.8822, -0.03215, 0.20584, 0.6243, 0.6574, -0.73, -0.38, 0.0},
-}};
+}}};
 
 constexpr double CM_S2_PER_G = 980.665;
 constexpr double MAGNITUDE_HINGE = 6.5;  // c1: a2 scales magnitudes up to it, a3 above
@@ -86,28 +89,23 @@ double site_term(double vs30_m_s, double pga4nl_g, const AkkarCagnanCoefficients
 }  // namespace
 
 AkkarCagnan2010::AkkarCagnan2010(const FaultingStyleValue& faulting_style, std::string name)
-    : faulting_style_(to_faulting_style(faulting_style)), name_(std::move(name)) {}
+    : TabulatedGmpe(std::move(name)), faulting_style_(to_faulting_style(faulting_style)) {}
+
+GmpePtr AkkarCagnan2010::from_options(const Json& options) {
+  constexpr std::array<std::string_view, 1> NAMES{"faulting_style"};
+  check_option_names(options, NAMES, FACTS.type_name);
+  const auto style = options.find("faulting_style");
+  if (style == options.end() || style->is_null()) return std::make_shared<const AkkarCagnan2010>();
+  if (!style->is_string()) throw ValidationError("Unsupported faulting style.");
+  return std::make_shared<const AkkarCagnan2010>(style->get<std::string>());
+}
 
 std::span<const AkkarCagnanCoefficients> AkkarCagnan2010::coefficient_table() noexcept { return COEFFICIENTS; }
 
-const GmpeCapabilities& AkkarCagnan2010::capabilities() const {
-  static const GmpeCapabilities capabilities(true, sa_ordinates(coefficient_table()), RANGES.distance_measure);
-  return capabilities;
-}
-
-LognormalGroundMotion AkkarCagnan2010::pga(const GmpeInput& inputs) const {
-  return evaluate(inputs, COEFFICIENTS.front());
-}
-
-LognormalGroundMotion AkkarCagnan2010::sa(const GmpeInput& inputs, double period_s) const {
-  return evaluate(inputs, sa_row(coefficient_table(), capabilities(), period_s));
-}
-
 LognormalGroundMotion AkkarCagnan2010::evaluate(const GmpeInput& inputs, const AkkarCagnanCoefficients& row) const {
-  check_published_ranges(inputs, RANGES);
   const double magnitude = inputs.magnitude();
   const double rjb_km = inputs.distance_km();
-  const AkkarCagnanCoefficients& pga_row = COEFFICIENTS.front();
+  const AkkarCagnanCoefficients& pga_row = coefficient_table().front();
   const double rock_pga = rock_mean_ln_cm_s2(magnitude, rjb_km, faulting_style_, pga_row);
   const double rock = &row == &pga_row ? rock_pga : rock_mean_ln_cm_s2(magnitude, rjb_km, faulting_style_, row);
   const double pga4nl_g = std::exp(rock_pga) / CM_S2_PER_G;

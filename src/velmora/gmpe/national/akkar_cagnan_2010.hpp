@@ -3,8 +3,8 @@
 #include <span>
 #include <string>
 
-#include "velmora/gmpe/gmpe.hpp"
-#include "velmora/gmpe/national/national_gmpe.hpp"
+#include "velmora/gmpe/builtin_gmpe.hpp"
+#include "velmora/gmpe/faulting_style.hpp"
 
 namespace velmora {
 
@@ -33,27 +33,34 @@ struct AkkarCagnanCoefficients {
 // as within-event and between-event parts. The style is the model's own (a default instance treats
 // every event as strike-slip); the event's rake is never read. Valid for M 5.0-7.6 and Rjb
 // 0-200 km; inputs outside are refused.
-class AkkarCagnan2010 final : public SaGmpe {
+class AkkarCagnan2010 final : public TabulatedGmpe<AkkarCagnan2010, AkkarCagnanCoefficients> {
  public:
+  static constexpr ModelFacts FACTS{.type_name = "AkkarCagnan2010",
+                                    .display_name = "Akkar & Cagnan (2010)",
+                                    .region = TURKIYE,
+                                    .tectonic_regime = ACTIVE_SHALLOW_CRUST,
+                                    .distance_measure = DistanceMeasureType::JOYNER_BOORE,
+                                    .limits = GmpeLimits{.distance_km = {0.0, 200.0}, .magnitude = {5.0, 7.6}},
+                                    .message_subject = "This GMPE",
+                                    .range_distance_label = "Joyner-Boore distance (km)"};
+
   // A style outside the four, or an unknown text, raises ValidationError "Unsupported faulting style.".
   explicit AkkarCagnan2010(const FaultingStyleValue& faulting_style = FaultingStyle::STRIKE_SLIP,
-                           std::string name = "Akkar & Cagnan (2010)");
+                           std::string name = std::string(FACTS.display_name));
+
+  // A model from its options: {"faulting_style": "reverse"}; an absent or null style is strike-slip.
+  static GmpePtr from_options(const Json& options);
 
   FaultingStyle faulting_style() const noexcept { return faulting_style_; }
-  std::string name() const override { return name_; }
-  std::string type_name() const override { return "AkkarCagnan2010"; }
-  const GmpeCapabilities& capabilities() const override;
-  LognormalGroundMotion pga(const GmpeInput& inputs) const override;
-  LognormalGroundMotion sa(const GmpeInput& inputs, double period_s) const override;
 
   // The published table, PGA row first, then the SA periods ascending.
   static std::span<const AkkarCagnanCoefficients> coefficient_table() noexcept;
 
  private:
+  friend TabulatedGmpe;
   LognormalGroundMotion evaluate(const GmpeInput& inputs, const AkkarCagnanCoefficients& row) const;
 
   FaultingStyle faulting_style_;
-  std::string name_;
 };
 
 }  // namespace velmora

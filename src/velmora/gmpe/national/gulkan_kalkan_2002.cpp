@@ -1,21 +1,17 @@
+// Gulkan, P. and Kalkan, E. (2002). Attenuation modeling of recent earthquakes in Turkey. Journal
+// of Seismology 6(3), 397-409. doi:10.1023/A:1020087426440
+
 #include "velmora/gmpe/national/gulkan_kalkan_2002.hpp"
 
 #include <array>
 #include <cmath>
 #include <utility>
 
-#include "velmora/gmpe/national/national_gmpe.hpp"
-
 namespace velmora {
 namespace {
 
-constexpr PublishedRanges RANGES{.distance_measure = DistanceMeasureType::JOYNER_BOORE,
-                                 .magnitude = {5.0, 7.5},
-                                 .distance_km = {0.0, 150.0},
-                                 .distance_label = "Joyner-Boore distance (km)"};
-
 // Rows exactly as published: period_s, b1, b2, b3, b5, bV, VA (m/s), h (km), sigma (ln).
-constexpr std::array<GulkanKalkanCoefficients, 47> COEFFICIENTS{{
+constexpr CoefficientTable COEFFICIENTS{std::array<GulkanKalkanCoefficients, 47>{{
     {0.0, -0.682, 0.253, 0.036, -0.562, -0.297, 1381.0, 4.48, 0.562},
     {0.1, -0.139, 0.2, -0.003, -0.553, -0.167, 1063.0, 3.76, 0.621},
     {0.11, 0.031, 0.235, -0.007, -0.573, -0.181, 1413.0, 3.89, 0.618},
@@ -63,34 +59,20 @@ constexpr std::array<GulkanKalkanCoefficients, 47> COEFFICIENTS{{
     {1.8, -1.465, 0.995, -0.053, -0.581, -0.058, 1653.0, 9.35, 0.827},
     {1.9, -1.5, 0.999, -0.051, -0.592, -0.047, 1707.0, 9.49, 0.864},
     {2.0, -1.452, 1.02, -0.079, -0.612, -0.019, 1787.0, 9.78, 0.895},
-}};
+}}};
 
-LognormalGroundMotion evaluate(const GmpeInput& inputs, const GulkanKalkanCoefficients& row) {
-  check_published_ranges(inputs, RANGES);
+}  // namespace
+
+GulkanKalkan2002::GulkanKalkan2002(std::string name) : TabulatedGmpe(std::move(name)) {}
+
+std::span<const GulkanKalkanCoefficients> GulkanKalkan2002::coefficient_table() noexcept { return COEFFICIENTS; }
+
+LognormalGroundMotion GulkanKalkan2002::evaluate(const GmpeInput& inputs, const GulkanKalkanCoefficients& row) const {
   const double m = inputs.magnitude() - 6.0;
   const double r = std::sqrt(inputs.distance_km() * inputs.distance_km() + row.h_km * row.h_km);
   const double mean_ln_g =
       row.b1 + row.b2 * m + row.b3 * m * m + row.b5 * std::log(r) + row.b_v * std::log(inputs.vs30_m_s() / row.v_a_m_s);
   return {mean_ln_g, row.sigma_ln};
-}
-
-}  // namespace
-
-GulkanKalkan2002::GulkanKalkan2002(std::string name) : name_(std::move(name)) {}
-
-std::span<const GulkanKalkanCoefficients> GulkanKalkan2002::coefficient_table() noexcept { return COEFFICIENTS; }
-
-const GmpeCapabilities& GulkanKalkan2002::capabilities() const {
-  static const GmpeCapabilities capabilities(true, sa_ordinates(coefficient_table()), RANGES.distance_measure);
-  return capabilities;
-}
-
-LognormalGroundMotion GulkanKalkan2002::pga(const GmpeInput& inputs) const {
-  return evaluate(inputs, COEFFICIENTS.front());
-}
-
-LognormalGroundMotion GulkanKalkan2002::sa(const GmpeInput& inputs, double period_s) const {
-  return evaluate(inputs, sa_row(coefficient_table(), capabilities(), period_s));
 }
 
 }  // namespace velmora

@@ -3,7 +3,7 @@
 #include <span>
 #include <string>
 
-#include "velmora/gmpe/gmpe.hpp"
+#include "velmora/gmpe/builtin_gmpe.hpp"
 
 namespace velmora {
 
@@ -23,21 +23,25 @@ struct GulkanKalkanCoefficients {
 // Gulkan and Kalkan (2002): PGA and 5 %-damped SA at 46 periods from moment magnitude, Joyner-Boore
 // distance and Vs30, directly in ln g with a total sigma per period. Valid for M 5.0-7.5 and Rjb
 // 0-150 km; inputs outside are refused.
-class GulkanKalkan2002 final : public SaGmpe {
+class GulkanKalkan2002 final : public TabulatedGmpe<GulkanKalkan2002, GulkanKalkanCoefficients> {
  public:
-  explicit GulkanKalkan2002(std::string name = "Gulkan & Kalkan (2002)");
+  static constexpr ModelFacts FACTS{.type_name = "GulkanKalkan2002",
+                                    .display_name = "Gulkan & Kalkan (2002)",
+                                    .region = TURKIYE,
+                                    .tectonic_regime = ACTIVE_SHALLOW_CRUST,
+                                    .distance_measure = DistanceMeasureType::JOYNER_BOORE,
+                                    .limits = GmpeLimits{.distance_km = {0.0, 150.0}, .magnitude = {5.0, 7.5}},
+                                    .message_subject = "This GMPE",
+                                    .range_distance_label = "Joyner-Boore distance (km)"};
 
-  std::string name() const override { return name_; }
-  std::string type_name() const override { return "GulkanKalkan2002"; }
-  const GmpeCapabilities& capabilities() const override;
-  LognormalGroundMotion pga(const GmpeInput& inputs) const override;
-  LognormalGroundMotion sa(const GmpeInput& inputs, double period_s) const override;
+  explicit GulkanKalkan2002(std::string name = std::string(FACTS.display_name));
 
   // The published table, PGA row first, then the SA periods ascending.
   static std::span<const GulkanKalkanCoefficients> coefficient_table() noexcept;
 
  private:
-  std::string name_;
+  friend TabulatedGmpe;
+  LognormalGroundMotion evaluate(const GmpeInput& inputs, const GulkanKalkanCoefficients& row) const;
 };
 
 }  // namespace velmora

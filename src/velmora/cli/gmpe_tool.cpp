@@ -1,0 +1,451 @@
+#include "velmora/cli/gmpe_tool.hpp"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "velmora/core/csv.hpp"
+#include "velmora/core/error_report.hpp"
+#include "velmora/core/errors.hpp"
+#include "velmora/core/format.hpp"
+#include "velmora/core/text.hpp"
+#include "velmora/gmpe/model_list.hpp"
+#include "velmora/gmpe/registry.hpp"
+
+namespace velmora {
+namespace {
+
+constexpr std::string_view PROGRAM = "velmora-gmpe";
+
+// ---- Reading requests -------------------------------------------------------------------------
+
+std::string in_quotes(std::string_view key) { return "\"" + std::string(key) + "\""; }
+
+// The value of `key`, or null when the key is absent or null.
+const Json* find_value(const Json& object, std::string_view key) {
+  const auto found = object.find(key);
+  return found == object.end() || found->is_null() ? nullptr : &*found;
+}
+
+// "Unknown {what} "{prefix}{key}"." for the first key not among `keys`: a misspelt input is never
+// taken for an absent one.
+void refuse_unknown_keys(const Json& object, std::initializer_list<std::string_view> keys, std::string_view what,
+                         std::string_view prefix = {}) {
+  for (const auto& [key, value] : object.items()) {
+    if (std::find(keys.begin(), keys.end(), key) == keys.end()) {
+      throw ValidationError("Unknown " + std::string(what) + " " + in_quotes(std::string(prefix) + key) + ".");
+    }
+  }
+}
+
+std::optional<double> optional_number(const Json& object, std::string_view key, std::string_view prefix = {}) {
+  const Json* value = find_value(object, key);
+  if (value == nullptr) return std::nullopt;
+  if (!value->is_number())
+    throw ValidationError("Model input " + in_quotes(std::string(prefix) + std::string(key)) + " must be a number.");
+  return value->get<double>();
+}
+
+double required_number(const Json& object, std::string_view key, std::string_view prefix = {}) {
+  const std::optional<double> value = optional_number(object, key, prefix);
+  if (!value)
+    throw ValidationError("Model input " + in_quotes(std::string(prefix) + std::string(key)) + " is required.");
+  return *value;
+}
+
+std::optional<bool> optional_boolean(const Json& object, std::string_view key) {
+  const Json* value = find_value(object, key);
+  if (value == nullptr) return std::nullopt;
+  if (!value->is_boolean()) throw ValidationError("Model input " + in_quotes(key) + " must be true or false.");
+  return value->get<bool>();
+}
+
+std::optional<DistanceMeasures> distances_of(const Json& inputs) {
+  const Json* value = find_value(inputs, "distances");
+  if (value == nullptr) return std::nullopt;
+  if (!value->is_object()) throw ValidationError("Model input \"distances\" must be a JSON object.");
+  constexpr std::string_view prefix = "distances.";
+  refuse_unknown_keys(*value, {"epicentral_km", "hypocentral_km", "joyner_boore_km", "rupture_km", "rx_km", "ry0_km"},
+                      "model input", prefix);
+  return DistanceMeasures(
+      required_number(*value, "epicentral_km", prefix), required_number(*value, "hypocentral_km", prefix),
+      required_number(*value, "joyner_boore_km", prefix), optional_number(*value, "rupture_km", prefix),
+      optional_number(*value, "rx_km", prefix), optional_number(*value, "ry0_km", prefix));
+}
+
+// The model input from its JSON form: the field names of the model input, null or absent for a
+// value not given; the record's own rules follow.
+GmpeInput model_input(const Json& inputs) {
+  if (!inputs.is_object()) throw ValidationError("\"inputs\" must be a JSON object.");
+  refuse_unknown_keys(
+      inputs,
+      {"magnitude", "distance_km", "distance_measure", "vs30_m_s", "rake_degrees", "dip_degrees", "ztor_km", "width_km",
+       "z1pt0_m", "z2pt5_km", "vs30_measured", "hypocentral_depth_km", "backarc", "distances"},
+      "model input");
+  std::optional<DistanceMeasureValue> measure;
+  if (const Json* value = find_value(inputs, "distance_measure")) {
+    if (!value->is_string()) throw ValidationError("Model input \"distance_measure\" must be text.");
+    measure = value->get<std::string>();
+  }
+  return GmpeInput({.magnitude = required_number(inputs, "magnitude"),
+                    .distance_km = required_number(inputs, "distance_km"),
+                    .vs30_m_s = required_number(inputs, "vs30_m_s"),
+                    .distances = distances_of(inputs),
+                    .distance_measure = std::move(measure),
+                    .rake_degrees = optional_number(inputs, "rake_degrees"),
+                    .dip_degrees = optional_number(inputs, "dip_degrees"),
+                    .ztor_km = optional_number(inputs, "ztor_km"),
+                    .width_km = optional_number(inputs, "width_km"),
+                    .z1pt0_m = optional_number(inputs, "z1pt0_m"),
+                    .z2pt5_km = optional_number(inputs, "z2pt5_km"),
+                    .vs30_measured = optional_boolean(inputs, "vs30_measured"),
+                    .hypocentral_depth_km = optional_number(inputs, "hypocentral_depth_km"),
+                    .backarc = optional_boolean(inputs, "backarc").value_or(false)});
+}
+
+// A model by type name: a registered user model, else a listed model (catalogue or library), made
+// with its options when any are given.
+GmpePtr model_named(const std::string& name, const Json* options) {
+  const bool has_options = options != nullptr && !options->empty();
+  if (is_user_defined_gmpe(name) && trim(name) == name) {
+    if (has_options) throw ValidationError("User-defined GMPE " + in_quotes(name) + " has no options.");
+    return get_gmpe(name);
+  }
+  const GmpeModelEntry* entry = find_gmpe_model(name);
+  if (entry == nullptr) throw LookupError("Unknown GMPE: " + name);
+  if (entry->factory == nullptr) throw LookupError("GMPE is not available in this build: " + in_quotes(name) + ".");
+  if (!has_options) return entry->factory();
+  if (entry->options_factory == nullptr) throw ValidationError("GMPE " + name + " has no options.");
+  return entry->options_factory(*options);
+}
+
+const Json* options_of(const Json& request) {
+  const Json* options = find_value(request, "options");
+  if (options != nullptr && !options->is_object()) throw ValidationError("\"options\" must be a JSON object.");
+  return options;
+}
+
+// PGA, or SA at a period.
+struct Intensity {
+  std::optional<double> period_s;
+};
+
+Intensity intensity_of(const Json& request) {
+  const Json* imt = find_value(request, "imt");
+  const Json* period = find_value(request, "period_s");
+  if (imt == nullptr || !imt->is_string() || (*imt != "PGA" && *imt != "SA")) {
+    throw ValidationError("\"imt\" must be \"PGA\" or \"SA\".");
+  }
+  if (*imt == "PGA") {
+    if (period != nullptr) throw ValidationError("\"period_s\" is given for SA only.");
+    return {};
+  }
+  if (period == nullptr || !period->is_number()) throw ValidationError("SA needs \"period_s\", a number of seconds.");
+  return {period->get<double>()};
+}
+
+LognormalGroundMotion evaluate(const PgaGmpe& model, const GmpeInput& inputs, const Intensity& intensity) {
+  if (!intensity.period_s) {
+    model.capabilities().require_pga();
+    return model.pga(inputs);
+  }
+  model.capabilities().require_sa(*intensity.period_s);
+  return model.as_sa()->sa(inputs, *intensity.period_s);
+}
+
+// The record's dictionary form on one line, each number in its shortest round-trip form.
+std::string ground_motion_line(const LognormalGroundMotion& motion) {
+  const Json fields = motion.to_dict();
+  std::string line = "{";
+  for (const auto& [key, value] : fields.items()) {
+    line += (line.size() > 1 ? "," : "") + in_quotes(key) + ":" + format_shortest(value.get<double>());
+  }
+  return line + "}";
+}
+
+std::string error_line(const std::exception& error) {
+  const Json answer{{"error", Json{{"kind", std::string(error_kind(error))}, {"message", error.what()}}}};
+  return answer.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// ---- Subcommands ------------------------------------------------------------------------------
+
+// Numbers of a comma-separated list option.
+std::vector<double> number_list(std::string_view text) {
+  std::vector<double> numbers;
+  while (true) {
+    const std::size_t comma = text.find(',');
+    const std::optional<double> number = parse_decimal(trim(text.substr(0, comma)));
+    if (!number) throw ValidationError(in_quotes(trim(text.substr(0, comma))) + " is not a number.");
+    numbers.push_back(*number);
+    if (comma == std::string_view::npos) return numbers;
+    text.remove_prefix(comma + 1);
+  }
+}
+
+const CLI::Validator NUMBER_LIST(
+    [](const std::string& value) -> std::string {
+      try {
+        number_list(value);
+        return {};
+      } catch (const ValidationError& error) {
+        return error.what();
+      }
+    },
+    "NUMBERS", "number list");
+
+// What the attenuation and spectrum subcommands share: the model, its options and the site.
+struct ScenarioArguments {
+  std::string model;
+  std::string options = "{}";
+  std::string inputs = "{}";
+  std::optional<std::string> measure;
+  double vs30_m_s = 0.0;
+};
+
+void add_scenario_options(CLI::App& command, ScenarioArguments& arguments) {
+  command.add_option("--model", arguments.model, "model type name")->required();
+  command.add_option("--options", arguments.options, "constructor options as a JSON object");
+  command.add_option("--vs30", arguments.vs30_m_s, "Vs30 in m/s")->required();
+  command.add_option("--measure", arguments.measure, "distance measure (default: the model's)");
+  command.add_option("--inputs", arguments.inputs, "further model inputs as a JSON object, as in evaluate");
+}
+
+Json parse_json_argument(const std::string& text, std::string_view option) {
+  try {
+    return Json::parse(text);
+  } catch (const Json::parse_error&) {
+    throw ValidationError(std::string(option) + " is not valid JSON.");
+  }
+}
+
+GmpePtr scenario_model(const ScenarioArguments& arguments) {
+  const Json options = parse_json_argument(arguments.options, "--options");
+  if (!options.is_object()) throw ValidationError("--options must be a JSON object.");
+  return model_named(arguments.model, &options);
+}
+
+GmpeInput scenario_input(const ScenarioArguments& arguments, const PgaGmpe& model, double magnitude,
+                         double distance_km) {
+  Json inputs = parse_json_argument(arguments.inputs, "--inputs");
+  if (!inputs.is_object()) throw ValidationError("--inputs must be a JSON object.");
+  inputs["magnitude"] = magnitude;
+  inputs["distance_km"] = distance_km;
+  inputs["vs30_m_s"] = arguments.vs30_m_s;
+  inputs["distance_measure"] =
+      arguments.measure.value_or(std::string(to_text(model.capabilities().distance_measure())));
+  return model_input(inputs);
+}
+
+// One row of `list`: what is known of a model, and the model when this build can make it.
+struct ListedModel {
+  std::string_view type_name;
+  std::string name;
+  std::string_view region;
+  std::string_view tectonic_regime;
+  DistanceMeasureType distance_measure;
+  std::optional<GmpeLimits> limits;
+  bool in_catalogue;
+  GmpePtr model;
+};
+
+void write_list_row(CsvWriter& csv, const ListedModel& listed) {
+  const auto limit = [&](double LimitRange::*end, LimitRange GmpeLimits::*range) {
+    return listed.limits ? format_general((*listed.limits).*range.*end) : std::string();
+  };
+  std::string periods;
+  if (listed.model) {
+    for (const double period_s : listed.model->capabilities().supported_sa_periods_s()) {
+      periods += (periods.empty() ? "" : " ") + format_general(period_s);
+    }
+  }
+  const std::string_view pga = !listed.model ? "" : listed.model->capabilities().supports_pga() ? "yes" : "no";
+  csv.write_row({listed.type_name, listed.name, listed.region, listed.tectonic_regime, to_text(listed.distance_measure),
+                 limit(&LimitRange::lower, &GmpeLimits::magnitude), limit(&LimitRange::upper, &GmpeLimits::magnitude),
+                 limit(&LimitRange::lower, &GmpeLimits::distance_km),
+                 limit(&LimitRange::upper, &GmpeLimits::distance_km), listed.in_catalogue ? "yes" : "no",
+                 listed.model ? "yes" : "no", pga, periods});
+}
+
+// The listed models, then the registered user models.
+std::string write_list() {
+  CsvWriter csv(LineEnding::lf);
+  csv.write_row({"type_name", "name", "region", "tectonic_regime", "distance_measure", "min_magnitude", "max_magnitude",
+                 "min_distance_km", "max_distance_km", "in_catalogue", "available", "pga", "sa_periods_s"});
+  for (const GmpeModelEntry& entry : gmpe_models()) {
+    const ModelFacts& facts = entry.facts;
+    write_list_row(csv, {facts.type_name, std::string(facts.display_name), facts.region, facts.tectonic_regime,
+                         facts.distance_measure, facts.limits, entry.in_catalogue,
+                         entry.factory != nullptr ? entry.factory() : nullptr});
+  }
+  const std::vector<GmpeCatalogueEntry> catalogue = get_gmpe_catalogue();
+  for (auto entry = catalogue.begin() + BUILTIN_GMPE_COUNT; entry != catalogue.end(); ++entry) {
+    const GmpePtr model = get_gmpe(entry->name());
+    write_list_row(csv, {entry->name(), model->name(), entry->region(), entry->tectonic_regime(),
+                         model->capabilities().distance_measure(), get_gmpe_limits(entry->name()), true, model});
+  }
+  return csv.text();
+}
+
+struct AttenuationArguments {
+  ScenarioArguments scenario;
+  std::string magnitudes;
+  std::string distances = "1,2,5,10,20,50,100,200";
+  std::string imt = "PGA";
+  std::optional<double> period_s;
+};
+
+Intensity intensity_argument(const std::string& imt, std::optional<double> period_s) {
+  Json request{{"imt", imt}};
+  if (period_s) request["period_s"] = *period_s;
+  return intensity_of(request);
+}
+
+std::string write_attenuation(const AttenuationArguments& arguments) {
+  const GmpePtr model = scenario_model(arguments.scenario);
+  const Intensity intensity = intensity_argument(arguments.imt, arguments.period_s);
+  CsvWriter csv(LineEnding::lf);
+  csv.write_row({"magnitude", "distance_km", "median_g", "minus_one_sigma_g", "plus_one_sigma_g"});
+  for (const double magnitude : number_list(arguments.magnitudes)) {
+    for (const double distance_km : number_list(arguments.distances)) {
+      const LognormalGroundMotion motion =
+          evaluate(*model, scenario_input(arguments.scenario, *model, magnitude, distance_km), intensity);
+      csv.write_row({format_shortest(magnitude), format_shortest(distance_km),
+                     format_shortest(std::exp(motion.mean_ln_g())),
+                     format_shortest(std::exp(motion.mean_ln_g() - motion.sigma_ln())),
+                     format_shortest(std::exp(motion.mean_ln_g() + motion.sigma_ln()))});
+    }
+  }
+  return csv.text();
+}
+
+struct SpectrumArguments {
+  ScenarioArguments scenario;
+  double magnitude = 0.0;
+  double distance_km = 0.0;
+};
+
+std::string write_spectrum(const SpectrumArguments& arguments) {
+  const GmpePtr model = scenario_model(arguments.scenario);
+  const GmpeInput inputs = scenario_input(arguments.scenario, *model, arguments.magnitude, arguments.distance_km);
+  CsvWriter csv(LineEnding::lf);
+  csv.write_row({"imt", "period_s", "median_g", "sigma_ln"});
+  const auto row = [&](std::string_view imt, double period_s, const LognormalGroundMotion& motion) {
+    csv.write_row({imt, format_shortest(period_s), format_shortest(std::exp(motion.mean_ln_g())),
+                   format_shortest(motion.sigma_ln())});
+  };
+  if (model->capabilities().supports_pga()) row("PGA", 0.0, model->pga(inputs));
+  for (const double period_s : model->capabilities().supported_sa_periods_s()) {
+    row("SA", period_s, model->as_sa()->sa(inputs, period_s));
+  }
+  return csv.text();
+}
+
+// Answers input lines as they come; the output is flushed whenever the input has nothing more
+// buffered, so an interactive caller sees each answer while a pipe is written in blocks.
+void evaluate_stream(std::istream& in, std::ostream& out) {
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    out << evaluate_model_line(line) << '\n';
+    if (in.rdbuf()->in_avail() <= 0) out.flush();
+  }
+  out.flush();
+}
+
+}  // namespace
+
+std::string evaluate_model_line(std::string_view line) {
+  try {
+    Json request;
+    try {
+      request = Json::parse(line);
+    } catch (const Json::parse_error&) {
+      throw ValidationError("The input line is not valid JSON.");
+    }
+    if (!request.is_object()) throw ValidationError("The input line must be a JSON object.");
+    refuse_unknown_keys(request, {"model", "options", "imt", "period_s", "inputs"}, "key");
+    const Json* name = find_value(request, "model");
+    if (name == nullptr || !name->is_string()) throw ValidationError("\"model\" must be a model type name.");
+    const Intensity intensity = intensity_of(request);
+    const Json* inputs = find_value(request, "inputs");
+    if (inputs == nullptr) throw ValidationError("\"inputs\" must be a JSON object.");
+    const GmpePtr model = model_named(name->get<std::string>(), options_of(request));
+    return ground_motion_line(evaluate(*model, model_input(*inputs), intensity));
+  } catch (const std::exception& error) {
+    return error_line(error);
+  }
+}
+
+int run_velmora_gmpe_cli(int argc, const char* const* argv, std::istream& in, std::ostream& out, std::ostream& err) {
+  CLI::App app{"Inspect Velmora's ground-motion models without a project.", std::string(PROGRAM)};
+  app.require_subcommand(1);
+  std::vector<std::string> user_gmpe_files;
+  const auto add_user_gmpe = [&](CLI::App& command) {
+    command.add_option("--user-gmpe", user_gmpe_files, "user-defined model JSON file to register (repeatable)")
+        ->take_all();
+  };
+
+  CLI::App* evaluate_command = app.add_subcommand("evaluate", "answer JSON Lines of model requests on standard input");
+  add_user_gmpe(*evaluate_command);
+  CLI::App* list_command = app.add_subcommand("list", "list every model as CSV");
+  add_user_gmpe(*list_command);
+
+  AttenuationArguments attenuation;
+  CLI::App* attenuation_command = app.add_subcommand("attenuation", "CSV of the median and +-1 sigma against distance");
+  add_scenario_options(*attenuation_command, attenuation.scenario);
+  attenuation_command->add_option("--magnitudes", attenuation.magnitudes, "comma-separated magnitudes")
+      ->required()
+      ->check(NUMBER_LIST);
+  attenuation_command->add_option("--distances", attenuation.distances, "comma-separated distances in km")
+      ->check(NUMBER_LIST)
+      ->capture_default_str();
+  attenuation_command->add_option("--imt", attenuation.imt, "PGA or SA")->check(CLI::IsMember({"PGA", "SA"}));
+  attenuation_command->add_option("--period", attenuation.period_s, "SA period in s");
+  add_user_gmpe(*attenuation_command);
+
+  SpectrumArguments spectrum;
+  CLI::App* spectrum_command = app.add_subcommand("spectrum", "CSV of the median spectrum over the model's periods");
+  add_scenario_options(*spectrum_command, spectrum.scenario);
+  spectrum_command->add_option("--magnitude", spectrum.magnitude, "moment magnitude")->required();
+  spectrum_command->add_option("--distance", spectrum.distance_km, "distance in km")->required();
+  add_user_gmpe(*spectrum_command);
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    out << app.help();
+    return 0;
+  } catch (const CLI::CallForAllHelp&) {
+    out << app.help("", CLI::AppFormatMode::All);
+    return 0;
+  } catch (const CLI::ParseError& error) {
+    err << PROGRAM << ": error: " << error.what() << "\nRun with --help for more information.\n";
+    return 2;
+  }
+
+  try {
+    for (const std::string& file : user_gmpe_files) load_user_defined_gmpe(file);
+    if (evaluate_command->parsed()) {
+      evaluate_stream(in, out);
+    } else if (list_command->parsed()) {
+      out << write_list();
+    } else if (attenuation_command->parsed()) {
+      out << write_attenuation(attenuation);
+    } else {
+      out << write_spectrum(spectrum);
+    }
+  } catch (const std::exception& error) {
+    report_error(error, err);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace velmora

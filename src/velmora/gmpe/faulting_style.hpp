@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace velmora {
+
+// The style of faulting a model applies as its own setting (AkkarCagnan2010), independent of the
+// event's rake.
+enum class FaultingStyle { STRIKE_SLIP, NORMAL, REVERSE, UNSPECIFIED };
+
+// "strike_slip", "normal", "reverse", "unspecified".
+std::string_view to_text(FaultingStyle style) noexcept;
+
+// A faulting style given either as the enumerator or as its text value ("normal").
+using FaultingStyleValue = std::variant<FaultingStyle, std::string>;
+
+// The enumerator a faulting-style value stands for; an unknown text, or an enumerator value outside
+// the enumeration, raises ValidationError "Unsupported faulting style.".
+FaultingStyle to_faulting_style(const FaultingStyleValue& style);
+
+}  // namespace velmora

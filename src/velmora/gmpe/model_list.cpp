@@ -1,0 +1,176 @@
+#include "velmora/gmpe/model_list.hpp"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "velmora/gmpe/catalogue.hpp"
+#include "velmora/gmpe/national/akkar_cagnan_2010.hpp"
+#include "velmora/gmpe/national/gulkan_kalkan_2002.hpp"
+#include "velmora/gmpe/national/kayabali_beyaz_2011.hpp"
+
+namespace velmora {
+namespace {
+
+using enum DistanceMeasureType;
+
+template <typename Model>
+GmpePtr make_default_model() {
+  return std::make_shared<const Model>();
+}
+
+// A model whose code is part of the build: its facts are the model's own, and a model with
+// constructor options makes itself from them (`static GmpePtr from_options(const Json&)`).
+template <typename Model>
+constexpr GmpeModelEntry built(std::array<std::string_view, 2> command_line_names = {}) {
+  GmpeModelEntry entry{.facts = Model::FACTS, .factory = &make_default_model<Model>};
+  entry.command_line_names = command_line_names;
+  if constexpr (requires(const Json& options) { Model::from_options(options); }) {
+    entry.options_factory = &Model::from_options;
+  }
+  return entry;
+}
+
+// A model whose code is still to come: the facts the catalogue and the engine need until then.
+constexpr GmpeModelEntry planned(std::string_view type_name, std::string_view display_name, std::string_view region,
+                                 std::string_view tectonic_regime, DistanceMeasureType distance_measure,
+                                 std::optional<GmpeLimits> limits, bool in_catalogue = true,
+                                 bool finite_rupture_context = false) {
+  return {.facts = {.type_name = type_name,
+                    .display_name = display_name,
+                    .region = region,
+                    .tectonic_regime = tectonic_regime,
+                    .distance_measure = distance_measure,
+                    .limits = limits,
+                    .finite_rupture_context = finite_rupture_context},
+          .in_catalogue = in_catalogue};
+}
+
+constexpr GmpeLimits limits(LimitRange distance_km, LimitRange magnitude) { return {distance_km, magnitude}; }
+
+constexpr bool OUTSIDE_CATALOGUE = false;
+constexpr bool FINITE_RUPTURE = true;
+
+// A new model joins with one line: its `built<Model>()` in place of its planned row.
+constexpr std::array MODELS{
+    built<KayabaliBeyaz2011Revised>({"kayabali-beyaz-2011-revised", "kayabali-beyaz-2011"}),
+    built<GulkanKalkan2002>({"gulkan-kalkan-2002"}),
+    built<AkkarCagnan2010>({"akkar-cagnan-2010"}),
+    planned("BooreEtAl2014", "Boore et al. (2014)", INTERNATIONAL, ACTIVE_SHALLOW_CRUST, JOYNER_BOORE,
+            limits({0.0, 400.0}, {3.0, 8.5})),
+    planned("AbrahamsonEtAl2014", "Abrahamson, Silva & Kamai (2014)", INTERNATIONAL, ACTIVE_SHALLOW_CRUST, RUPTURE,
+            limits({0.0, 300.0}, {3.0, 8.5}), true, FINITE_RUPTURE),
+    planned("CampbellBozorgnia2014", "Campbell & Bozorgnia (2014)", INTERNATIONAL, ACTIVE_SHALLOW_CRUST, RUPTURE,
+            limits({0.0, 300.0}, {3.3, 8.5}), true, FINITE_RUPTURE),
+    planned("ChiouYoungs2014", "Chiou & Youngs (2014)", INTERNATIONAL, ACTIVE_SHALLOW_CRUST, RUPTURE,
+            limits({0.0, 300.0}, {3.5, 8.5}), true, FINITE_RUPTURE),
+    planned("AkkarBommer2010", "Akkar & Bommer (2010)", INTERNATIONAL, ACTIVE_SHALLOW_CRUST, JOYNER_BOORE,
+            limits({0.0, 100.0}, {5.0, 7.6})),
+    planned("AkkarSandikkayaBommer2014", "Akkar, Sandikkaya & Bommer (2014)", INTERNATIONAL, ACTIVE_SHALLOW_CRUST,
+            JOYNER_BOORE, limits({0.0, 200.0}, {4.0, 7.6})),
+    planned("BindiEtAl2014Rjb", "Bindi et al. (2014) Rjb", INTERNATIONAL, ACTIVE_SHALLOW_CRUST, JOYNER_BOORE,
+            limits({0.0, 300.0}, {4.0, 7.6})),
+    planned("LanzanoEtAl2019Rjb", "Lanzano et al. (2019) RJB OMO", INTERNATIONAL, ACTIVE_SHALLOW_CRUST, JOYNER_BOORE,
+            limits({0.0, 200.0}, {3.5, 8.0})),
+    planned("AbrahamsonGulerce2020SInter", "Abrahamson & Gulerce (2020) Subduction Interface — Global", INTERNATIONAL,
+            SUBDUCTION_INTERFACE, RUPTURE, limits({0.0, 500.0}, {5.0, 9.5})),
+    planned("AbrahamsonEtAl2015SInter", "Abrahamson, Gregor & Addo (2015) — Subduction Interface", INTERNATIONAL,
+            SUBDUCTION_INTERFACE, RUPTURE, limits({0.0, 300.0}, {5.0, 9.5})),
+    planned("AbrahamsonEtAl2018SInter", "Abrahamson et al. (2018) — Cascadia Subduction Interface", INTERNATIONAL,
+            SUBDUCTION_INTERFACE, RUPTURE, limits({0.0, 500.0}, {5.0, 9.5})),
+    planned("YoungsEtAl1997SInter", "Youngs et al. (1997) — Subduction Interface", INTERNATIONAL, SUBDUCTION_INTERFACE,
+            RUPTURE, limits({8.5, 550.0}, {5.0, 8.2})),
+    planned("AbrahamsonGulerce2020SSlab", "Abrahamson & Gulerce (2020) Subduction Intraslab — Global", INTERNATIONAL,
+            SUBDUCTION_INTRASLAB, RUPTURE, limits({0.0, 500.0}, {5.0, 9.5})),
+    planned("AbrahamsonEtAl2015SSlab", "Abrahamson, Gregor & Addo (2015) — Subduction Intraslab", INTERNATIONAL,
+            SUBDUCTION_INTRASLAB, HYPOCENTRAL, limits({0.0, 300.0}, {5.0, 8.0})),
+    planned("AbrahamsonEtAl2018SSlab", "Abrahamson et al. (2018) — Cascadia Subduction Intraslab", INTERNATIONAL,
+            SUBDUCTION_INTRASLAB, HYPOCENTRAL, limits({0.0, 500.0}, {5.0, 8.0})),
+    planned("ToroEtAl2002", "Toro et al. (2002) — Stable Continental", INTERNATIONAL, STABLE_CONTINENTAL, JOYNER_BOORE,
+            limits({1.0, 500.0}, {5.0, 8.0})),
+    planned("AtkinsonBoore2006", "Atkinson & Boore (2006) — Stable Continental", INTERNATIONAL, STABLE_CONTINENTAL,
+            RUPTURE, limits({1.0, 1000.0}, {4.0, 8.0})),
+    planned("Campbell2003", "Campbell (2003) — Stable Continental", INTERNATIONAL, STABLE_CONTINENTAL, RUPTURE,
+            limits({1.0, 1000.0}, {5.0, 8.2})),
+    planned("TusaLanger2016", "Tusa & Langer (2016) — Volcanic Crust", INTERNATIONAL, VOLCANIC_CRUST, HYPOCENTRAL,
+            limits({0.5, 100.0}, {0.5, 4.8})),
+    // The library models outside the catalogue; only Idriss2014 has rows in the limit tables.
+    planned("Idriss2014", "Idriss (2014)", INTERNATIONAL, ACTIVE_SHALLOW_CRUST, RUPTURE,
+            limits({0.0, 150.0}, {5.0, 8.5}), OUTSIDE_CATALOGUE),
+    planned("CauzziFaccioli2008", "Cauzzi & Faccioli (2008)", INTERNATIONAL, ACTIVE_SHALLOW_CRUST, HYPOCENTRAL,
+            std::nullopt, OUTSIDE_CATALOGUE),
+    planned("KothaEtAl2020", "Kotha et al. (2020)", INTERNATIONAL, ACTIVE_SHALLOW_CRUST, JOYNER_BOORE, std::nullopt,
+            OUTSIDE_CATALOGUE),
+    planned("BooreAtkinson2008", "Boore & Atkinson (2008)", INTERNATIONAL, ACTIVE_SHALLOW_CRUST, JOYNER_BOORE,
+            std::nullopt, OUTSIDE_CATALOGUE),
+    planned("AbrahamsonSilva2008", "Abrahamson & Silva (2008)", INTERNATIONAL, ACTIVE_SHALLOW_CRUST, RUPTURE,
+            std::nullopt, OUTSIDE_CATALOGUE, FINITE_RUPTURE),
+};
+
+// The checks on the list run while building: a failure is a defect of the build, never a user error.
+
+constexpr bool type_names_distinct() {
+  for (std::size_t i = 0; i < MODELS.size(); ++i) {
+    for (std::size_t j = i + 1; j < MODELS.size(); ++j) {
+      if (MODELS[i].facts.type_name == MODELS[j].facts.type_name) return false;
+    }
+  }
+  return true;
+}
+
+// The catalogue's models lead the list in catalogue order, national names first; each has limits.
+constexpr bool catalogue_leads_in_order() {
+  for (std::size_t i = 0; i < MODELS.size(); ++i) {
+    const bool catalogued = i < BUILTIN_GMPE_COUNT;
+    if (MODELS[i].in_catalogue != catalogued) return false;
+    if (!catalogued) continue;
+    const std::string_view expected = i < TURKIYE_BUILTIN_GMPE_NAMES.size()
+                                          ? TURKIYE_BUILTIN_GMPE_NAMES[i]
+                                          : INTERNATIONAL_MAJOR_GMPE_NAMES[i - TURKIYE_BUILTIN_GMPE_NAMES.size()];
+    if (MODELS[i].facts.type_name != expected || !MODELS[i].facts.limits) return false;
+  }
+  return true;
+}
+
+// A model that refuses inputs outside its published ranges checks them against its limit rows.
+constexpr bool range_checks_have_limits() {
+  return std::ranges::all_of(MODELS, [](const GmpeModelEntry& entry) {
+    return entry.facts.range_distance_label.empty() || entry.facts.limits.has_value();
+  });
+}
+
+static_assert(TURKIYE_BUILTIN_GMPE_NAMES.size() + INTERNATIONAL_MAJOR_GMPE_NAMES.size() == BUILTIN_GMPE_COUNT);
+static_assert(type_names_distinct(), "a model is listed twice");
+static_assert(catalogue_leads_in_order(), "catalogue models out of order, or without limits");
+static_assert(range_checks_have_limits(), "a range-checking model without limits");
+
+}  // namespace
+
+std::span<const GmpeModelEntry> gmpe_models() noexcept { return MODELS; }
+
+const GmpeModelEntry* find_gmpe_model(std::string_view type_name) noexcept {
+  const auto entry = std::ranges::find(MODELS, type_name, [](const GmpeModelEntry& e) { return e.facts.type_name; });
+  return entry == MODELS.end() ? nullptr : &*entry;
+}
+
+bool needs_finite_rupture_context(const PgaGmpe& model) {
+  const GmpeModelEntry* entry = find_gmpe_model(model.type_name());
+  return entry != nullptr && entry->facts.finite_rupture_context;
+}
+
+std::vector<CommandLineModelChoice> command_line_model_choices() {
+  std::vector<CommandLineModelChoice> choices;
+  for (const GmpeModelEntry& entry : MODELS) {
+    if (!entry.in_catalogue) continue;
+    if (entry.command_line_names.front().empty()) {
+      choices.push_back({entry.facts.type_name, entry.facts.type_name});
+      continue;
+    }
+    for (const std::string_view name : entry.command_line_names) {
+      if (!name.empty()) choices.push_back({name, entry.facts.type_name});
+    }
+  }
+  return choices;
+}
+
+}  // namespace velmora

@@ -1,0 +1,150 @@
+#pragma once
+
+// Reads a model's verification table (tests/data/gmpe/<MODEL>/*.csv, described in the README
+// there) and evaluates the model on every row. Each failure names the file, the line and the
+// column, with the expected and the computed value.
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "velmora/core/format.hpp"
+#include "velmora/core/text.hpp"
+#include "velmora/gmpe/model_list.hpp"
+
+namespace velmora::test {
+
+namespace verification {
+
+inline std::vector<std::string> split_fields(std::string_view line) {
+  std::vector<std::string> fields;
+  while (true) {
+    const std::size_t comma = line.find(',');
+    fields.emplace_back(line.substr(0, comma));
+    if (comma == std::string_view::npos) return fields;
+    line.remove_prefix(comma + 1);
+  }
+}
+
+// The cells of one row by column name; empty cells are left out.
+class Row {
+ public:
+  Row(const std::vector<std::string>& header, const std::vector<std::string>& fields) {
+    for (std::size_t i = 0; i < header.size() && i < fields.size(); ++i) {
+      if (!fields[i].empty()) cells_[header[i]] = fields[i];
+    }
+  }
+
+  const std::map<std::string, std::string>& cells() const { return cells_; }
+  std::optional<std::string> text(const std::string& column) const {
+    const auto cell = cells_.find(column);
+    return cell == cells_.end() ? std::nullopt : std::optional<std::string>(cell->second);
+  }
+  std::optional<double> number(const std::string& column) const {
+    const std::optional<std::string> cell = text(column);
+    if (!cell) return std::nullopt;
+    const std::optional<double> value = parse_decimal(*cell);
+    if (!value) throw std::invalid_argument("column " + column + ": \"" + *cell + "\" is not a number");
+    return value;
+  }
+  std::optional<bool> boolean(const std::string& column) const {
+    const std::optional<std::string> cell = text(column);
+    if (!cell) return std::nullopt;
+    if (*cell != "true" && *cell != "false") throw std::invalid_argument("column " + column + ": not true or false");
+    return *cell == "true";
+  }
+
+ private:
+  std::map<std::string, std::string> cells_;
+};
+
+inline GmpeInput input_of(const Row& row) {
+  std::optional<DistanceMeasures> distances;
+  if (const auto epicentral = row.number("distances.epicentral_km")) {
+    distances = DistanceMeasures(*epicentral, row.number("distances.hypocentral_km").value(),
+                                 row.number("distances.joyner_boore_km").value(), row.number("distances.rupture_km"),
+                                 row.number("distances.rx_km"), row.number("distances.ry0_km"));
+  }
+  std::optional<DistanceMeasureValue> measure;
+  if (const auto text = row.text("distance_measure")) measure = *text;
+  return GmpeInput({.magnitude = row.number("magnitude").value(),
+                    .distance_km = row.number("distance_km").value(),
+                    .vs30_m_s = row.number("vs30_m_s").value(),
+                    .distances = distances,
+                    .distance_measure = measure,
+                    .rake_degrees = row.number("rake_degrees"),
+                    .dip_degrees = row.number("dip_degrees"),
+                    .ztor_km = row.number("ztor_km"),
+                    .width_km = row.number("width_km"),
+                    .z1pt0_m = row.number("z1pt0_m"),
+                    .z2pt5_km = row.number("z2pt5_km"),
+                    .vs30_measured = row.boolean("vs30_measured"),
+                    .hypocentral_depth_km = row.number("hypocentral_depth_km"),
+                    .backarc = row.boolean("backarc").value_or(false)});
+}
+
+inline GmpePtr model_of(const GmpeModelEntry& entry, const Row& row) {
+  Json options = Json::object();
+  for (const auto& [column, cell] : row.cells()) {
+    if (column.starts_with("option.")) options[column.substr(7)] = cell;
+  }
+  if (options.empty()) return entry.factory();
+  if (entry.options_factory == nullptr) throw std::invalid_argument("the model takes no options");
+  return entry.options_factory(options);
+}
+
+inline LognormalGroundMotion evaluate(const PgaGmpe& model, const Row& row) {
+  const GmpeInput inputs = input_of(row);
+  if (row.text("imt") == "PGA") return model.pga(inputs);
+  if (row.text("imt") != "SA") throw std::invalid_argument("column imt: neither PGA nor SA");
+  return model.as_sa()->sa(inputs, row.number("period_s").value());
+}
+
+}  // namespace verification
+
+// The failures of `type_name`'s model on the rows of `table`; empty when every compared field
+// agrees within the row's tolerance.
+inline std::vector<std::string> verify_model_table(std::string_view type_name, const std::filesystem::path& table) {
+  using verification::Row;
+  std::vector<std::string> failures;
+  const std::string file = table.parent_path().filename().string() + "/" + table.filename().string();
+  const GmpeModelEntry* entry = find_gmpe_model(type_name);
+  if (entry == nullptr || entry->factory == nullptr)
+    return {file + ": no model " + std::string(type_name) + " in this build"};
+
+  std::ifstream in(table);
+  std::string line;
+  if (!std::getline(in, line)) return {file + ": no header"};
+  const std::vector<std::string> header = verification::split_fields(line);
+  for (std::size_t line_number = 2; std::getline(in, line); ++line_number) {
+    const std::string where = file + " line " + std::to_string(line_number);
+    try {
+      const Row row(header, verification::split_fields(line));
+      const LognormalGroundMotion motion = verification::evaluate(*verification::model_of(*entry, row), row);
+      const double tolerance = row.number("tolerance").value();
+      const std::vector<std::pair<std::string, std::optional<double>>> computed{{"mean_ln_g", motion.mean_ln_g()},
+                                                                                {"sigma_ln", motion.sigma_ln()},
+                                                                                {"tau_ln", motion.tau_ln()},
+                                                                                {"phi_ln", motion.phi_ln()}};
+      for (const auto& [column, value] : computed) {
+        const std::optional<double> expected = row.number(column);
+        if (!expected) continue;
+        if (value && std::fabs(*value - *expected) <= tolerance) continue;
+        failures.push_back(where + ", column " + column + ": expected " + format_shortest(*expected) + ", got " +
+                           (value ? format_shortest(*value) : "nothing") + " (tolerance " + format_general(tolerance) +
+                           ")");
+      }
+    } catch (const std::exception& error) {
+      failures.push_back(where + ": " + error.what());
+    }
+  }
+  return failures;
+}
+
+}  // namespace velmora::test
