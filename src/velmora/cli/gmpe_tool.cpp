@@ -275,7 +275,7 @@ void write_list_row(CsvWriter& csv, const ListedModel& listed) {
 
 // The listed models, then the registered user models.
 std::string write_list() {
-  CsvWriter csv(LineEnding::lf);
+  CsvWriter csv(LineEnding::LF);
   csv.write_row({"type_name", "name", "region", "tectonic_regime", "distance_measure", "min_magnitude", "max_magnitude",
                  "min_distance_km", "max_distance_km", "in_catalogue", "available", "pga", "sa_periods_s"});
   for (const GmpeModelEntry& entry : gmpe_models()) {
@@ -310,7 +310,7 @@ Intensity intensity_argument(const std::string& imt, std::optional<double> perio
 std::string write_attenuation(const AttenuationArguments& arguments) {
   const GmpePtr model = scenario_model(arguments.scenario);
   const Intensity intensity = intensity_argument(arguments.imt, arguments.period_s);
-  CsvWriter csv(LineEnding::lf);
+  CsvWriter csv(LineEnding::LF);
   csv.write_row({"magnitude", "distance_km", "median_g", "minus_one_sigma_g", "plus_one_sigma_g"});
   for (const double magnitude : number_list(arguments.magnitudes)) {
     for (const double distance_km : number_list(arguments.distances)) {
@@ -334,7 +334,7 @@ struct SpectrumArguments {
 std::string write_spectrum(const SpectrumArguments& arguments) {
   const GmpePtr model = scenario_model(arguments.scenario);
   const GmpeInput inputs = scenario_input(arguments.scenario, *model, arguments.magnitude, arguments.distance_km);
-  CsvWriter csv(LineEnding::lf);
+  CsvWriter csv(LineEnding::LF);
   csv.write_row({"imt", "period_s", "median_g", "sigma_ln"});
   const auto row = [&](std::string_view imt, double period_s, const LognormalGroundMotion& motion) {
     csv.write_row({imt, format_shortest(period_s), format_shortest(std::exp(motion.mean_ln_g())),
