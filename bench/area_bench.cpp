@@ -35,20 +35,15 @@ std::vector<SourcePtr> example_sources() {
 // A 0.9 x 1.18 degree box at 40 N (about 100 x 100 km) around the site, M 4.5-7.5 by 0.05: about
 // 1.6 million events.
 AreaSource large_area_source() {
-  return AreaSource({.common = {.name = "Large area",
-                                .source_id = "large-area",
-                                .mfd = TruncatedGutenbergRichter({.a_value = 4.0,
-                                                                  .b_value = 1.0,
-                                                                  .min_magnitude = 4.5,
-                                                                  .max_magnitude = 7.5,
-                                                                  .bin_width = 0.05})},
-                     .polygon = {GeoPoint(39.55, 29.41), GeoPoint(39.55, 30.59), GeoPoint(40.45, 30.59),
-                                 GeoPoint(40.45, 29.41)},
-                     .hypocentral_depth_distribution = {{5.0, 0.3}, {10.0, 0.4}, {15.0, 0.3}},
-                     .nodal_plane_distribution = {{0.0, 90.0, 0.0, 0.25},
-                                                  {45.0, 60.0, 90.0, 0.25},
-                                                  {120.0, 45.0, -90.0, 0.25},
-                                                  {300.0, 30.0, 180.0, 0.25}}});
+  return AreaSource(
+      {.common = {.name = "Large area",
+                  .source_id = "large-area",
+                  .mfd = TruncatedGutenbergRichter(
+                      {.a_value = 4.0, .b_value = 1.0, .min_magnitude = 4.5, .max_magnitude = 7.5, .bin_width = 0.05})},
+       .polygon = {GeoPoint(39.55, 29.41), GeoPoint(39.55, 30.59), GeoPoint(40.45, 30.59), GeoPoint(40.45, 29.41)},
+       .hypocentral_depth_distribution = {{5.0, 0.3}, {10.0, 0.4}, {15.0, 0.3}},
+       .nodal_plane_distribution = {
+           {0.0, 90.0, 0.0, 0.25}, {45.0, 60.0, 90.0, 0.25}, {120.0, 45.0, -90.0, 0.25}, {300.0, 30.0, 180.0, 0.25}}});
 }
 
 const Site LARGE_AREA_SITE("Bench", 40.0, 30.0, 760.0);
@@ -61,8 +56,8 @@ long event_count(const SeismicSource& source, const GeoPoint& site) {
 
 // Seconds per item (shown as e.g. "250n").
 void report_time_per(benchmark::State& state, const char* name, double items_per_iteration) {
-  state.counters[name] = benchmark::Counter(items_per_iteration, benchmark::Counter::kIsIterationInvariantRate |
-                                                                     benchmark::Counter::kInvert);
+  state.counters[name] = benchmark::Counter(
+      items_per_iteration, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // The Gaussian rings of the first example source seen from the example site, with its own expansion.

@@ -69,7 +69,8 @@ void BM_BareErfcLoop(benchmark::State& state) {
   for (auto _ : state) {
     double total = 0.0;
     for (long e = 0; e < state.range(0); ++e) {
-      const double mean = -4.0 + 0.9 * (4.5 + 0.1 * static_cast<double>(e % 30)) - 1.1 * std::log(30.0 + static_cast<double>(e % 997));
+      const double mean =
+          -4.0 + 0.9 * (4.5 + 0.1 * static_cast<double>(e % 30)) - 1.1 * std::log(30.0 + static_cast<double>(e % 997));
       for (const double ln_level : ln_levels) {
         total += 1e-5 * 0.5 * std::erfc((ln_level - mean) / 0.6 / std::numbers::sqrt2);
       }

@@ -80,7 +80,8 @@ void run_events(benchmark::State& state, ForEachEvent for_each_event, OnEvent on
 template <typename OnEvent>
 void run_point_source(benchmark::State& state, OnEvent on_event) {
   const PointSource source(bench_fields());
-  run_events(state, [&](EventSink sink) { source.for_each_event(sink); }, on_event);
+  run_events(
+      state, [&](EventSink sink) { source.for_each_event(sink); }, on_event);
 }
 
 void BM_PointSourceEvents(benchmark::State& state) {
@@ -137,10 +138,12 @@ void BM_FaultSourceEvents(benchmark::State& state) {
                             .dip_degrees = 60.0,
                             .rake_degrees = 90.0,
                             .integration_spacing_km = 1.0});
-  run_events(state, [&](EventSink sink) { source.for_each_event(sink); }, [](const EarthquakeEvent& event) {
-    benchmark::DoNotOptimize(
-        finite_rupture_distance_measures(SITE_POINT, event.hypocenter(), *event.rupture_surface()));
-  });
+  run_events(
+      state, [&](EventSink sink) { source.for_each_event(sink); },
+      [](const EarthquakeEvent& event) {
+        benchmark::DoNotOptimize(
+            finite_rupture_distance_measures(SITE_POINT, event.hypocenter(), *event.rupture_surface()));
+      });
 }
 BENCHMARK(BM_FaultSourceEvents);
 
@@ -152,8 +155,9 @@ void BM_AreaSourceEvents(benchmark::State& state) {
                                        GeoPoint(40.525, 29.905)},
                            .hypocentral_depth_distribution = point.hypocentral_depth_distribution,
                            .nodal_plane_distribution = point.nodal_plane_distribution});
-  run_events(state, [&](EventSink sink) { source.for_each_event_for_site(SITE_POINT, sink); },
-             [](const EarthquakeEvent& event) { benchmark::DoNotOptimize(&event); });
+  run_events(
+      state, [&](EventSink sink) { source.for_each_event_for_site(SITE_POINT, sink); },
+      [](const EarthquakeEvent& event) { benchmark::DoNotOptimize(&event); });
 }
 BENCHMARK(BM_AreaSourceEvents)->Unit(benchmark::kMillisecond);
 

@@ -42,9 +42,9 @@ const std::vector<double>& signed_terms() {
 
 void set_per_add(benchmark::State& state, std::size_t adds_per_iteration) {
   // Seconds per add, shown with an SI prefix: "per_add=2.1n" reads 2.1 ns per add.
-  state.counters["per_add"] = benchmark::Counter(static_cast<double>(adds_per_iteration),
-                                                 benchmark::Counter::kIsIterationInvariantRate |
-                                                     benchmark::Counter::kInvert);
+  state.counters["per_add"] =
+      benchmark::Counter(static_cast<double>(adds_per_iteration),
+                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 template <typename Sum>

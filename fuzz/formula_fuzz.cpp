@@ -30,11 +30,10 @@ constexpr std::array<FormulaVariables, 4> POINTS{{
 
 // Every message the compiler and evaluator may give starts with one of these.
 bool is_documented_message(std::string_view message) {
-  for (const std::string_view start :
-       {"User-defined GMPE expression ", "Invalid user-defined GMPE expression: ",
-        "Unsupported syntax in user-defined GMPE expression: ", "Unknown symbol \"",
-        "Only approved mathematical functions may be called in a user-defined GMPE.",
-        "Keyword arguments are not supported in user-defined GMPE expressions."}) {
+  for (const std::string_view start : {"User-defined GMPE expression ", "Invalid user-defined GMPE expression: ",
+                                       "Unsupported syntax in user-defined GMPE expression: ", "Unknown symbol \"",
+                                       "Only approved mathematical functions may be called in a user-defined GMPE.",
+                                       "Keyword arguments are not supported in user-defined GMPE expressions."}) {
     if (message.substr(0, start.size()) == start) return true;
   }
   return false;

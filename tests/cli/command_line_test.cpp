@@ -68,8 +68,8 @@ TEST_F(CommandLineTest, RunWritesThePackageSilentlyAndNeverReplacesIt) {
 TEST_F(CommandLineTest, AliasesOfOneModelGiveTheSameCurveUnderTheResultName) {
   const Outcome revised =
       run({EXAMPLE, output("a"), "--gmpe", "kayabali-beyaz-2011-revised", "--levels", "0.1,0.2,0.3"});
-  const Outcome short_alias = run({EXAMPLE, output("b"), "--gmpe", "kayabali-beyaz-2011", "--levels",
-                                   "0.1,0.2,0.3", "--result-name", "design"});
+  const Outcome short_alias = run(
+      {EXAMPLE, output("b"), "--gmpe", "kayabali-beyaz-2011", "--levels", "0.1,0.2,0.3", "--result-name", "design"});
   ASSERT_EQ(revised.status, 0) << revised.err;
   ASSERT_EQ(short_alias.status, 0) << short_alias.err;
   const std::string curve = read(fs::path(output("a")) / "hazard_curves" / "pga.csv");
@@ -154,7 +154,7 @@ TEST_F(CommandLineTest, RunFailuresPrintTheErrorKindAndMessageAndExitWithOne) {
   const Outcome unreadable = run({missing, output("out"), "--gmpe", "akkar-cagnan-2010", "--levels", "0.1,0.2"});
   EXPECT_EQ(unreadable.status, 1);
   EXPECT_THAT(unreadable.err, ::testing::StartsWith("ValidationError: Project file could not be read: \"" + missing +
-                                                     "\".\nCaused by FileSystemError: "));
+                                                    "\".\nCaused by FileSystemError: "));
   EXPECT_FALSE(fs::exists(output("out")));
 }
 
@@ -175,9 +175,9 @@ TEST_F(CommandLineTest, InterruptEndsTheRunWithStatusOneAndNoPackage) {
   std::ofstream(project) << LONG_PROJECT;
   for (const int signal : {SIGINT, SIGTERM}) {
     SCOPED_TRACE(signal);
-    const Outcome outcome = run({project.string(), output("package"), "--gmpe", "akkar-cagnan-2010", "--levels",
-                                 "0.1,0.2"},
-                                signal, std::chrono::milliseconds(1500));
+    const Outcome outcome =
+        run({project.string(), output("package"), "--gmpe", "akkar-cagnan-2010", "--levels", "0.1,0.2"}, signal,
+            std::chrono::milliseconds(1500));
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.err, "Interrupted.\n");
     EXPECT_FALSE(fs::exists(output("package")));
@@ -191,8 +191,8 @@ TEST_F(CommandLineTest, HelpPrintsUsageDescriptionAndArgumentsAndExitsWithZero) 
   EXPECT_EQ(outcome.err, "");
   EXPECT_EQ(outcome.out.substr(0, USAGE.size()), USAGE);
   EXPECT_THAT(outcome.out, ::testing::HasSubstr("\nRun a Velmora project JSON file.\n"));
-  EXPECT_THAT(outcome.out,
-              ::testing::HasSubstr("--levels LEVELS       Comma-separated intensity levels in g, e.g. 0.05,0.1,0.2,0.4\n"));
+  EXPECT_THAT(outcome.out, ::testing::HasSubstr(
+                               "--levels LEVELS       Comma-separated intensity levels in g, e.g. 0.05,0.1,0.2,0.4\n"));
   EXPECT_THAT(outcome.out,
               ::testing::HasSubstr("--threads THREADS     number of threads, 1 to 1024 (default: all cores)\n"));
   EXPECT_EQ(run({"-h"}).out, outcome.out);

@@ -269,7 +269,8 @@ TEST_F(GmpeToolFiles, EvaluatesRegisteredUserModels) {
 TEST_F(GmpeToolFiles, TheProgramStreamsStandardInput) {
   const std::string line = R"({"model": "AkkarCagnan2010", "imt": "SA", "period_s": 1.0, )" + AC_INPUTS + "}";
   const std::string input = write("requests.jsonl", line + "\n[]\n");
-  const test::ProgramOutcome outcome = test::run_program(VELMORA_GMPE_EXECUTABLE, {"evaluate"}, folder_, {.in_file = input});
+  const test::ProgramOutcome outcome =
+      test::run_program(VELMORA_GMPE_EXECUTABLE, {"evaluate"}, folder_, {.in_file = input});
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.out, answer(AkkarCagnan2010().sa(ac_input(), 1.0)) + "\n" +
                              error_answer("ValidationError", "The input line must be a JSON object.") + "\n");

@@ -42,9 +42,11 @@ TEST_F(ProjectRunnerTest, ResultsCarryTheProjectAndTheCurveOfEveryRequestField) 
   ASSERT_NE(curve, nullptr);
 
   const std::vector<SourcePtr> sources(project.sources().begin(), project.sources().end());
-  const HazardCurve expected = HazardEngine(tree).compute_hazard_curve(
-      {.site = project.site(), .sources = sources, .intensity_levels = {0.1, 0.3}, .intensity_measure = "SA",
-       .period_s = 0.2});
+  const HazardCurve expected = HazardEngine(tree).compute_hazard_curve({.site = project.site(),
+                                                                        .sources = sources,
+                                                                        .intensity_levels = {0.1, 0.3},
+                                                                        .intensity_measure = "SA",
+                                                                        .period_s = 0.2});
   EXPECT_EQ(curve->intensity_measure(), expected.intensity_measure());
   EXPECT_EQ(curve->annual_exceedance_rates(), expected.annual_exceedance_rates());
   EXPECT_GT(curve->annual_exceedance_rates().front(), 0.0);
@@ -61,9 +63,12 @@ TEST_F(ProjectRunnerTest, ThreadLimitLeavesTheCurveUnchangedAndIsChecked) {
                   .annual_exceedance_rates(),
               all_cores);
   }
-  EXPECT_THAT([&] { compute_project_hazard_curve({.project = project, .gmpe = model, .intensity_levels = {0.05, 0.1},
-                                                  .max_threads = 0}); },
-              test::throws_validation_error("Thread limit must be a whole number from 1 to 1024."));
+  EXPECT_THAT(
+      [&] {
+        compute_project_hazard_curve(
+            {.project = project, .gmpe = model, .intensity_levels = {0.05, 0.1}, .max_threads = 0});
+      },
+      test::throws_validation_error("Thread limit must be a whole number from 1 to 1024."));
 }
 
 TEST_F(ProjectRunnerTest, ProjectFileRunExportsWhatItReturns) {
@@ -76,8 +81,7 @@ TEST_F(ProjectRunnerTest, ProjectFileRunExportsWhatItReturns) {
   ASSERT_NE(results.hazard_curves().find("pga"), nullptr);
   EXPECT_EQ(results.hazard_curves().find("pga")->intensity_levels(), (std::vector{0.05, 0.1, 0.2}));
   EXPECT_TRUE(fs::is_regular_file(package / "hazard_curves" / "pga.csv"));
-  EXPECT_NE(read(package / "project.json").find("\"project_id\": \"" + project.project_id() + "\""),
-            std::string::npos);
+  EXPECT_NE(read(package / "project.json").find("\"project_id\": \"" + project.project_id() + "\""), std::string::npos);
 }
 
 // The cap is the request's: the example project runs under the default and is refused under a

@@ -1,7 +1,6 @@
 #include "velmora/core/atomic_file.hpp"
 
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -100,14 +100,14 @@ TEST(ExactSum, MassiveCancellation) {
 TEST(ExactSum, TiesRoundToEven) {
   const double half_ulp = 0x1p-53;  // half an ulp of 1.0
   EXPECT_TRUE(same_double(1.0, sum_of({1.0, half_ulp})));
-  EXPECT_TRUE(same_double(1.0 + 0x1p-51, sum_of({1.0, 0x1p-52, half_ulp})));  // odd -> up
+  EXPECT_TRUE(same_double(1.0 + 0x1p-51, sum_of({1.0, 0x1p-52, half_ulp})));   // odd -> up
   EXPECT_TRUE(same_double(1.0 + 0x1p-52, sum_of({1.0, half_ulp, 0x1p-300})));  // above the tie
-  EXPECT_TRUE(same_double(1.0, sum_of({1.0, half_ulp, -0x1p-300})));          // below the tie
+  EXPECT_TRUE(same_double(1.0, sum_of({1.0, half_ulp, -0x1p-300})));           // below the tie
   EXPECT_TRUE(same_double(1.0 + 0x1p-52, sum_of({1.0, half_ulp, TINY})));
   EXPECT_TRUE(same_double(-1.0, sum_of({-1.0, -half_ulp})));
   EXPECT_TRUE(same_double(-1.0 - 0x1p-51, sum_of({-1.0, -0x1p-52, -half_ulp})));
   // A tie made of two halves far apart.
-  EXPECT_TRUE(same_double(0x1p60, sum_of({0x1p60, 0x1p6, 0x1p6})));  // 2^60 + 2^7: tie, even is 2^60
+  EXPECT_TRUE(same_double(0x1p60, sum_of({0x1p60, 0x1p6, 0x1p6})));                 // 2^60 + 2^7: tie, even is 2^60
   EXPECT_TRUE(same_double(0x1p60 + 0x1p9, sum_of({0x1p60, 0x1p8, 0x1p6, 0x1p6})));  // odd -> up
   // Rounding up carries into the next binade.
   EXPECT_TRUE(same_double(2.0, sum_of({2.0 - 0x1p-52, half_ulp})));

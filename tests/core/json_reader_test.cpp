@@ -43,9 +43,9 @@ TEST(JsonReader, CapsNestingBeforeBuildingDeepDocuments) {
 }
 
 TEST(JsonReader, RefusesMalformedText) {
-  for (const char* text : {"", "   ", "{", "{\"a\": 1,}", "[1 2]", "{} {}", "NaN", "[Infinity]", "[-Infinity]",
-                           "[1e400]", "[-1e400]", "[\"\xFF\"]", "[\"\xC3\"]", "\xFF", "{'a': 1}", "[1] // note",
-                           "[01]", "[0x10]", "[\"\x01\"]"}) {
+  for (const char* text :
+       {"", "   ", "{", "{\"a\": 1,}", "[1 2]", "{} {}", "NaN", "[Infinity]", "[-Infinity]", "[1e400]", "[-1e400]",
+        "[\"\xFF\"]", "[\"\xC3\"]", "\xFF", "{'a': 1}", "[1] // note", "[01]", "[0x10]", "[\"\x01\"]"}) {
     SCOPED_TRACE(::testing::PrintToString(std::string(text)));
     EXPECT_THROW(parse_json_strict(text), std::invalid_argument);
   }

@@ -94,8 +94,11 @@ TEST(JsonWriter, EveryDoubleReadsBackBitForBit) {
 }
 
 TEST(JsonWriter, RefusesNonFiniteNumbers) {
-  EXPECT_THAT([] { write_json(Json::array({1.0, std::numeric_limits<double>::infinity()})); },
-              throws_error<std::invalid_argument>("JSON has no form for the number inf."));
+  EXPECT_THAT(
+      [] {
+        write_json(Json::array({1.0, std::numeric_limits<double>::infinity()}));
+      },
+      throws_error<std::invalid_argument>("JSON has no form for the number inf."));
   EXPECT_THAT([] { write_json(-std::numeric_limits<double>::infinity()); },
               throws_error<std::invalid_argument>("JSON has no form for the number -inf."));
   EXPECT_THAT([] { write_json(std::numeric_limits<double>::quiet_NaN()); },
@@ -116,8 +119,11 @@ TEST(JsonWriter, RefusesTextsThatAreNotUtf8) {
                            "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xFF", "\xC3(", "\xF0\x9F\x98"}) {
     SCOPED_TRACE(::testing::PrintToString(std::string(text)));
     EXPECT_THAT([&] { write_json(Json(text)); }, throws_error<std::invalid_argument>("JSON text must be valid UTF-8."));
-    EXPECT_THAT([&] { write_json(Json::object({{text, 1}}), {.ascii_only = true}); },
-                throws_error<std::invalid_argument>("JSON text must be valid UTF-8."));
+    EXPECT_THAT(
+        [&] {
+          write_json(Json::object({{text, 1}}), {.ascii_only = true});
+        },
+        throws_error<std::invalid_argument>("JSON text must be valid UTF-8."));
   }
 }
 
@@ -144,10 +150,14 @@ TEST(JsonWriter, SortsKeysByCodePointWhenAsked) {
 
 TEST(JsonWriter, CanonicalTextHasNoWhitespaceSortedKeysAndShortestNumbers) {
   const Json document = Json::parse(R"({"b": [1, 2.5, {"z": null, "a": true}], "é": "x\u0001\n", "a": {}, "c": []})");
-  EXPECT_EQ(canonical_json(document), "{\"a\":{},\"b\":[1,2.5,{\"a\":true,\"z\":null}],\"c\":[],\"é\":\"x\\u0001\\n\"}");
+  EXPECT_EQ(canonical_json(document),
+            "{\"a\":{},\"b\":[1,2.5,{\"a\":true,\"z\":null}],\"c\":[],\"é\":\"x\\u0001\\n\"}");
   EXPECT_EQ(canonical_json(Json::array({1.0, 1e-05, 1.0 / 475.0, 7})), "[1.0,1e-05,0.002105263157894737,7]");
-  EXPECT_THAT([] { canonical_json(Json::object({{"x", std::numeric_limits<double>::infinity()}})); },
-              throws_error<std::invalid_argument>("JSON has no form for the number inf."));
+  EXPECT_THAT(
+      [] {
+        canonical_json(Json::object({{"x", std::numeric_limits<double>::infinity()}}));
+      },
+      throws_error<std::invalid_argument>("JSON has no form for the number inf."));
 }
 
 }  // namespace

@@ -30,8 +30,8 @@ TEST(Iso8601, ReadsDatesTimesAndOffsetsInExtendedAndBasicForm) {
     SCOPED_TRACE(c.text);
     const std::optional<Iso8601DateTime> read = parse_iso8601(c.text);
     ASSERT_TRUE(read.has_value());
-    EXPECT_EQ(std::vector<int>({read->year, read->month, read->day, read->hour, read->minute, read->second,
-                                read->microsecond}),
+    EXPECT_EQ(std::vector<int>(
+                  {read->year, read->month, read->day, read->hour, read->minute, read->second, read->microsecond}),
               std::vector<int>({c.expected.year, c.expected.month, c.expected.day, c.expected.hour, c.expected.minute,
                                 c.expected.second, c.expected.microsecond}));
     EXPECT_EQ(read->utc_offset_minutes, c.expected.utc_offset_minutes);
@@ -40,17 +40,45 @@ TEST(Iso8601, ReadsDatesTimesAndOffsetsInExtendedAndBasicForm) {
 
 TEST(Iso8601, RefusesTextsOutsideTheGrammar) {
   for (const char* text : {
-           "", "2024", "2024-05", "202405", "24-05-01",         // incomplete dates
-           "2023-02-29", "1900-02-29", "2024-04-31", "2024-13-01", "2024-00-10", "0000-01-01",  // out of range
-           "2024-W18-3", "2024-122", "2024122",                 // week and ordinal dates
-           "2024-0501", "202405-01",                            // mixed date forms
-           "2024-05-01Z", "2024-05-01+03:00",                   // an offset needs a time
-           "2024-05-01T", "2024-05-01X12:00", "2024-05-01T1", "2024-05-01T24:00", "2024-05-01T12:60",
-           "2024-05-01T12:30:60", "2024-05-01T12:3045", "2024-05-01T1230:45", "2024-05-01T12:30:",
-           "2024-05-01T12.5", "2024-05-01T12:30.5",             // fractions of hours and minutes
-           "2024-05-01T12:30:45.", "2024-05-01T12:30:45.1234567",
-           "2024-05-01T12:30+24:00", "2024-05-01T12:30+03:60", "2024-05-01T12:30+3", "2024-05-01T12:30+03:",
-           "2024-05-01T12:30+03:00:00", "2024-05-01T12:30Z ", " 2024-05-01", "2024-05-01T12:30:45Zjunk",
+           "",
+           "2024",
+           "2024-05",
+           "202405",
+           "24-05-01",  // incomplete dates
+           "2023-02-29",
+           "1900-02-29",
+           "2024-04-31",
+           "2024-13-01",
+           "2024-00-10",
+           "0000-01-01",  // out of range
+           "2024-W18-3",
+           "2024-122",
+           "2024122",  // week and ordinal dates
+           "2024-0501",
+           "202405-01",  // mixed date forms
+           "2024-05-01Z",
+           "2024-05-01+03:00",  // an offset needs a time
+           "2024-05-01T",
+           "2024-05-01X12:00",
+           "2024-05-01T1",
+           "2024-05-01T24:00",
+           "2024-05-01T12:60",
+           "2024-05-01T12:30:60",
+           "2024-05-01T12:3045",
+           "2024-05-01T1230:45",
+           "2024-05-01T12:30:",
+           "2024-05-01T12.5",
+           "2024-05-01T12:30.5",  // fractions of hours and minutes
+           "2024-05-01T12:30:45.",
+           "2024-05-01T12:30:45.1234567",
+           "2024-05-01T12:30+24:00",
+           "2024-05-01T12:30+03:60",
+           "2024-05-01T12:30+3",
+           "2024-05-01T12:30+03:",
+           "2024-05-01T12:30+03:00:00",
+           "2024-05-01T12:30Z ",
+           " 2024-05-01",
+           "2024-05-01T12:30:45Zjunk",
            "２０２４-05-01",
        }) {
     EXPECT_FALSE(parse_iso8601(text).has_value()) << text;

@@ -5,8 +5,8 @@
 #include <limits>
 #include <vector>
 
-#include "support/expect_error.hpp"
 #include "gmpe/test_models.hpp"
+#include "support/expect_error.hpp"
 #include "velmora/core/errors.hpp"
 
 namespace velmora {
@@ -91,8 +91,8 @@ TEST(GmpeCapabilities, RefusesBrokenDeclarationsInOrder) {
 
 TEST(GmpeCapabilities, RequirePgaRefusesAModelWithoutIt) {
   EXPECT_NO_THROW(GmpeCapabilities(true).require_pga());
-  test::expect_error<UnsupportedIntensityMeasureError>(
-      [] { GmpeCapabilities(false, ordinates({1.0})).require_pga(); }, "This GMPE does not support PGA.");
+  test::expect_error<UnsupportedIntensityMeasureError>([] { GmpeCapabilities(false, ordinates({1.0})).require_pga(); },
+                                                       "This GMPE does not support PGA.");
 }
 
 TEST(GmpeCapabilities, RequireSaMatchesPeriodsWithinAnAbsoluteTolerance) {
@@ -143,8 +143,8 @@ TEST(GmpeCapabilities, RequireSaRefusesABadRequestAsAPlainValidationError) {
                         Case{0.1, INF, "SA period tolerance must be finite and non-negative."},
                         Case{0.1, NaN, "SA period tolerance must be finite and non-negative."}}) {
     SCOPED_TRACE(c.message);
-    const auto error = test::expect_error<ValidationError>([&] { capabilities.require_sa(c.period_s, c.tolerance); },
-                                                           c.message);
+    const auto error =
+        test::expect_error<ValidationError>([&] { capabilities.require_sa(c.period_s, c.tolerance); }, c.message);
     EXPECT_FALSE(test::holds<UnsupportedIntensityMeasureError>(error));
   }
 }

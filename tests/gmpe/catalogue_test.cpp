@@ -1,3 +1,5 @@
+#include "velmora/gmpe/catalogue.hpp"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -12,7 +14,6 @@
 #include "support/expect_error.hpp"
 #include "velmora/core/errors.hpp"
 #include "velmora/gmpe/builtin_limits.hpp"
-#include "velmora/gmpe/catalogue.hpp"
 #include "velmora/gmpe/national/akkar_cagnan_2010.hpp"
 
 namespace velmora {
@@ -33,16 +34,41 @@ struct ExpectedRow {
 };
 
 const std::vector<ExpectedRow> SAMPLE_ROWS{
-    {"KayabaliBeyaz2011Revised", "Kayabali & Beyaz (2011) Revised", "Turkiye", "Active Shallow Crust",
-     DistanceMeasureType::EPICENTRAL, {0.0, 200.0}, {4.0, 7.4}},
-    {"CampbellBozorgnia2014", "Campbell & Bozorgnia (2014)", "International", "Active Shallow Crust",
-     DistanceMeasureType::RUPTURE, {0.0, 300.0}, {3.3, 8.5}},
-    {"YoungsEtAl1997SInter", "Youngs et al. (1997) \xE2\x80\x94 Subduction Interface", "International",
-     "Subduction Interface", DistanceMeasureType::RUPTURE, {8.5, 550.0}, {5.0, 8.2}},
-    {"AbrahamsonEtAl2015SSlab", "Abrahamson, Gregor & Addo (2015) \xE2\x80\x94 Subduction Intraslab", "International",
-     "Subduction Intraslab", DistanceMeasureType::HYPOCENTRAL, {0.0, 300.0}, {5.0, 8.0}},
-    {"TusaLanger2016", "Tusa & Langer (2016) \xE2\x80\x94 Volcanic Crust", "International", "Volcanic Crust",
-     DistanceMeasureType::HYPOCENTRAL, {0.5, 100.0}, {0.5, 4.8}},
+    {"KayabaliBeyaz2011Revised",
+     "Kayabali & Beyaz (2011) Revised",
+     "Turkiye",
+     "Active Shallow Crust",
+     DistanceMeasureType::EPICENTRAL,
+     {0.0, 200.0},
+     {4.0, 7.4}},
+    {"CampbellBozorgnia2014",
+     "Campbell & Bozorgnia (2014)",
+     "International",
+     "Active Shallow Crust",
+     DistanceMeasureType::RUPTURE,
+     {0.0, 300.0},
+     {3.3, 8.5}},
+    {"YoungsEtAl1997SInter",
+     "Youngs et al. (1997) \xE2\x80\x94 Subduction Interface",
+     "International",
+     "Subduction Interface",
+     DistanceMeasureType::RUPTURE,
+     {8.5, 550.0},
+     {5.0, 8.2}},
+    {"AbrahamsonEtAl2015SSlab",
+     "Abrahamson, Gregor & Addo (2015) \xE2\x80\x94 Subduction Intraslab",
+     "International",
+     "Subduction Intraslab",
+     DistanceMeasureType::HYPOCENTRAL,
+     {0.0, 300.0},
+     {5.0, 8.0}},
+    {"TusaLanger2016",
+     "Tusa & Langer (2016) \xE2\x80\x94 Volcanic Crust",
+     "International",
+     "Volcanic Crust",
+     DistanceMeasureType::HYPOCENTRAL,
+     {0.5, 100.0},
+     {0.5, 4.8}},
 };
 
 TEST(BuiltinCatalogue, TablesHaveTheirRowsInCatalogueOrder) {
@@ -59,9 +85,9 @@ TEST(BuiltinCatalogue, TablesHaveTheirRowsInCatalogueOrder) {
     names.insert(facts.type_name);
     EXPECT_EQ(facts.type_name, i < 3 ? TURKIYE_BUILTIN_GMPE_NAMES[i] : INTERNATIONAL_MAJOR_GMPE_NAMES[i - 3]);
     EXPECT_EQ(facts.region, i < 3 ? "Turkiye" : "International");
-    EXPECT_THAT(facts.tectonic_regime, ::testing::AnyOf("Active Shallow Crust", "Subduction Interface",
-                                                        "Subduction Intraslab", "Stable Continental",
-                                                        "Volcanic Crust"));
+    EXPECT_THAT(facts.tectonic_regime,
+                ::testing::AnyOf("Active Shallow Crust", "Subduction Interface", "Subduction Intraslab",
+                                 "Stable Continental", "Volcanic Crust"));
     ASSERT_TRUE(facts.limits.has_value());
     EXPECT_LT(facts.limits->distance_km.lower, facts.limits->distance_km.upper);
     EXPECT_LT(facts.limits->magnitude.lower, facts.limits->magnitude.upper);
@@ -137,8 +163,8 @@ TEST(BuiltinCatalogue, GetBuiltinGmpeTrimsAndMakesANewDefaultModelEachCall) {
 
 TEST(BuiltinCatalogue, UnknownNamesRaiseTheLookupErrorWithTheTrimmedName) {
   const std::vector<std::pair<std::string, std::string>> cases{
-      {"gulkankalkan2002", "Unknown built-in GMPE: gulkankalkan2002"},  // case matters
-      {" Idriss2014 ", "Unknown built-in GMPE: Idriss2014"},            // has limits, not in the catalogue
+      {"gulkankalkan2002", "Unknown built-in GMPE: gulkankalkan2002"},              // case matters
+      {" Idriss2014 ", "Unknown built-in GMPE: Idriss2014"},                        // has limits, not in the catalogue
       {"Gulkan & Kalkan (2002)", "Unknown built-in GMPE: Gulkan & Kalkan (2002)"},  // display names are no keys
       {"  ", "Unknown built-in GMPE: "},
   };

@@ -4,15 +4,16 @@
 
 #include <cmath>
 
-#include "support/expect_error.hpp"
 #include "gmpe/test_models.hpp"
+#include "support/expect_error.hpp"
 #include "velmora/core/errors.hpp"
 
 namespace velmora {
 namespace {
 
 GmpeInput input_at(double magnitude, double distance_km, std::optional<DistanceMeasureValue> measure = std::nullopt) {
-  return GmpeInput({.magnitude = magnitude, .distance_km = distance_km, .vs30_m_s = 760.0, .distance_measure = measure});
+  return GmpeInput(
+      {.magnitude = magnitude, .distance_km = distance_km, .vs30_m_s = 760.0, .distance_measure = measure});
 }
 
 // A caller tells an SA model from a PGA-only one through the interface alone.
@@ -27,7 +28,8 @@ TEST(GmpeInterface, OffersSaOnlyWhereTheModelImplementsIt) {
 }
 
 TEST(GmpeTestModels, EvaluateTheirClosedFormAndRefuseAnotherMeasure) {
-  const test::TestSaGmpe model({.name = "SA model", .type_name = "TestSa", .distance_measure = DistanceMeasureType::RUPTURE});
+  const test::TestSaGmpe model(
+      {.name = "SA model", .type_name = "TestSa", .distance_measure = DistanceMeasureType::RUPTURE});
   EXPECT_EQ(model.name(), "SA model");
   EXPECT_EQ(model.type_name(), "TestSa");
   const test::ClosedForm form;

@@ -9,15 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "support/expect_error.hpp"
 #include "gmpe/test_models.hpp"
+#include "support/expect_error.hpp"
 #include "velmora/core/errors.hpp"
 #include "velmora/core/json_values.hpp"
 
 namespace velmora {
 namespace {
 
-GmpePtr model(const std::string& name) { return std::make_shared<test::TestPgaGmpe>(test::TestModelOptions{.name = name}); }
+GmpePtr model(const std::string& name) {
+  return std::make_shared<test::TestPgaGmpe>(test::TestModelOptions{.name = name});
+}
 
 std::vector<GmpeLogicTreeBranch> branches_with_weights(const std::vector<double>& weights) {
   const GmpePtr gmpe = model("Model A");
@@ -82,15 +84,25 @@ TEST(GmpeLogicTree, RefusesBrokenRulesInOrder) {
   // Duplicate IDs are reported before a wrong weight total.
   test::expect_error<ValidationError>(
       [] {
-        GmpeLogicTree({GmpeLogicTreeBranch("a", model("Model A"), 0.5), GmpeLogicTreeBranch("a", model("Model B"), 0.2)});
+        GmpeLogicTree(
+            {GmpeLogicTreeBranch("a", model("Model A"), 0.5), GmpeLogicTreeBranch("a", model("Model B"), 0.2)});
       },
       "GMPE logic-tree branch IDs must be unique.");
-  test::expect_error<ValidationError>([] { GmpeLogicTree(branches_with_weights({0.5, 0.4})); },
-                                      "GMPE logic-tree branch weights must sum to 1.0; received 0.90000000000000002.");
-  test::expect_error<ValidationError>([] { GmpeLogicTree(branches_with_weights({0.5, 0.5 + 2e-12})); },
-                                      "GMPE logic-tree branch weights must sum to 1.0; received 1.000000000002.");
-  test::expect_error<ValidationError>([] { GmpeLogicTree(branches_with_weights({0.75, 0.75})); },
-                                      "GMPE logic-tree branch weights must sum to 1.0; received 1.5.");
+  test::expect_error<ValidationError>(
+      [] {
+        GmpeLogicTree(branches_with_weights({0.5, 0.4}));
+      },
+      "GMPE logic-tree branch weights must sum to 1.0; received 0.90000000000000002.");
+  test::expect_error<ValidationError>(
+      [] {
+        GmpeLogicTree(branches_with_weights({0.5, 0.5 + 2e-12}));
+      },
+      "GMPE logic-tree branch weights must sum to 1.0; received 1.000000000002.");
+  test::expect_error<ValidationError>(
+      [] {
+        GmpeLogicTree(branches_with_weights({0.75, 0.75}));
+      },
+      "GMPE logic-tree branch weights must sum to 1.0; received 1.5.");
 }
 
 // 2^16 terms of 2^-54 each vanish when added one by one to 0.5 (each is half an ulp, rounded to
@@ -123,8 +135,8 @@ class GmpeLogicTreeDict : public ::testing::Test {
 };
 
 TEST_F(GmpeLogicTreeDict, WritesDisplayNamesInBranchOrder) {
-  const GmpeLogicTree tree({GmpeLogicTreeBranch("branch-1", model_a_, 0.75),
-                            GmpeLogicTreeBranch("branch-2", model_b_, 0.25)});
+  const GmpeLogicTree tree(
+      {GmpeLogicTreeBranch("branch-1", model_a_, 0.75), GmpeLogicTreeBranch("branch-2", model_b_, 0.25)});
   const std::string expected = R"({"type":"gmpe_logic_tree","branches":[)"
                                R"j({"branch_id":"branch-1","gmpe_name":"Akkar & Cagnan (2010)","weight":0.75},)j"
                                R"({"branch_id":"branch-2","gmpe_name":"Model B","weight":0.25}]})";
@@ -208,8 +220,8 @@ TEST_F(GmpeLogicTreeDict, ReportsMissingAndUnconvertibleValuesAsInvalidBranchVal
   for (const char* branch : branches) {
     SCOPED_TRACE(branch);
     const std::string json = std::string(R"({"type": "gmpe_logic_tree", "branches": [)") + branch + "]}";
-    const auto error =
-        test::expect_error<ValidationError>([&] { read(json.c_str()); }, "GMPE logic-tree data contains invalid branch values.");
+    const auto error = test::expect_error<ValidationError>([&] { read(json.c_str()); },
+                                                           "GMPE logic-tree data contains invalid branch values.");
     EXPECT_TRUE(test::holds<std::invalid_argument>(test::cause_of(error)));
   }
 }

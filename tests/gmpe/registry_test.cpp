@@ -1,3 +1,5 @@
+#include "velmora/gmpe/registry.hpp"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -17,7 +19,6 @@
 #include "support/temp_folder.hpp"
 #include "velmora/core/errors.hpp"
 #include "velmora/core/json_values.hpp"
-#include "velmora/gmpe/registry.hpp"
 
 namespace velmora {
 namespace {
@@ -280,9 +281,8 @@ TEST_F(GmpeRegistry, ConcurrentRegistrationAndLookupStayConsistent) {
   EXPECT_EQ(std::ranges::count(names, "shared"), 1);
   for (int w = 0; w < WRITERS; ++w) {
     std::vector<std::string> own;
-    std::ranges::copy_if(names, std::back_inserter(own), [w](const std::string& name) {
-      return name.starts_with("w" + std::to_string(w) + "-");
-    });
+    std::ranges::copy_if(names, std::back_inserter(own),
+                         [w](const std::string& name) { return name.starts_with("w" + std::to_string(w) + "-"); });
     std::vector<std::string> expected;
     for (int i = 0; i < MODELS_PER_WRITER; ++i) expected.push_back("w" + std::to_string(w) + "-" + std::to_string(i));
     EXPECT_EQ(own, expected) << "writer " << w;

@@ -62,8 +62,11 @@ TEST_F(ChildProcess, NeverSearchesForTheExecutable) {
   test::write_text(planted, "#!/bin/sh\ntouch \"$(dirname \"$0\")/planted-ran\"\n");
   std::filesystem::permissions(planted, std::filesystem::perms::owner_all);
   for (const std::string& name : {std::string("ctest"), std::string("./ctest")}) {
-    test::expect_error<std::invalid_argument>([&] { run({name, "--version"}); },
-                                              "The child process must be named by an absolute executable path.");
+    test::expect_error<std::invalid_argument>(
+        [&] {
+          run({name, "--version"});
+        },
+        "The child process must be named by an absolute executable path.");
   }
   EXPECT_FALSE(std::filesystem::exists(folder_ / "planted-ran"));
   test::expect_error<std::invalid_argument>([&] { run({}); },
@@ -72,9 +75,8 @@ TEST_F(ChildProcess, NeverSearchesForTheExecutable) {
 
 TEST_F(ChildProcess, ReportsAChildThatCannotStart) {
   EXPECT_THROW(run({(folder_ / "absent").string()}), std::system_error);
-  EXPECT_THROW(
-      run_child_process({.arguments = {HELPER, "where"}, .working_directory = folder_ / "absent-folder"}),
-      std::system_error);
+  EXPECT_THROW(run_child_process({.arguments = {HELPER, "where"}, .working_directory = folder_ / "absent-folder"}),
+               std::system_error);
 }
 
 }  // namespace

@@ -54,7 +54,8 @@ TEST_F(Evidence, ReportsMissingPathsAndRecordsPresentOnesInTheGivenOrder) {
   EXPECT_EQ(files[0].sha256, sha256_hex("bb"));
   EXPECT_EQ(files[0].size_bytes, 2u);
   EXPECT_EQ(files[1].path, "data/a.json");
-  EXPECT_EQ(files[1].to_dict().dump(), R"({"path":"data/a.json","sha256":")" + sha256_hex("{}") + R"(","size_bytes":2})");
+  EXPECT_EQ(files[1].to_dict().dump(),
+            R"({"path":"data/a.json","sha256":")" + sha256_hex("{}") + R"(","size_bytes":2})");
 }
 
 // A hostile tree: links and paths that lead out of the root are not evidence of the tree.
@@ -65,8 +66,9 @@ TEST_F(Evidence, NeverFollowsAPathOutOfTheRoot) {
   test::write_text(root_ / "reports/real.md", "inside");
   std::filesystem::create_symlink("real.md", root_ / "reports/alias.md");
   const std::string outside_absolute = (outside_ / "report.md").string();
-  const std::array<std::string_view, 7> paths{"reports/linked.md", "linked_folder/report.md", "../outside/report.md",
-                                              "reports/../../outside/report.md", outside_absolute, "",
+  const std::array<std::string_view, 7> paths{"reports/linked.md",    "linked_folder/report.md",
+                                              "../outside/report.md", "reports/../../outside/report.md",
+                                              outside_absolute,       "",
                                               "reports/alias.md"};
   EXPECT_THAT(verify_evidence_files(root_, paths),
               ElementsAre("reports/linked.md", "linked_folder/report.md", "../outside/report.md",

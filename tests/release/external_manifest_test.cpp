@@ -94,8 +94,8 @@ TEST_F(ExternalManifest, CoverageAuditCountsPassedCasesByTypeAndMeasure) {
   EXPECT_THAT(audit.missing, ElementsAre("point:SA", "area:PGA", "fault:SA"));
   EXPECT_FALSE(audit.complete());
 
-  const BenchmarkCoverageAudit named =
-      audit_external_benchmark_coverage(write(R"({"comparison_cases": [{"case_id": "Point-PGA-2", "status": "PASS"}]})"));
+  const BenchmarkCoverageAudit named = audit_external_benchmark_coverage(
+      write(R"({"comparison_cases": [{"case_id": "Point-PGA-2", "status": "PASS"}]})"));
   EXPECT_THAT(named.observed, ElementsAre("point:PGA"));
   EXPECT_THAT(audit_external_benchmark_coverage(write("{}")).missing.size(), 6u);
   EXPECT_THROW(audit_external_benchmark_coverage(write("[]")), std::invalid_argument);
@@ -129,7 +129,7 @@ class ManifestBuilder : public test::TempFolderTest {
 
 TEST_F(ManifestBuilder, RecordsEachComparisonWithItsFilesAndVerdict) {
   const std::vector<ExternalCaseComparison> comparisons{comparison("f1", {1.001e-3, 1e-4}),
-                                                         comparison("f2", {1.2e-3, 1e-4})};
+                                                        comparison("f2", {1.2e-3, 1e-4})};
   const Json manifest = build_external_validation_manifest(folder_, comparisons);
   EXPECT_EQ(manifest["schema"], "velmora.external-validation/1.0");
   EXPECT_EQ(manifest["engine"], "OpenQuake hazardlib");

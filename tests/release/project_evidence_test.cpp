@@ -75,8 +75,8 @@ TEST(ExternalValidationManifest, RecordsTodaysComparisons) {
   const Json committed = parse_json_strict(read_file(ROOT / MANIFEST));
   const std::string regenerated = write_json(expected, {.final_newline = true});
   ASSERT_TRUE(committed.contains("comparison_cases")) << "regenerated manifest:\n" << regenerated;
-  ASSERT_EQ(committed["comparison_cases"].size(), expected["comparison_cases"].size())
-      << "regenerated manifest:\n" << regenerated;
+  ASSERT_EQ(committed["comparison_cases"].size(), expected["comparison_cases"].size()) << "regenerated manifest:\n"
+                                                                                       << regenerated;
   for (std::size_t i = 0; i < expected["comparison_cases"].size(); ++i) {
     Json want = expected["comparison_cases"][i];
     Json have = committed["comparison_cases"][i];
@@ -118,7 +118,8 @@ TEST_F(ProjectReleaseGate, TheTreeIsReadyOnItsOwnEvidence) {
 TEST_F(ProjectReleaseGate, AMovedReferenceCurveBlocksTheRelease) {
   const std::filesystem::path root = std::filesystem::canonical(folder_);
   std::filesystem::copy(CASES / "point_ss_vertical_d15_r0.json", root / "case.json");
-  std::filesystem::copy(CASES / "point_ss_vertical_d15_r0.project.json", root / "point_ss_vertical_d15_r0.project.json");
+  std::filesystem::copy(CASES / "point_ss_vertical_d15_r0.project.json",
+                        root / "point_ss_vertical_d15_r0.project.json");
   const ExternalReferenceCase original = load_external_reference_case(root / "case.json");
   const std::vector<double> rates = *test::velmora_rates_of(original);
   const ExternalReferenceCase reference = test::moved_beyond_tolerance(original, rates);
@@ -128,10 +129,11 @@ TEST_F(ProjectReleaseGate, AMovedReferenceCurveBlocksTheRelease) {
   test::write_text(root / "manifest.json", write_json(build_external_validation_manifest(root, comparisons)));
   test::write_required_evidence(root);
 
-  const ReleaseGateOutcome outcome = evaluate_release_gate(
-      {.root = root, .external_manifest = "manifest.json", .automated_checks_passed = true});
+  const ReleaseGateOutcome outcome =
+      evaluate_release_gate({.root = root, .external_manifest = "manifest.json", .automated_checks_passed = true});
   EXPECT_EQ(outcome.readiness.status(), "BLOCKED");
-  EXPECT_EQ(outcome.readiness.checks().back().note(), "External comparison case 'point_ss_vertical_d15_r0' has not passed.");
+  EXPECT_EQ(outcome.readiness.checks().back().note(),
+            "External comparison case 'point_ss_vertical_d15_r0' has not passed.");
   EXPECT_EQ(outcome.exit_status(), 2);
 }
 

@@ -75,12 +75,14 @@ TEST(BuildReleaseReadiness, WritesTheFiveChecksInOrder) {
   EXPECT_EQ(checks[0].note(), "Existing scientific core behaviour is protected by regression tests.");
   EXPECT_EQ(checks[1].check_id(), "turkiye_gmpe_validation");
   EXPECT_THAT(checks[1].evidence(), ElementsAre("KayabaliBeyaz2011Revised", "GulkanKalkan2002", "AkkarCagnan2010"));
-  EXPECT_EQ(checks[1].note(), "Built-in T\u00fcrkiye GMPE equations and published limits have permanent validation cases.");
+  EXPECT_EQ(checks[1].note(),
+            "Built-in T\u00fcrkiye GMPE equations and published limits have permanent validation cases.");
   EXPECT_EQ(checks[2].check_id(), "source_and_distance_validation");
   EXPECT_THAT(checks[2].evidence(), ElementsAre("PointSource", "NamedFaultSource", "AreaSourceAnnulus", "Rrup/Rjb/Rx"));
   EXPECT_EQ(checks[2].note(), "Source-rate conservation and declared distance metrics are regression protected.");
   EXPECT_EQ(checks[3].check_id(), "output_integrity");
-  EXPECT_THAT(checks[3].evidence(), ElementsAre("OutputManagerContract", "deterministic_hashes", "immutable_result_read"));
+  EXPECT_THAT(checks[3].evidence(),
+              ElementsAre("OutputManagerContract", "deterministic_hashes", "immutable_result_read"));
   EXPECT_EQ(checks[3].note(), "Output generation reads existing results without recalculating hazard.");
   EXPECT_EQ(checks[4].check_id(), "independent_external_validation");
   EXPECT_EQ(checks[4].status(), "PENDING");

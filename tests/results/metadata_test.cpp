@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "support/expect_error.hpp"
-
 #include "velmora/core/json_values.hpp"
 
 namespace velmora {
@@ -66,9 +65,11 @@ TEST(MetadataNormalisation, RefusesOtherValuesNamingTheirType) {
       {Json::binary({1, 2}), "binary"},
   };
   for (const Case& c : cases) {
-    EXPECT_THAT([&] { normalize_metadata({{"key", c.value}}); },
-                test::throws_validation_error(std::string("Metadata value is not JSON serializable: ") + c.type_name +
-                                              "."));
+    EXPECT_THAT(
+        [&] {
+          normalize_metadata({{"key", c.value}});
+        },
+        test::throws_validation_error(std::string("Metadata value is not JSON serializable: ") + c.type_name + "."));
   }
 }
 

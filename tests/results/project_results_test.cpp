@@ -83,8 +83,12 @@ TEST(ProjectResults, RefusesASecondResultUnderTheSameSlugOfOneKindOnly) {
   EXPECT_EQ(results.add_hazard_map("PGA_475", map()), "PGA_475");
   EXPECT_THAT([&] { results.add_hazard_map("..PGA 475..", map()); },
               test::throws_validation_error("Duplicate result name: \"PGA_475\"."));
-  EXPECT_THAT([&] { results.add_deaggregation(" _ ", HazardDeaggregation(0.1, "PGA", "g", std::nullopt, 1e-3, {DeaggregationCell(5, 6, 0, 10, 1e-3, 1.0)})); },
-              test::throws_validation_error("Result name must contain at least one usable character."));
+  EXPECT_THAT(
+      [&] {
+        results.add_deaggregation(" _ ", HazardDeaggregation(0.1, "PGA", "g", std::nullopt, 1e-3,
+                                                             {DeaggregationCell(5, 6, 0, 10, 1e-3, 1.0)}));
+      },
+      test::throws_validation_error("Result name must contain at least one usable character."));
 }
 
 }  // namespace

@@ -27,8 +27,7 @@ ProjectResults empty_results(Metadata metadata = {}) {
 }
 
 HazardMap map_of(std::vector<HazardMapFailure> failures) {
-  return HazardMap(0.002, "PGA", "g", std::nullopt, {HazardMapPoint("A", 41.0, 29.0, 760.0, 0.3)},
-                   std::move(failures));
+  return HazardMap(0.002, "PGA", "g", std::nullopt, {HazardMapPoint("A", 41.0, 29.0, 760.0, 0.3)}, std::move(failures));
 }
 
 HazardMap failing_map() { return map_of({HazardMapFailure("B, east", 41.5, 29.5, "Vs30 out of range")}); }
@@ -36,9 +35,10 @@ HazardMap failing_map() { return map_of({HazardMapFailure("B, east", 41.5, 29.5,
 class ResultExport : public test::PackageFolder {};
 
 TEST_F(ResultExport, WritesEveryKindWithItsCsvTextAndAManifestListingTheFilesByPath) {
-  ProjectResults results = empty_results({{"zeta", Metadata::mapped_type(Json{{"b", 1}, {"a", {{"y", 2}, {"x", INF}}}})},
-                                          {"alpha", std::numeric_limits<double>::quiet_NaN()},
-                                          {"city", std::string("Ünye")}});
+  ProjectResults results =
+      empty_results({{"zeta", Metadata::mapped_type(Json{{"b", 1}, {"a", {{"y", 2}, {"x", INF}}}})},
+                     {"alpha", std::numeric_limits<double>::quiet_NaN()},
+                     {"city", std::string("Ünye")}});
   results.add_hazard_curve("PGA 475", HazardCurve({1e-05, 0.5}, {0.002, 0.0}));
   results.add_uniform_hazard_spectrum("uhs", UniformHazardSpectrum({{0.2, 0.5}, {1.0, 0.25}}, 0.25));
   results.add_hazard_map("site map", failing_map());
@@ -54,12 +54,13 @@ TEST_F(ResultExport, WritesEveryKindWithItsCsvTextAndAManifestListingTheFilesByP
   const fs::path directory = root() / "run" / "package";
   EXPECT_EQ(results.export_package(directory), directory);
 
-  EXPECT_EQ(tree(root()), (Entries{"run/", "run/package/", "run/package/deaggregation/", "run/package/deaggregation/d.csv",
-                                   "run/package/epsilon_deaggregation/", "run/package/epsilon_deaggregation/e.csv",
-                                   "run/package/hazard_curves/", "run/package/hazard_curves/PGA_475.csv",
-                                   "run/package/hazard_maps/", "run/package/hazard_maps/calm.csv",
-                                   "run/package/hazard_maps/site_map.csv", "run/package/hazard_maps/site_map_failures.csv",
-                                   "run/package/project.json", "run/package/uhs/", "run/package/uhs/uhs.csv"}));
+  EXPECT_EQ(tree(root()),
+            (Entries{"run/", "run/package/", "run/package/deaggregation/", "run/package/deaggregation/d.csv",
+                     "run/package/epsilon_deaggregation/", "run/package/epsilon_deaggregation/e.csv",
+                     "run/package/hazard_curves/", "run/package/hazard_curves/PGA_475.csv", "run/package/hazard_maps/",
+                     "run/package/hazard_maps/calm.csv", "run/package/hazard_maps/site_map.csv",
+                     "run/package/hazard_maps/site_map_failures.csv", "run/package/project.json", "run/package/uhs/",
+                     "run/package/uhs/uhs.csv"}));
 
   EXPECT_EQ(read(directory / "hazard_curves/PGA_475.csv"),
             "intensity_measure,intensity_level,unit,annual_exceedance_rate,return_period_years\r\n"
@@ -155,8 +156,8 @@ TEST_F(ResultExport, ReplacesAnEarlierPackageOnlyWithOverwrite) {
 
   // An earlier package, NaN tokens in its manifest included, is recognised and replaced whole.
   second.export_package(directory, {.overwrite = true});
-  EXPECT_EQ(tree(root()), (Entries{"package/", "package/hazard_curves/", "package/hazard_curves/new.csv",
-                                   "package/project.json"}));
+  EXPECT_EQ(tree(root()),
+            (Entries{"package/", "package/hazard_curves/", "package/hazard_curves/new.csv", "package/project.json"}));
 }
 
 // Overwrite replaces earlier packages only: a mistyped path must never delete a user's folder.
@@ -168,12 +169,15 @@ TEST_F(ResultExport, RefusesToReplaceAFolderThatIsNotAnEarlierPackage) {
   };
   const Case cases[] = {
       {"documents", {{"thesis.docx", "work"}}},
-      {"foreign_manifest", {{"project.json", "{\"software\": {\"name\": \"Other\"}, \"schema_version\": \"1.0\", \"files\": []}"}}},
+      {"foreign_manifest",
+       {{"project.json", "{\"software\": {\"name\": \"Other\"}, \"schema_version\": \"1.0\", \"files\": []}"}}},
       {"broken_manifest", {{"project.json", "{"}}},
-      {"extra_file", {{"project.json", "{\"software\": {\"name\": \"Velmora III\"}, \"schema_version\": \"1.0\", \"files\": []}"},
-                      {"notes.txt", "mine"}}},
-      {"foreign_folder", {{"project.json", "{\"software\": {\"name\": \"Velmora III\"}, \"schema_version\": \"1.0\", \"files\": []}"},
-                          {"photos/a.jpg", "jpg"}}},
+      {"extra_file",
+       {{"project.json", "{\"software\": {\"name\": \"Velmora III\"}, \"schema_version\": \"1.0\", \"files\": []}"},
+        {"notes.txt", "mine"}}},
+      {"foreign_folder",
+       {{"project.json", "{\"software\": {\"name\": \"Velmora III\"}, \"schema_version\": \"1.0\", \"files\": []}"},
+        {"photos/a.jpg", "jpg"}}},
   };
   for (const Case& c : cases) {
     const fs::path directory = root() / c.name;
@@ -224,11 +228,11 @@ TEST_F(ResultExport, HostileNamesStayInsideThePackage) {
     results.add_hazard_curve(name, HazardCurve({0.1, 0.2}, {0.01, 0.001}));
   }
   results.export_package(root() / "package");
-  EXPECT_EQ(tree(root()), (Entries{"package/", "package/hazard_curves/", "package/hazard_curves/_CON.csv",
-                                   "package/hazard_curves/_nul.csv.csv", "package/hazard_curves/a_b.csv",
-                                   "package/hazard_curves/absolute.csv", "package/hazard_curves/escape.csv",
-                                   "package/hazard_curves/etc_passwd.csv", "package/hazard_curves/win.csv",
-                                   "package/project.json"}));
+  EXPECT_EQ(tree(root()),
+            (Entries{"package/", "package/hazard_curves/", "package/hazard_curves/_CON.csv",
+                     "package/hazard_curves/_nul.csv.csv", "package/hazard_curves/a_b.csv",
+                     "package/hazard_curves/absolute.csv", "package/hazard_curves/escape.csv",
+                     "package/hazard_curves/etc_passwd.csv", "package/hazard_curves/win.csv", "package/project.json"}));
 }
 
 // The file name of a result may take the whole 255 bytes a file system allows: no temporary name
@@ -265,9 +269,8 @@ TEST_F(ResultExport, StagingFoldersOfEndedProcessesAreRemoved) {
   fs::create_directories(root() / stale / "hazard_curves");
   write(root() / stale / "project.json", "{}");
   // Process 1 always runs; the others are not staging folders of this program.
-  const Entries kept{".velmora-staging-1-0123456789abcdef/", ".velmora-staging-x/", ".velmora-previous-" +
-                                                                                    std::to_string(ended) +
-                                                                                    "-0123456789abcdef/"};
+  const Entries kept{".velmora-staging-1-0123456789abcdef/", ".velmora-staging-x/",
+                     ".velmora-previous-" + std::to_string(ended) + "-0123456789abcdef/"};
   for (const std::string& folder : kept) fs::create_directory(root() / folder);
 
   empty_results().export_package(root() / "package");

@@ -15,7 +15,8 @@ namespace {
 namespace fs = std::filesystem;
 using Entries = std::vector<std::string>;
 
-const std::string MANIFEST = "{\"files\": [], \"schema_version\": \"1.0\", \"software\": {\"name\": \"Velmora III\"}}\n";
+const std::string MANIFEST =
+    "{\"files\": [], \"schema_version\": \"1.0\", \"software\": {\"name\": \"Velmora III\"}}\n";
 
 PackageFile text_file(std::string path, std::string text) {
   return {.path = std::move(path), .result_type = "hazard_curve", .result_name = "r", .bytes = std::move(text)};
@@ -115,10 +116,9 @@ TEST_F(ResultPackage, WritesAnyLayoutAndReplacesOnlyItsOwnEarlierPackages) {
                                             directory.string() + "\"."));
   EXPECT_EQ(read(directory / "manifest"), "theirs");
 
-  for (const std::vector<PlannedFile>& bad : {std::vector<PlannedFile>{{"standard/../x", ""}},
-                                              std::vector<PlannedFile>{{"standard//x", ""}},
-                                              std::vector<PlannedFile>{{"other/x", ""}},
-                                              std::vector<PlannedFile>{{"extra/A", ""}, {"extra/a", ""}}}) {
+  for (const std::vector<PlannedFile>& bad :
+       {std::vector<PlannedFile>{{"standard/../x", ""}}, std::vector<PlannedFile>{{"standard//x", ""}},
+        std::vector<PlannedFile>{{"other/x", ""}}, std::vector<PlannedFile>{{"extra/A", ""}, {"extra/a", ""}}}) {
     EXPECT_THROW(write_package(root() / "fresh", false, TEST_LAYOUT, bad), std::invalid_argument) << bad.back().path;
   }
   EXPECT_FALSE(fs::exists(root() / "fresh"));

@@ -17,10 +17,10 @@ namespace velmora::test {
 // The reference cases copied into tests/data/external. Those named "future_" use models that are
 // not in Velmora yet.
 inline constexpr std::array<std::string_view, 12> EXTERNAL_REFERENCE_CASES{
-    "area_quad_inside_edge",    "area_quad_outside_30km",         "fault_dip45_reverse_hw",
-    "fault_vertical_n60e_off_end", "future_ask14_fault_pga",      "future_bssa14_point_pga",
-    "future_cy14_fault_sa10",   "point_reverse_d5_r12",           "point_reverse_d5_r12_sa02",
-    "point_ss_strike30_d30_r80", "point_ss_strike30_d30_r80_sa10", "point_ss_vertical_d15_r0",
+    "area_quad_inside_edge",       "area_quad_outside_30km",         "fault_dip45_reverse_hw",
+    "fault_vertical_n60e_off_end", "future_ask14_fault_pga",         "future_bssa14_point_pga",
+    "future_cy14_fault_sa10",      "point_reverse_d5_r12",           "point_reverse_d5_r12_sa02",
+    "point_ss_strike30_d30_r80",   "point_ss_strike30_d30_r80_sa10", "point_ss_vertical_d15_r0",
 };
 
 // Velmora's rates for the reference case's problem, from the case's project file and the built-in

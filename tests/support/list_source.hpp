@@ -27,10 +27,8 @@ class ListSource final : public SeismicSource {
 
 // An event of source "s" at a hypocentre.
 inline EarthquakeEvent make_event(double magnitude, double annual_rate, GeoPoint hypocenter) {
-  return EarthquakeEvent({.source_id = InternedText("s"),
-                          .magnitude = magnitude,
-                          .annual_rate = annual_rate,
-                          .hypocenter = hypocenter});
+  return EarthquakeEvent(
+      {.source_id = InternedText("s"), .magnitude = magnitude, .annual_rate = annual_rate, .hypocenter = hypocenter});
 }
 
 }  // namespace velmora::test

@@ -50,7 +50,9 @@ TEST_P(ExternalReferenceCurve, VelmoraAgreesWithinTheCaseTolerance) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ExternalReferenceCurve, ::testing::ValuesIn(test::EXTERNAL_REFERENCE_CASES),
-                         [](const ::testing::TestParamInfo<std::string_view>& info) { return std::string(info.param); });
+                         [](const ::testing::TestParamInfo<std::string_view>& info) {
+                           return std::string(info.param);
+                         });
 
 TEST(ExternalReferenceCase, ReadsTheProblemAndTheReferenceRates) {
   const ExternalReferenceCase sa = load_external_reference_case(CASES / "point_reverse_d5_r12_sa02.json");

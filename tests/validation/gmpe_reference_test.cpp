@@ -34,8 +34,10 @@ constexpr std::string_view GULKAN_KALKAN_ROWS[] = {
 };
 
 constexpr std::string_view AKKAR_CAGNAN_ROWS[] = {
-    "| 0.0 | 8.92418 | −0.513 | −0.695 | −0.18555 | −1.25594 | 0.18105 | 7.33617 | −0.02125 | 0.01851 | 0.6527 | 0.5163 |",
-    "| 0.2 | 10.63516 | −0.513 | −0.695 | −0.21034 | −1.44625 | 0.1159 | 9.60868 | −0.03536 | 0.18594 | 0.6963 | 0.5562 |",
+    "| 0.0 | 8.92418 | −0.513 | −0.695 | −0.18555 | −1.25594 | 0.18105 | 7.33617 | −0.02125 | 0.01851 | 0.6527 | "
+    "0.5163 |",
+    "| 0.2 | 10.63516 | −0.513 | −0.695 | −0.21034 | −1.44625 | 0.1159 | 9.60868 | −0.03536 | 0.18594 | 0.6963 | "
+    "0.5562 |",
 };
 
 constexpr std::string_view AKKAR_CAGNAN_SITE_ROWS[] = {
@@ -65,8 +67,8 @@ TEST(GmpeReferenceTables, AgreeWithTheModelTablesRowForRow) {
   };
   for (const GulkanKalkanReferenceRow& r : gulkan_kalkan_2002_reference_rows()) {
     const GulkanKalkanCoefficients m = model_row(GulkanKalkan2002::coefficient_table(), r.period_s);
-    EXPECT_EQ(numbers_of(r), (std::vector<double>{m.period_s, m.b1, m.b2, m.b3, m.b5, m.b_v, m.v_a_m_s, m.h_km,
-                                                  m.sigma_ln}));
+    EXPECT_EQ(numbers_of(r),
+              (std::vector<double>{m.period_s, m.b1, m.b2, m.b3, m.b5, m.b_v, m.v_a_m_s, m.h_km, m.sigma_ln}));
   }
   const auto site_rows = akkar_cagnan_2010_site_reference_rows();
   for (std::size_t i = 0; i < akkar_cagnan_2010_reference_rows().size(); ++i) {

@@ -149,8 +149,10 @@ TEST(GmpeValidation, ComparisonIsAbsoluteAndInclusive) {
                                 .expected_sigma_ln = 0.5,
                                 .source_basis = "",
                                 .tolerance = 0.25});
-  EXPECT_TRUE(validate_gmpe_case([](const GmpeInput&) { return LognormalGroundMotion(-1.25, 0.75); }, quarter).passed());
-  EXPECT_TRUE(validate_gmpe_case([](const GmpeInput&) { return LognormalGroundMotion(-0.75, 0.25); }, quarter).passed());
+  EXPECT_TRUE(
+      validate_gmpe_case([](const GmpeInput&) { return LognormalGroundMotion(-1.25, 0.75); }, quarter).passed());
+  EXPECT_TRUE(
+      validate_gmpe_case([](const GmpeInput&) { return LognormalGroundMotion(-0.75, 0.25); }, quarter).passed());
   const double beyond = std::nextafter(-1.25, -2.0);
   const ValidationResult failed =
       validate_gmpe_case([&](const GmpeInput&) { return LognormalGroundMotion(beyond, 0.5); }, quarter);
@@ -171,9 +173,15 @@ TEST(GmpeValidation, AnErrorOfTheModelPropagates) {
 
 TEST(GmpeValidation, GulkanKalkanRunnerPicksThePeriodByCaseIdPrefix) {
   const std::vector<std::pair<std::string, std::optional<double>>> cases{
-      {"pga-lower-bound-rock", std::nullopt}, {"pga", std::nullopt},     {"sa010-soft-soil", 0.1},
-      {"sa030-soil", 0.3},                    {"sa100-rock", 1.0},       {"sa200-upper-bound-far", 2.0},
-      {"sa050-anything", 2.0},                {"PGA-upper-case", 2.0},   {"", 2.0},
+      {"pga-lower-bound-rock", std::nullopt},
+      {"pga", std::nullopt},
+      {"sa010-soft-soil", 0.1},
+      {"sa030-soil", 0.3},
+      {"sa100-rock", 1.0},
+      {"sa200-upper-bound-far", 2.0},
+      {"sa050-anything", 2.0},
+      {"PGA-upper-case", 2.0},
+      {"", 2.0},
       {"xsa010", 2.0},
   };
   for (const auto& [case_id, period_s] : cases) {

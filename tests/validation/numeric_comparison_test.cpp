@@ -73,8 +73,8 @@ TEST(GoldenComparison, RefusesMismatchedOrNonFiniteSequencesAsPlainInvalidArgume
                                            {{1.0}, {1.0, 2.0}, length},
                                            {{1.0, NaN}, {1.0, 2.0}, finite},
                                            {{1.0, 2.0}, {1.0, INF}, finite}}) {
-    const auto error = expect_error<std::invalid_argument>(
-        [&] { compare_numeric_sequences(bad.actual, bad.expected); }, bad.message);
+    const auto error =
+        expect_error<std::invalid_argument>([&] { compare_numeric_sequences(bad.actual, bad.expected); }, bad.message);
     EXPECT_FALSE(test::holds<ValidationError>(error));
   }
 }

@@ -1,7 +1,6 @@
 #include "velmora/cli/command_line.hpp"
 
 #include <CLI/CLI.hpp>
-
 #include <charconv>
 #include <exception>
 #include <filesystem>

@@ -14,14 +14,15 @@ HazardCurve compute_project_hazard_curve(const ProjectHazardCurveRequest& reques
   require_estimated_events_within(request.project.site().point(), modeled, request.max_estimated_events);
   const std::vector<SourcePtr> sources(modeled.begin(), modeled.end());
   return run_with_thread_limit(request.max_threads, [&] {
-    return HazardEngine(request.gmpe).compute_hazard_curve({
-        .site = request.project.site(),
-        .sources = sources,
-        .intensity_levels = request.intensity_levels,
-        .intensity_measure = request.intensity_measure,
-        .unit = request.unit,
-        .period_s = request.period_s,
-    });
+    return HazardEngine(request.gmpe)
+        .compute_hazard_curve({
+            .site = request.project.site(),
+            .sources = sources,
+            .intensity_levels = request.intensity_levels,
+            .intensity_measure = request.intensity_measure,
+            .unit = request.unit,
+            .period_s = request.period_s,
+        });
   });
 }
 

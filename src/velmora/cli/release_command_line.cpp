@@ -1,7 +1,6 @@
 #include "velmora/cli/release_command_line.hpp"
 
 #include <CLI/CLI.hpp>
-
 #include <chrono>
 #include <exception>
 #include <optional>

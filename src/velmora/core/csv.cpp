@@ -31,9 +31,7 @@ void append_row(std::string& out, const Fields& fields, LineEnding line_ending) 
 
 void CsvWriter::write_row(std::span<const std::string> fields) { append_row(text_, fields, line_ending_); }
 
-void CsvWriter::write_row(std::initializer_list<std::string_view> fields) {
-  append_row(text_, fields, line_ending_);
-}
+void CsvWriter::write_row(std::initializer_list<std::string_view> fields) { append_row(text_, fields, line_ending_); }
 
 std::string csv_field(std::string_view field) {
   std::string out;

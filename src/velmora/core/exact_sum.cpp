@@ -4,8 +4,7 @@
 
 namespace velmora {
 
-ExactSum::ExactSum() noexcept
-    : limbs_{}, and_of_bits_(~std::uint64_t{0}), remaining_(CARRY_INTERVAL), flags_(0) {}
+ExactSum::ExactSum() noexcept : limbs_{}, and_of_bits_(~std::uint64_t{0}), remaining_(CARRY_INTERVAL), flags_(0) {}
 
 void ExactSum::add_special(std::uint64_t bits) noexcept {
   if ((bits & ((std::uint64_t{1} << 52) - 1)) != 0) {
@@ -60,7 +59,7 @@ double ExactSum::value() const noexcept {
       return std::numeric_limits<double>::quiet_NaN();
     }
     return (specials & POSITIVE_INFINITY) != 0 ? std::numeric_limits<double>::infinity()
-                                                : -std::numeric_limits<double>::infinity();
+                                               : -std::numeric_limits<double>::infinity();
   }
 
   ExactSum copy = *this;
@@ -86,8 +85,7 @@ double ExactSum::value() const noexcept {
   std::uint64_t result_bits;
   if (highest_bit <= 52) {
     // Below 2^53 units: exactly a subnormal or the lowest binade, whose bits are the integer.
-    result_bits = static_cast<std::uint64_t>(limbs[0]) |
-                  (static_cast<std::uint64_t>(limbs[1]) << LIMB_BITS);
+    result_bits = static_cast<std::uint64_t>(limbs[0]) | (static_cast<std::uint64_t>(limbs[1]) << LIMB_BITS);
   } else {
     // Window of the limbs top, top-1, top-2 (top >= 1 here; a missing limb counts as zero).
     // Window bit j is magnitude bit j + 32 (top - 2).
@@ -97,7 +95,7 @@ double ExactSum::value() const noexcept {
     };
     const u128 window = (limb_at(top) << 64) | (limb_at(top - 1) << 32) | limb_at(top - 2);
     const int window_low = (top - 2) * LIMB_BITS;
-    const int shift = highest_bit - 52;         // magnitude bits dropped below the significand
+    const int shift = highest_bit - 52;           // magnitude bits dropped below the significand
     const int window_shift = shift - window_low;  // >= 12
     std::uint64_t significand = static_cast<std::uint64_t>(window >> window_shift);
     const bool round_bit = ((window >> (window_shift - 1)) & 1) != 0;

@@ -76,8 +76,8 @@ inline void ExactSum::add(double term) noexcept {
   const unsigned shift = position & 31u;
   // signed_significand * 2^shift == high * 2^32 + low, with low the residue modulo 2^32 and high
   // the floor quotient (arithmetic shift).
-  const auto low = static_cast<std::int64_t>(
-      static_cast<std::uint32_t>(static_cast<std::uint64_t>(signed_significand) << shift));
+  const auto low =
+      static_cast<std::int64_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(signed_significand) << shift));
   const std::int64_t high = signed_significand >> (32u - shift);
   limbs_[position >> 5] += low;
   limbs_[(position >> 5) + 1] += high;

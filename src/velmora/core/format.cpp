@@ -35,8 +35,8 @@ std::string format_general(double value, int significant_digits) {
   // removed, and the decimal exponent is at most 308, so the choice of notation is settled too.
   if (significant_digits < 0) significant_digits = 6;
   significant_digits = std::clamp(significant_digits, 1, 800);
-  return to_chars_string(static_cast<std::size_t>(significant_digits) + 32, value,
-                         std::chars_format::general, significant_digits);
+  return to_chars_string(static_cast<std::size_t>(significant_digits) + 32, value, std::chars_format::general,
+                         significant_digits);
 }
 
 std::string format_shortest(double value) {
@@ -45,8 +45,8 @@ std::string format_shortest(double value) {
   std::string scientific = to_chars_string(64, value, std::chars_format::scientific);
   const std::size_t e = scientific.find('e');
   int exponent = 0;
-  std::from_chars(scientific.data() + e + (scientific[e + 1] == '+' ? 2 : 1),
-                  scientific.data() + scientific.size(), exponent);
+  std::from_chars(scientific.data() + e + (scientific[e + 1] == '+' ? 2 : 1), scientific.data() + scientific.size(),
+                  exponent);
   if (exponent < -4 || exponent >= 16) return scientific;
 
   const bool negative = scientific[0] == '-';

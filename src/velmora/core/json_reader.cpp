@@ -23,14 +23,17 @@ Json parse_json_strict(std::string_view text) {
         }
         if (event == Json::parse_event_t::object_start) open_objects.emplace_back();
         break;
-      case Json::parse_event_t::object_end: open_objects.pop_back(); break;
+      case Json::parse_event_t::object_end:
+        open_objects.pop_back();
+        break;
       case Json::parse_event_t::key:
         if (!open_objects.back().insert(parsed.get<std::string>()).second) {
           throw std::invalid_argument("JSON object repeats the key " + parsed.dump() + ".");
         }
         break;
       case Json::parse_event_t::array_end:
-      case Json::parse_event_t::value: break;
+      case Json::parse_event_t::value:
+        break;
     }
     return true;
   };

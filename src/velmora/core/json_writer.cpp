@@ -66,13 +66,27 @@ void append_string(std::string& out, std::string_view text, bool ascii_only) {
     const std::size_t start = pos;
     const char32_t code = next_code_point(text, pos);
     switch (code) {
-      case U'"': out += "\\\""; break;
-      case U'\\': out += "\\\\"; break;
-      case U'\b': out += "\\b"; break;
-      case U'\f': out += "\\f"; break;
-      case U'\n': out += "\\n"; break;
-      case U'\r': out += "\\r"; break;
-      case U'\t': out += "\\t"; break;
+      case U'"':
+        out += "\\\"";
+        break;
+      case U'\\':
+        out += "\\\\";
+        break;
+      case U'\b':
+        out += "\\b";
+        break;
+      case U'\f':
+        out += "\\f";
+        break;
+      case U'\n':
+        out += "\\n";
+        break;
+      case U'\r':
+        out += "\\r";
+        break;
+      case U'\t':
+        out += "\\t";
+        break;
       default:
         if (code < 0x20 || (ascii_only && code >= 0x7F)) {
           if (code > 0xFFFF) {
@@ -113,18 +127,29 @@ class Writer {
 
   void append(std::string& out, const Json& value, std::size_t indent) const {
     switch (value.type()) {
-      case Json::value_t::null: out += "null"; return;
-      case Json::value_t::boolean: out += value.get<bool>() ? "true" : "false"; return;
+      case Json::value_t::null:
+        out += "null";
+        return;
+      case Json::value_t::boolean:
+        out += value.get<bool>() ? "true" : "false";
+        return;
       case Json::value_t::string:
         append_string(out, value.get_ref<const std::string&>(), options_.ascii_only);
         return;
       case Json::value_t::number_integer:
       case Json::value_t::number_unsigned:
-      case Json::value_t::number_float: append_number(out, value, options_.non_finite_tokens); return;
-      case Json::value_t::object: append_object(out, value, indent); return;
-      case Json::value_t::array: append_container(out, '[', ']', members_of_array(value), indent); return;
+      case Json::value_t::number_float:
+        append_number(out, value, options_.non_finite_tokens);
+        return;
+      case Json::value_t::object:
+        append_object(out, value, indent);
+        return;
+      case Json::value_t::array:
+        append_container(out, '[', ']', members_of_array(value), indent);
+        return;
       case Json::value_t::binary:
-      case Json::value_t::discarded: break;
+      case Json::value_t::discarded:
+        break;
     }
     throw std::invalid_argument("JSON value of kind " + std::string(value.type_name()) + " cannot be written.");
   }

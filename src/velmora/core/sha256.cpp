@@ -17,7 +17,9 @@ struct Sha256::Context {
 
 namespace {
 
-[[noreturn]] void fail(const char* step) { throw std::runtime_error(std::string("SHA-256 digest failed: ") + step + "."); }
+[[noreturn]] void fail(const char* step) {
+  throw std::runtime_error(std::string("SHA-256 digest failed: ") + step + ".");
+}
 
 }  // namespace
 

@@ -1,10 +1,11 @@
 #include "velmora/core/text.hpp"
 
+#include <locale.h>
+
 #include <charconv>
 #include <clocale>
-#include <cstdlib>
-#include <locale.h>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace velmora {

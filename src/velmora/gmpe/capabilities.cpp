@@ -51,7 +51,8 @@ SpectralAcceleration::SpectralAcceleration(double period_s, double damping_ratio
   if (!(std::isfinite(period_s) && period_s > 0.0)) {
     throw ValidationError("SA period must be a finite value greater than zero.");
   }
-  if (!(damping_ratio > 0.0 && damping_ratio < 1.0)) throw ValidationError("Damping ratio must be between zero and one.");
+  if (!(damping_ratio > 0.0 && damping_ratio < 1.0))
+    throw ValidationError("Damping ratio must be between zero and one.");
 }
 
 GmpeCapabilities::GmpeCapabilities(bool supports_pga, std::vector<SpectralAcceleration> spectral_accelerations,

@@ -23,7 +23,8 @@ std::vector<GmpeCatalogueEntry> make_builtin_catalogue() {
 }  // namespace
 
 GmpePtr GmpeKind::make_default() const {
-  if (factory_ == nullptr) throw LookupError("GMPE is not available in this build: \"" + std::string(type_name_) + "\".");
+  if (factory_ == nullptr)
+    throw LookupError("GMPE is not available in this build: \"" + std::string(type_name_) + "\".");
   return factory_();
 }
 
@@ -34,9 +35,7 @@ GmpeCatalogueEntry::GmpeCatalogueEntry(std::string name, std::string region, std
       tectonic_regime_(std::move(tectonic_regime)),
       gmpe_type_(gmpe_type) {}
 
-std::span<const GmpeModelEntry> builtin_catalogue_models() noexcept {
-  return gmpe_models().first(BUILTIN_GMPE_COUNT);
-}
+std::span<const GmpeModelEntry> builtin_catalogue_models() noexcept { return gmpe_models().first(BUILTIN_GMPE_COUNT); }
 
 const std::vector<GmpeCatalogueEntry>& get_builtin_gmpe_catalogue() {
   static const std::vector<GmpeCatalogueEntry> catalogue = make_builtin_catalogue();

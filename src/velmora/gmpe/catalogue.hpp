@@ -82,8 +82,8 @@ inline constexpr std::array<std::string_view, 19> INTERNATIONAL_MAJOR_GMPE_NAMES
 };
 
 // Type names of the national models, in catalogue order; they lead the catalogue.
-inline constexpr std::array<std::string_view, 3> TURKIYE_BUILTIN_GMPE_NAMES{
-    "KayabaliBeyaz2011Revised", "GulkanKalkan2002", "AkkarCagnan2010"};
+inline constexpr std::array<std::string_view, 3> TURKIYE_BUILTIN_GMPE_NAMES{"KayabaliBeyaz2011Revised",
+                                                                            "GulkanKalkan2002", "AkkarCagnan2010"};
 
 // The catalogue's models in catalogue order, with their facts: the first BUILTIN_GMPE_COUNT entries
 // of the model list.

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "velmora/gmpe/capabilities.hpp"
-#include "velmora/gmpe/ground_motion.hpp"
 #include "velmora/gmpe/gmpe_input.hpp"
+#include "velmora/gmpe/ground_motion.hpp"
 
 namespace velmora {
 

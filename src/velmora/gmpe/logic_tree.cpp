@@ -94,7 +94,8 @@ GmpeLogicTree GmpeLogicTree::from_dict(const Json& data, const GmpeRegistryLooku
     throw ValidationError("Unsupported GMPE logic-tree type.");
   }
   const auto items = data.find("branches");
-  if (items == data.end() || !items->is_array()) throw ValidationError("GMPE logic-tree branches must be a JSON array.");
+  if (items == data.end() || !items->is_array())
+    throw ValidationError("GMPE logic-tree branches must be a JSON array.");
   std::vector<GmpeLogicTreeBranch> branches;
   branches.reserve(items->size());
   for (const Json& item : *items) branches.push_back(branch_from_dict(item, gmpe_registry));

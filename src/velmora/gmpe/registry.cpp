@@ -105,8 +105,7 @@ void clear_user_defined_gmpes() {
   registry.models.clear();
 }
 
-GmpeOrLogicTree gmpe_or_logic_tree(
-    std::string_view gmpe_name, std::span<const GmpeBranchChoice> branch_choices) {
+GmpeOrLogicTree gmpe_or_logic_tree(std::string_view gmpe_name, std::span<const GmpeBranchChoice> branch_choices) {
   if (branch_choices.empty()) return get_gmpe(gmpe_name);
   std::vector<GmpeLogicTreeBranch> branches;
   branches.reserve(branch_choices.size());

@@ -59,7 +59,6 @@ using GmpeBranchChoice = std::pair<std::string, double>;
 // What the application runs (the engine's model argument): with no branch choices the model named
 // `gmpe_name`, else a logic tree with one branch per choice in order, IDs "branch-1", "branch-2",
 // ... Every name resolves through get_gmpe; the tree applies its own weight rules.
-GmpeOrLogicTree gmpe_or_logic_tree(
-    std::string_view gmpe_name, std::span<const GmpeBranchChoice> branch_choices = {});
+GmpeOrLogicTree gmpe_or_logic_tree(std::string_view gmpe_name, std::span<const GmpeBranchChoice> branch_choices = {});
 
 }  // namespace velmora

@@ -18,14 +18,10 @@ namespace velmora {
 
 // The files a release must carry, relative to the tree's root, in the order they are reported.
 inline constexpr std::array<std::string_view, 9> REQUIRED_EVIDENCE{
-    "validation_data/golden_reference_v0280.json",
-    "validation_reports/GoldenReferenceRegression.md",
-    "validation_reports/KayabaliBeyaz2011Revised.md",
-    "validation_reports/GulkanKalkan2002.md",
-    "validation_reports/AkkarCagnan2010.md",
-    "validation_reports/HazardIntegrationEngine.md",
-    "validation_reports/NamedFaultSource.md",
-    "validation_reports/AreaSourceAnnulus.md",
+    "validation_data/golden_reference_v0280.json",    "validation_reports/GoldenReferenceRegression.md",
+    "validation_reports/KayabaliBeyaz2011Revised.md", "validation_reports/GulkanKalkan2002.md",
+    "validation_reports/AkkarCagnan2010.md",          "validation_reports/HazardIntegrationEngine.md",
+    "validation_reports/NamedFaultSource.md",         "validation_reports/AreaSourceAnnulus.md",
     "validation_reports/OutputManagerContract.md",
 };
 

@@ -67,7 +67,10 @@ ReleaseCheck external_check(const std::optional<std::filesystem::path>& manifest
 
 ReleaseCheck::ReleaseCheck(std::string check_id, std::string status, std::vector<std::string> evidence,
                            std::string note)
-    : check_id_(std::move(check_id)), status_(std::move(status)), evidence_(std::move(evidence)), note_(std::move(note)) {
+    : check_id_(std::move(check_id)),
+      status_(std::move(status)),
+      evidence_(std::move(evidence)),
+      note_(std::move(note)) {
   if (is_blank(check_id_)) throw std::invalid_argument("Release-check id cannot be empty.");
   if (status_ != CHECK_PASS && status_ != CHECK_FAIL && status_ != CHECK_PENDING) {
     throw std::invalid_argument("Release-check status must be PASS, FAIL, or PENDING.");
@@ -95,8 +98,8 @@ bool ReleaseReadiness::release_ready() const noexcept {
 
 std::string ReleaseReadiness::status() const {
   if (release_ready()) return "READY";
-  const bool any_failed =
-      std::any_of(checks_.begin(), checks_.end(), [](const ReleaseCheck& check) { return check.status() == CHECK_FAIL; });
+  const bool any_failed = std::any_of(checks_.begin(), checks_.end(),
+                                      [](const ReleaseCheck& check) { return check.status() == CHECK_FAIL; });
   if (any_failed || !internal_ready()) return "BLOCKED";
   return "INTERNAL_READY_EXTERNAL_PENDING";
 }
@@ -127,7 +130,8 @@ std::filesystem::path ReleaseReadiness::write(const std::filesystem::path& path)
 
 ReleaseReadiness build_release_readiness(std::string version, const ReadinessInputs& inputs) {
   std::vector<ReleaseCheck> checks;
-  for (const InternalCheckDefinition& definition : INTERNAL_CHECKS) checks.push_back(internal_check(definition, inputs));
+  for (const InternalCheckDefinition& definition : INTERNAL_CHECKS)
+    checks.push_back(internal_check(definition, inputs));
   checks.push_back(external_check(inputs.external_manifest));
   return ReleaseReadiness(std::move(version), std::move(checks), inputs.evidence_files);
 }

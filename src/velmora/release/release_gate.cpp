@@ -53,7 +53,8 @@ ReleaseGateOutcome evaluate_release_gate(const ReleaseGateRequest& request) {
               {std::string(SOURCE_AND_DISTANCE_CHECK),
                !any_contains(missing, {"HazardIntegration", "NamedFault", "AreaSource"})},
               {std::string(OUTPUT_INTEGRITY_CHECK),
-               std::find(missing.begin(), missing.end(), "validation_reports/OutputManagerContract.md") == missing.end()},
+               std::find(missing.begin(), missing.end(), "validation_reports/OutputManagerContract.md") ==
+                   missing.end()},
           },
       .external_manifest = request.external_manifest
                                ? std::optional<std::filesystem::path>(under_root(root, *request.external_manifest))

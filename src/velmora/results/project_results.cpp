@@ -18,7 +18,8 @@ namespace fs = std::filesystem;
 
 template <typename Result>
 const Result* NamedResults<Result>::find(std::string_view key) const {
-  const auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& entry) { return entry.first == key; });
+  const auto it =
+      std::find_if(entries_.begin(), entries_.end(), [&](const Entry& entry) { return entry.first == key; });
   return it == entries_.end() ? nullptr : &it->second;
 }
 
@@ -78,10 +79,8 @@ void plan_maps(std::vector<PackageFile>& files, const NamedResults<HazardMap>& m
   for (const auto* entry : maps.sorted()) {
     const HazardMap& map = entry->second;
     const std::string stem = "hazard_maps/" + entry->first;
-    files.push_back({.path = stem + ".csv",
-                     .result_type = "hazard_map",
-                     .result_name = entry->first,
-                     .bytes = map.csv_text()});
+    files.push_back(
+        {.path = stem + ".csv", .result_type = "hazard_map", .result_name = entry->first, .bytes = map.csv_text()});
     if (map.failures().empty()) continue;
     files.push_back({.path = stem + "_failures.csv",
                      .result_type = "hazard_map_failures",
@@ -138,9 +137,11 @@ std::vector<PlannedFile> ProjectResults::package_files() const {
 
   std::vector<const PackageFile*> by_path;
   for (const PackageFile& file : files) by_path.push_back(&file);
-  std::sort(by_path.begin(), by_path.end(), [](const PackageFile* a, const PackageFile* b) { return a->path < b->path; });
+  std::sort(by_path.begin(), by_path.end(),
+            [](const PackageFile* a, const PackageFile* b) { return a->path < b->path; });
   Json listed = Json::array();
-  for (const PackageFile* file : by_path) listed.push_back(Json{{"path", file->path}, {"result_type", file->result_type}});
+  for (const PackageFile* file : by_path)
+    listed.push_back(Json{{"path", file->path}, {"result_type", file->result_type}});
 
   const Json manifest = {
       {"created_utc", created_utc_},
@@ -149,7 +150,8 @@ std::vector<PlannedFile> ProjectResults::package_files() const {
       {"project_id", project_id_},
       {"project_name", project_name_},
       {"schema_version", RESULTS_SCHEMA_VERSION},
-      {"software", {{"name", RESULTS_SOFTWARE_NAME}, {"runtime_version", runtime_version()}, {"version", software_version_}}},
+      {"software",
+       {{"name", RESULTS_SOFTWARE_NAME}, {"runtime_version", runtime_version()}, {"version", software_version_}}},
   };
   // Text mode on this platform ends lines with LF, which is what write_json writes.
   std::string manifest_text =

@@ -35,8 +35,8 @@ template <typename Cell>
 std::string cells_csv(const BasicHazardDeaggregation<Cell>& deaggregation) {
   CsvWriter csv(LineEnding::CRLF);
   std::vector<std::string> header = edge_header(static_cast<const Cell*>(nullptr));
-  header.insert(header.end(), {"annual_exceedance_rate", "fraction", "intensity_measure", "period_s",
-                               "intensity_level", "unit", "total_annual_exceedance_rate"});
+  header.insert(header.end(), {"annual_exceedance_rate", "fraction", "intensity_measure", "period_s", "intensity_level",
+                               "unit", "total_annual_exceedance_rate"});
   csv.write_row(header);
   const std::string period = period_text(deaggregation.period_s());
   const std::string level = format_shortest(deaggregation.intensity_level());

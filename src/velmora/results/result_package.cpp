@@ -62,8 +62,8 @@ void check_layout_paths(const PackageLayout& layout, std::span<const PlannedFile
   for (const PlannedFile& file : files) {
     check_layout_path(layout, file.path);
     if (!folded.insert(ascii_lower(file.path)).second) {
-      throw std::invalid_argument("Two files of " + std::string(layout.description) + " share the path \"" +
-                                  file.path + "\".");
+      throw std::invalid_argument("Two files of " + std::string(layout.description) + " share the path \"" + file.path +
+                                  "\".");
     }
   }
 }
@@ -160,7 +160,8 @@ Target inspect_target(const PackageLayout& layout, const fs::path& target, const
   if (fs::is_symlink(status)) {
     fail("a result package folder must not be a symbolic link", directory, std::errc::too_many_symbolic_link_levels);
   }
-  if (!fs::is_directory(status)) fail("a result package folder must be a directory", directory, std::errc::not_a_directory);
+  if (!fs::is_directory(status))
+    fail("a result package folder must be a directory", directory, std::errc::not_a_directory);
   if (fs::is_empty(target)) return Target::EMPTY;
   const std::string root = "\"" + directory.string() + "\".";
   if (!overwrite) throw ValidationError("Export directory is not empty: " + root);
@@ -175,7 +176,8 @@ Target inspect_target(const PackageLayout& layout, const fs::path& target, const
 fs::path resolved_target(const fs::path& directory) {
   fs::path target = fs::absolute(directory).lexically_normal();
   if (!target.has_filename()) target = target.parent_path();
-  if (!target.has_filename()) fail("a result package needs a folder of its own", directory, std::errc::invalid_argument);
+  if (!target.has_filename())
+    fail("a result package needs a folder of its own", directory, std::errc::invalid_argument);
   return target;
 }
 
@@ -310,9 +312,9 @@ std::vector<PlannedFile> plan_result_package(std::vector<PackageFile> files, std
 }
 
 const PackageLayout RESULT_PACKAGE_LAYOUT = {.description = "a result package",
-                                            .manifest_name = RESULT_MANIFEST_NAME,
-                                            .folders = RESULT_PACKAGE_FOLDERS,
-                                            .is_own_manifest = is_own_result_manifest};
+                                             .manifest_name = RESULT_MANIFEST_NAME,
+                                             .folders = RESULT_PACKAGE_FOLDERS,
+                                             .is_own_manifest = is_own_result_manifest};
 
 fs::path write_result_package(const fs::path& directory, bool overwrite, std::vector<PackageFile> files,
                               std::string manifest_text) {

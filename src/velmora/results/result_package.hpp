@@ -16,8 +16,8 @@ inline constexpr std::string_view RESULTS_SCHEMA_VERSION = "1.0";
 // The name of a result package's manifest and the sub-folders a package may hold; nothing else is
 // ever part of one.
 inline constexpr std::string_view RESULT_MANIFEST_NAME = "project.json";
-inline constexpr std::array<std::string_view, 5> RESULT_PACKAGE_FOLDERS = {
-    "hazard_curves", "uhs", "hazard_maps", "deaggregation", "epsilon_deaggregation"};
+inline constexpr std::array<std::string_view, 5> RESULT_PACKAGE_FOLDERS = {"hazard_curves", "uhs", "hazard_maps",
+                                                                           "deaggregation", "epsilon_deaggregation"};
 
 // One file of a package, planned in memory: its place relative to the package ("/" separators)
 // and its bytes. Digests of an export are taken from these bytes, never from the disk.

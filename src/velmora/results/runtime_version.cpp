@@ -37,9 +37,8 @@ std::string standard_library() {
 const std::string& runtime_version() {
   static const std::string text = fmt::format(
       "{}; {}; {}; nlohmann_json {}.{}.{}; {{fmt}} {}.{}.{}; oneTBB {}.{}", compiler(), standard_library(),
-      geos::version_text(),
-      NLOHMANN_JSON_VERSION_MAJOR, NLOHMANN_JSON_VERSION_MINOR, NLOHMANN_JSON_VERSION_PATCH, FMT_VERSION / 10000,
-      FMT_VERSION / 100 % 100, FMT_VERSION % 100, TBB_VERSION_MAJOR, TBB_VERSION_MINOR);
+      geos::version_text(), NLOHMANN_JSON_VERSION_MAJOR, NLOHMANN_JSON_VERSION_MINOR, NLOHMANN_JSON_VERSION_PATCH,
+      FMT_VERSION / 10000, FMT_VERSION / 100 % 100, FMT_VERSION % 100, TBB_VERSION_MAJOR, TBB_VERSION_MINOR);
   return text;
 }
 

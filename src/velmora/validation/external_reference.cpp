@@ -60,8 +60,8 @@ ExternalReferenceCase load_external_reference_case(const std::filesystem::path& 
     reference.project_file = path.parent_path() / reference.project_file;
     return reference;
   } catch (const std::invalid_argument& error) {
-    throw std::invalid_argument("External reference case " + path.filename().string() + " is malformed: " +
-                                error.what());
+    throw std::invalid_argument("External reference case " + path.filename().string() +
+                                " is malformed: " + error.what());
   }
 }
 

@@ -24,9 +24,9 @@ inline constexpr std::string_view EXTERNAL_RATE_SERIES = "annual_exceedance_rate
 // relative tolerance expected between the engines with its reason.
 struct ExternalReferenceCase {
   std::string case_id;
-  std::string source_type;  // "point", "fault" or "area"
-  std::string engine;       // engine name and version, e.g. "OpenQuake hazardlib 3.21.0"
-  std::string gmpe;         // the model's type name, the same in both engines
+  std::string source_type;        // "point", "fault" or "area"
+  std::string engine;             // engine name and version, e.g. "OpenQuake hazardlib 3.21.0"
+  std::string gmpe;               // the model's type name, the same in both engines
   std::string intensity_measure;  // "PGA" or "SA"
   std::optional<double> period_s;
   std::vector<double> intensity_levels;

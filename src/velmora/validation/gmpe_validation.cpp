@@ -48,9 +48,14 @@ constexpr std::array<CaseDefinition, 5> AKKAR_CAGNAN_CASES{{
     {"sa200-upper-bound-far", 7.6, 200.0, 760, 2.0, FaultingStyle::STRIKE_SLIP},
 }};
 
-constexpr std::string_view KAYABALI_BEYAZ_BASIS = "Kayabali-Beyaz revised user-supplied reanalysis; PGA in cm/s2, Mw, epicentral distance in km, sigma(ln)=0.707";
-constexpr std::string_view GULKAN_KALKAN_BASIS = "Gülkan & Kalkan (2002), Eq. (1) and Table 3; Y in g, Mw, closest horizontal distance rcl in km, Vs in m/s, and period-specific sigma in natural-log units";
-constexpr std::string_view AKKAR_CAGNAN_BASIS = "Akkar & Çağnan (2010), Eqs. (1)-(4), Tables 2-3; geometric-mean PGA/PSA, Mw, Rjb in km, Vs30 in m/s, and period-specific intraevent/interevent sigma";
+constexpr std::string_view KAYABALI_BEYAZ_BASIS =
+    "Kayabali-Beyaz revised user-supplied reanalysis; PGA in cm/s2, Mw, epicentral distance in km, sigma(ln)=0.707";
+constexpr std::string_view GULKAN_KALKAN_BASIS =
+    "Gülkan & Kalkan (2002), Eq. (1) and Table 3; Y in g, Mw, closest horizontal distance rcl in km, Vs in m/s, and "
+    "period-specific sigma in natural-log units";
+constexpr std::string_view AKKAR_CAGNAN_BASIS =
+    "Akkar & Çağnan (2010), Eqs. (1)-(4), Tables 2-3; geometric-mean PGA/PSA, Mw, Rjb in km, Vs30 in m/s, and "
+    "period-specific intraevent/interevent sigma";
 
 ValidationCase make_case(const CaseDefinition& definition, DistanceMeasureType measure, ReferenceMotion expected,
                          std::string_view source_basis) {
@@ -139,8 +144,7 @@ std::vector<ValidationResult> validate_gulkan_kalkan_2002() {
   std::vector<ValidationResult> results;
   for (const ValidationCase& c : gulkan_kalkan_2002_cases()) {
     const std::optional<double> period_s = gulkan_kalkan_2002_case_period_s(c.case_id());
-    results.push_back(
-        validate_gmpe_case([&](const GmpeInput& inputs) { return predict(model, inputs, period_s); }, c));
+    results.push_back(validate_gmpe_case([&](const GmpeInput& inputs) { return predict(model, inputs, period_s); }, c));
   }
   return results;
 }

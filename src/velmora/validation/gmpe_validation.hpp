@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "velmora/core/function_ref.hpp"
-#include "velmora/gmpe/ground_motion.hpp"
 #include "velmora/gmpe/gmpe_input.hpp"
+#include "velmora/gmpe/ground_motion.hpp"
 
 namespace velmora {
 
@@ -24,7 +24,7 @@ class ValidationCase {
     GmpeInput inputs;
     double expected_mean_ln_g;
     double expected_sigma_ln;
-    std::string source_basis;                        // citation of the equations and units
+    std::string source_basis;                         // citation of the equations and units
     double tolerance = DEFAULT_VALIDATION_TOLERANCE;  // absolute, for both comparisons
   };
 

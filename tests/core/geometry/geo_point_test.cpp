@@ -10,7 +10,6 @@
 #include <string>
 
 #include "support/expect_error.hpp"
-
 #include "velmora/core/json_values.hpp"
 
 namespace velmora {

@@ -33,13 +33,12 @@ std::vector<PlanarPoint> square(double side, double x0 = 0.0) {
 
 TEST(Geos, ErrorsCarryTheLibraryMessageAndLeaveTheContextUsable) {
   const std::vector<PlanarPoint> single_vertex{{1.0, 2.0}};
-  const std::vector<PlanarPoint> not_a_number{
-      {std::numeric_limits<double>::quiet_NaN(), 0.0}, {1.0, 0.0}, {0.0, 1.0}};
+  const std::vector<PlanarPoint> not_a_number{{std::numeric_limits<double>::quiet_NaN(), 0.0}, {1.0, 0.0}, {0.0, 1.0}};
   // The sanitizer build checks that no sequence, ring or geometry leaks on these paths.
   EXPECT_THAT([&] { geos::polygon(single_vertex); }, throws_error<GeometryError>(TWO_POINT_RING));
-  EXPECT_THAT([&] { geos::polygon(not_a_number); },
-              throws_error<GeometryError>(
-                  "IllegalArgumentException: Points of LinearRing do not form a closed linestring"));
+  EXPECT_THAT(
+      [&] { geos::polygon(not_a_number); },
+      throws_error<GeometryError>("IllegalArgumentException: Points of LinearRing do not form a closed linestring"));
   const geos::Geometry point = geos::point({1.0, 2.0});
   EXPECT_THAT([&] { geos::exterior_ring(point); },
               throws_error<GeometryError>("IllegalArgumentException: Invalid argument (must be a Polygon)"));

@@ -165,7 +165,9 @@ std::string pairwise_outcome(std::vector<GeoPoint> polygon) {
   if (polygon.back() == polygon.front()) polygon.pop_back();
   const std::size_t count = polygon.size();
   if (count < 3) return "An area source polygon requires at least three distinct vertices.";
-  const auto at = [&](std::size_t k) { return PlanarPoint{polygon[k % count].longitude(), polygon[k % count].latitude()}; };
+  const auto at = [&](std::size_t k) {
+    return PlanarPoint{polygon[k % count].longitude(), polygon[k % count].latitude()};
+  };
   for (std::size_t i = 0; i < count; ++i) {
     for (std::size_t j = i + 1; j < count; ++j) {
       if (at(i) == at(j)) return "An area source polygon must not contain repeated vertices.";
@@ -174,7 +176,8 @@ std::string pairwise_outcome(std::vector<GeoPoint> polygon) {
   for (std::size_t i = 0; i < count; ++i) {
     for (std::size_t j = i + 2; j < count; ++j) {
       if (i == 0 && j == count - 1) continue;
-      if (segments_intersect(at(i), at(i + 1), at(j), at(j + 1))) return "An area source polygon must not self-intersect.";
+      if (segments_intersect(at(i), at(i + 1), at(j), at(j + 1)))
+        return "An area source polygon must not self-intersect.";
     }
   }
   return "";
@@ -344,8 +347,16 @@ TEST(LargestRayIntervalEnd, AgreesWithTheRayIntervals) {
       // A U open to the north around the origin: rays north leave and re-enter it.
       {{-3.0, -3.0}, {3.0, -3.0}, {3.0, 3.0}, {2.0, 3.0}, {2.0, -1.0}, {-2.0, -1.0}, {-2.0, 3.0}, {-3.0, 3.0}},
       // A five-pointed star, so rays pass through vertices and cross it several times.
-      {{0.0, 5.0}, {1.2, 1.6}, {4.8, 1.5}, {1.9, -0.6}, {2.9, -4.0}, {0.0, -2.0}, {-2.9, -4.0}, {-1.9, -0.6},
-       {-4.8, 1.5}, {-1.2, 1.6}},
+      {{0.0, 5.0},
+       {1.2, 1.6},
+       {4.8, 1.5},
+       {1.9, -0.6},
+       {2.9, -4.0},
+       {0.0, -2.0},
+       {-2.9, -4.0},
+       {-1.9, -0.6},
+       {-4.8, 1.5},
+       {-1.2, 1.6}},
       // A buffered triangle beside the origin: many short edges, as in an expanded polygon.
       geos::exterior_ring(
           geos::buffer(geos::polygon(std::vector<PlanarPoint>{{-2.0, 1.0}, {3.0, 0.5}, {0.5, 4.0}}), 0.7)),

@@ -26,8 +26,7 @@ using test::sequential_rates;
 using test::SITE;
 
 // A square of `half_side` degrees around a centre, M 4.5-7.0 in six bins, coarse rings and rays.
-SourcePtr area_source(std::string id, double latitude, double longitude, double half_side, bool gaussian,
-                      bool planes) {
+SourcePtr area_source(std::string id, double latitude, double longitude, double half_side, bool gaussian, bool planes) {
   AreaSource::Fields fields{
       .common = {.name = id,
                  .source_id = id,
@@ -98,10 +97,12 @@ TEST(ParallelEngine, GaussianSourcesIntegrateWithThePolygonOfTheEffectiveMap) {
   EXPECT_THAT([&] { events_for_source(area, SITE.point(), no_halo); }, test::throws_validation_error(no_weight));
   const std::vector<SourcePtr> sources{source};
   const HazardEngine engine(rupture_model());
-  EXPECT_THAT([&] {
-    engine.compute_hazard_curve(
-        {.site = SITE, .sources = sources, .intensity_levels = LEVELS, .effective_area_map = &no_halo});
-  }, test::throws_validation_error(no_weight));
+  EXPECT_THAT(
+      [&] {
+        engine.compute_hazard_curve(
+            {.site = SITE, .sources = sources, .intensity_levels = LEVELS, .effective_area_map = &no_halo});
+      },
+      test::throws_validation_error(no_weight));
 }
 
 TEST(ParallelEngine, MapsAndDeaggregationUseTheEffectiveMapToo) {
@@ -126,8 +127,7 @@ TEST(ParallelEngine, MapsAndDeaggregationUseTheEffectiveMapToo) {
 
   // Bins that hold every event: the deaggregation total is the curve's rate at the level, up to
   // the rounding of its plain running sums.
-  const HazardCurve curve =
-      engine.compute_hazard_curve({.site = SITE, .sources = sources, .intensity_levels = LEVELS});
+  const HazardCurve curve = engine.compute_hazard_curve({.site = SITE, .sources = sources, .intensity_levels = LEVELS});
   const HazardDeaggregation deaggregation = engine.compute_deaggregation({.site = SITE,
                                                                           .sources = sources,
                                                                           .intensity_level = LEVELS[2],

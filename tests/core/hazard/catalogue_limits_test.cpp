@@ -89,9 +89,9 @@ TEST(CatalogueLimitsInTheEngine, DistanceWindowStartsAtTheRowsMinimum) {
                                             below_site(6.0, 8.5), below_site(4.9, 8.5)};
   const test::ClosedForm form{};
   const auto term = [&](const EarthquakeEvent& event, double level) {
-    return event.annual_rate() * lognormal_exceedance_probability(
-                                     level, form.pga_mean_ln_g(event.magnitude(), event.hypocenter().depth_km()),
-                                     form.sigma_ln);
+    return event.annual_rate() *
+           lognormal_exceedance_probability(level, form.pga_mean_ln_g(event.magnitude(), event.hypocenter().depth_km()),
+                                            form.sigma_ln);
   };
 
   const auto subduction = std::make_shared<test::TestPgaGmpe>(

@@ -1,5 +1,3 @@
-#include "velmora/core/hazard/hazard_curve.hpp"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "support/expect_error.hpp"
+#include "velmora/core/hazard/hazard_curve.hpp"
 #include "velmora/core/hazard/poisson.hpp"
 
 namespace velmora {
@@ -78,9 +77,9 @@ TEST_F(CurveQueries, PointsAndPerLevelViews) {
   EXPECT_EQ(1e-3, points[1].annual_exceedance_rate());
   EXPECT_EQ(0.0, points[3].annual_exceedance_rate());
   EXPECT_EQ((std::vector<double>{1.0 / 1e-2, 1.0 / 1e-3, INF, INF}), zero_tail.return_periods_years());
-  EXPECT_EQ((std::vector<double>{probability_of_exceedance(1e-2, 50.0), probability_of_exceedance(1e-3, 50.0), 0.0,
-                                 0.0}),
-            zero_tail.probabilities(50.0));
+  EXPECT_EQ(
+      (std::vector<double>{probability_of_exceedance(1e-2, 50.0), probability_of_exceedance(1e-3, 50.0), 0.0, 0.0}),
+      zero_tail.probabilities(50.0));
   expect_error<ValidationError>([&] { zero_tail.probabilities(0.0); },
                                 "Time span must be finite and greater than zero.");
 }

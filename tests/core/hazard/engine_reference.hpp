@@ -72,8 +72,7 @@ inline HazardCurve curve_with_limit(const GmpeOrLogicTree& gmpe, std::span<const
 // Expects the same bits as `expected` from every thread limit and from all cores.
 inline void expect_bits_for_every_thread_count(const GmpeOrLogicTree& gmpe, std::span<const SourcePtr> sources,
                                                std::span<const double> expected, const Site& site = SITE) {
-  EXPECT_EQ(bits_of(curve_with_limit(gmpe, sources, std::nullopt, site).annual_exceedance_rates()),
-            bits_of(expected));
+  EXPECT_EQ(bits_of(curve_with_limit(gmpe, sources, std::nullopt, site).annual_exceedance_rates()), bits_of(expected));
   for (const int threads : THREAD_LIMITS) {
     SCOPED_TRACE(threads);
     EXPECT_EQ(bits_of(curve_with_limit(gmpe, sources, threads, site).annual_exceedance_rates()), bits_of(expected));
@@ -82,8 +81,7 @@ inline void expect_bits_for_every_thread_count(const GmpeOrLogicTree& gmpe, std:
 
 // A closed-form model reading the rupture distance.
 inline std::shared_ptr<const test::TestPgaGmpe> rupture_model() {
-  return std::make_shared<test::TestPgaGmpe>(
-      test::TestModelOptions{.distance_measure = DistanceMeasureType::RUPTURE});
+  return std::make_shared<test::TestPgaGmpe>(test::TestModelOptions{.distance_measure = DistanceMeasureType::RUPTURE});
 }
 
 }  // namespace velmora::test

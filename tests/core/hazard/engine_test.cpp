@@ -26,8 +26,8 @@ struct ClosedFormOptions {
   std::string type_name = "ClosedFormGmpe";
   double mean_offset = 0.0;
   GmpeOwnLimits limits;
-  GmpeCapabilities capabilities{true, {SpectralAcceleration(0.2), SpectralAcceleration(1.0)},
-                                DistanceMeasureType::HYPOCENTRAL};
+  GmpeCapabilities capabilities{
+      true, {SpectralAcceleration(0.2), SpectralAcceleration(1.0)}, DistanceMeasureType::HYPOCENTRAL};
 };
 
 class ClosedFormGmpe : public SaGmpe {
@@ -159,7 +159,7 @@ TEST(HazardEngine, MagnitudeFloorAndDistanceWindowIncludeTheirBounds) {
   curve_of(model, sources_of({make_event(5.0, 0.01, below10),                       // at the floor: kept
                               make_event(std::nextafter(5.0, 0.0), 0.01, below10),  // below: skipped
                               make_event(7.5, 0.01, below30),  // above the upper limit: kept, never applied
-                              make_event(5.2, 0.01, GeoPoint(41.0, 29.0, 9.999)),    // nearer: skipped
+                              make_event(5.2, 0.01, GeoPoint(41.0, 29.0, 9.999)),      // nearer: skipped
                               make_event(5.2, 0.01, GeoPoint(41.0, 29.0, 30.001))}));  // farther: skipped
   ASSERT_EQ(model->seen.size(), 2U);
   EXPECT_EQ(model->seen[0].magnitude(), 5.0);
@@ -207,8 +207,8 @@ TEST(HazardEngine, LogicTreeIsTheExactlyRoundedWeightedSumOfBranchRates) {
   options.mean_offset = 0.4;
   const auto second = std::make_shared<ClosedFormGmpe>(options);
   const auto sources = sources_of(sample_events());
-  const auto tree = std::make_shared<GmpeLogicTree>(
-      std::vector<GmpeLogicTreeBranch>{{"a", first, 0.3}, {"b", second, 0.7}});
+  const auto tree =
+      std::make_shared<GmpeLogicTree>(std::vector<GmpeLogicTreeBranch>{{"a", first, 0.3}, {"b", second, 0.7}});
 
   const HazardCurve combined = curve_of(tree, sources);
   const HazardCurve one = curve_of(first, sources);
@@ -256,24 +256,31 @@ TEST(HazardEngine, RefusesBadRequestsWithTheFirstFailingRule) {
       {"SA", "g", 0.3, LEVELS, "This GMPE does not support SA(0.3 s). Supported periods (s): 0.2, 1."},
   };
   for (const Case& c : cases) {
-    EXPECT_THAT([&] { HazardEngine(model).compute_hazard_curve({.site = SITE,
-                                                                  .sources = sources,
-                                                                  .intensity_levels = c.levels,
-                                                                  .intensity_measure = c.measure,
-                                                                  .unit = c.unit,
-                                                                  .period_s = c.period}); }, test::throws_error<ValidationError>(c.message));
+    EXPECT_THAT(
+        [&] {
+          HazardEngine(model).compute_hazard_curve({.site = SITE,
+                                                    .sources = sources,
+                                                    .intensity_levels = c.levels,
+                                                    .intensity_measure = c.measure,
+                                                    .unit = c.unit,
+                                                    .period_s = c.period});
+        },
+        test::throws_error<ValidationError>(c.message));
   }
 }
 
 TEST(HazardEngine, RefusesModelsThatCannotServeTheRequest) {
   const auto sources = sources_of(sample_events());
-  EXPECT_THAT([&] { curve_of(std::make_shared<SaDeclaringPgaGmpe>(), sources, "SA", 0.2); }, test::throws_error<ValidationError>("GMPE declares SA support but does not implement sa()."));
+  EXPECT_THAT([&] { curve_of(std::make_shared<SaDeclaringPgaGmpe>(), sources, "SA", 0.2); },
+              test::throws_error<ValidationError>("GMPE declares SA support but does not implement sa()."));
   ClosedFormGmpe::Options sa_only;
   sa_only.capabilities = GmpeCapabilities(false, {SpectralAcceleration(1.0)});
-  EXPECT_THAT([&] { curve_of(std::make_shared<ClosedFormGmpe>(sa_only), sources); }, test::throws_error<UnsupportedIntensityMeasureError>("This GMPE does not support PGA."));
+  EXPECT_THAT([&] { curve_of(std::make_shared<ClosedFormGmpe>(sa_only), sources); },
+              test::throws_error<UnsupportedIntensityMeasureError>("This GMPE does not support PGA."));
   ClosedFormGmpe::Options rx;
   rx.capabilities = GmpeCapabilities(true, {}, DistanceMeasureType::RX);
-  EXPECT_THAT([&] { curve_of(std::make_shared<ClosedFormGmpe>(rx), sources); }, test::throws_error<ValidationError>("Rx is unavailable for a point-event representation."));
+  EXPECT_THAT([&] { curve_of(std::make_shared<ClosedFormGmpe>(rx), sources); },
+              test::throws_error<ValidationError>("Rx is unavailable for a point-event representation."));
 }
 
 TEST(HazardEngine, FirstFailingBranchEndsALogicTree) {
@@ -281,7 +288,8 @@ TEST(HazardEngine, FirstFailingBranchEndsALogicTree) {
   sa_only.capabilities = GmpeCapabilities(false, {SpectralAcceleration(1.0)});
   const auto tree = std::make_shared<GmpeLogicTree>(std::vector<GmpeLogicTreeBranch>{
       {"ok", std::make_shared<ClosedFormGmpe>(), 0.5}, {"pga-less", std::make_shared<ClosedFormGmpe>(sa_only), 0.5}});
-  EXPECT_THAT([&] { curve_of(tree, sources_of(sample_events())); }, test::throws_error<UnsupportedIntensityMeasureError>("This GMPE does not support PGA."));
+  EXPECT_THAT([&] { curve_of(tree, sources_of(sample_events())); },
+              test::throws_error<UnsupportedIntensityMeasureError>("This GMPE does not support PGA."));
 }
 
 TEST(ExceedanceProbability, FollowsTheNormalTail) {
@@ -296,10 +304,14 @@ TEST(ExceedanceProbability, FollowsTheNormalTail) {
 
 TEST(ExceedanceProbability, RefusesInvalidArgumentsInOrder) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  EXPECT_THAT([&] { standard_normal_exceedance(nan); }, test::throws_error<ValidationError>("Standard-normal variate must not be NaN."));
-  EXPECT_THAT([&] { lognormal_exceedance_probability(0.0, nan, 0.0); }, test::throws_error<ValidationError>("Intensity level must be finite and greater than zero."));
-  EXPECT_THAT([&] { lognormal_exceedance_probability(0.1, nan, 0.0); }, test::throws_error<ValidationError>("GMPE mean must be finite."));
-  EXPECT_THAT([&] { lognormal_exceedance_probability(0.1, 0.0, 0.0); }, test::throws_error<ValidationError>("GMPE sigma must be finite and greater than zero."));
+  EXPECT_THAT([&] { standard_normal_exceedance(nan); },
+              test::throws_error<ValidationError>("Standard-normal variate must not be NaN."));
+  EXPECT_THAT([&] { lognormal_exceedance_probability(0.0, nan, 0.0); },
+              test::throws_error<ValidationError>("Intensity level must be finite and greater than zero."));
+  EXPECT_THAT([&] { lognormal_exceedance_probability(0.1, nan, 0.0); },
+              test::throws_error<ValidationError>("GMPE mean must be finite."));
+  EXPECT_THAT([&] { lognormal_exceedance_probability(0.1, 0.0, 0.0); },
+              test::throws_error<ValidationError>("GMPE sigma must be finite and greater than zero."));
 }
 
 TEST(HazardCurve, ChecksItsRulesInOrder) {
@@ -322,7 +334,8 @@ TEST(HazardCurve, ChecksItsRulesInOrder) {
       {{0.1, 0.2}, {0.1, 0.0}, "PGA", " ", "Intensity unit must not be empty."},
   };
   for (const Case& c : cases) {
-    EXPECT_THAT([&] { HazardCurve(c.levels, c.rates, c.label, c.unit); }, test::throws_error<ValidationError>(c.message));
+    EXPECT_THAT([&] { HazardCurve(c.levels, c.rates, c.label, c.unit); },
+                test::throws_error<ValidationError>(c.message));
   }
   const HazardCurve valid({0.1, 0.2}, {0.1, 0.0});
   EXPECT_EQ(valid.intensity_measure(), "PGA");

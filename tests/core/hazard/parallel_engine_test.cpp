@@ -22,16 +22,16 @@
 namespace velmora {
 namespace {
 
-using test::TestModelOptions;
-using test::TestPgaGmpe;
-using test::throws_validation_error;
 using test::curve_with_limit;
 using test::expect_bits_for_every_thread_count;
 using test::LEVELS;
 using test::rupture_model;
 using test::sequential_rates;
 using test::SITE;
+using test::TestModelOptions;
+using test::TestPgaGmpe;
 using test::THREAD_LIMITS;
+using test::throws_validation_error;
 
 // Events in fixed blocks; a block or the preparation can be told to fail with a message, a block
 // after yielding its events.
@@ -153,8 +153,8 @@ TEST(ParallelEngine, LogicTreeCurvesHaveTheBitsOfTheWeightedBranchSums) {
       point_source("planes", GeoPoint(40.4, 30.3, 10.0), false),
       std::make_shared<BlockSource>(BlockSource::Fields{.blocks = spread_blocks(40, 5)})};
   const auto first = std::make_shared<TestPgaGmpe>();
-  const auto second = std::make_shared<TestPgaGmpe>(TestModelOptions{
-      .form = {.a = -0.5, .b = 0.55}, .distance_measure = DistanceMeasureType::JOYNER_BOORE});
+  const auto second = std::make_shared<TestPgaGmpe>(
+      TestModelOptions{.form = {.a = -0.5, .b = 0.55}, .distance_measure = DistanceMeasureType::JOYNER_BOORE});
   const auto tree = std::make_shared<const GmpeLogicTree>(
       std::vector{GmpeLogicTreeBranch("a", first, 0.3), GmpeLogicTreeBranch("b", second, 0.7)});
 
@@ -207,8 +207,10 @@ TEST(ParallelEngine, RaisesTheErrorASequentialRunMeetsFirst) {
        {{.blocks = blocks, .failing_block = 17, .failure = "first"}, {.blocks = blocks, .preparation_fails = true}},
        "first"},
       {"a preparation before every block of the sources after it",
-       {{.blocks = blocks}, {.blocks = blocks, .failure = "first", .preparation_fails = true},
-        {.blocks = blocks, .failing_block = 0}, {.blocks = blocks, .preparation_fails = true}},
+       {{.blocks = blocks},
+        {.blocks = blocks, .failure = "first", .preparation_fails = true},
+        {.blocks = blocks, .failing_block = 0},
+        {.blocks = blocks, .preparation_fails = true}},
        "first"},
   };
   const auto model = std::make_shared<TestPgaGmpe>();

@@ -47,9 +47,14 @@ struct PoissonFailure {
 TEST(Poisson, ProbabilityOfExceedanceRefusesBadInputsRateFirst) {
   const std::string rate = "Annual rate must be finite and non-negative.";
   const std::string span = "Time span must be finite and greater than zero.";
-  for (const auto& [value, years, message] : std::initializer_list<PoissonFailure>{
-           {-1e-9, 50.0, rate}, {INF, 50.0, rate}, {NAN_VALUE, 50.0, rate}, {-1.0, 0.0, rate},
-           {0.1, 0.0, span}, {0.1, -1.0, span}, {0.1, INF, span}, {0.1, NAN_VALUE, span}}) {
+  for (const auto& [value, years, message] : std::initializer_list<PoissonFailure>{{-1e-9, 50.0, rate},
+                                                                                   {INF, 50.0, rate},
+                                                                                   {NAN_VALUE, 50.0, rate},
+                                                                                   {-1.0, 0.0, rate},
+                                                                                   {0.1, 0.0, span},
+                                                                                   {0.1, -1.0, span},
+                                                                                   {0.1, INF, span},
+                                                                                   {0.1, NAN_VALUE, span}}) {
     SCOPED_TRACE(testing::Message() << value << ", " << years);
     test::expect_error<ValidationError>([&] { probability_of_exceedance(value, years); }, message);
   }
@@ -58,10 +63,15 @@ TEST(Poisson, ProbabilityOfExceedanceRefusesBadInputsRateFirst) {
 TEST(Poisson, AnnualRateFromProbabilityRefusesBadInputsProbabilityFirst) {
   const std::string probability = "Probability must be finite and in [0, 1).";
   const std::string span = "Time span must be finite and greater than zero.";
-  for (const auto& [value, years, message] : std::initializer_list<PoissonFailure>{
-           {-1e-300, 50.0, probability}, {1.0, 50.0, probability}, {INF, 50.0, probability},
-           {NAN_VALUE, 50.0, probability}, {1.0, 0.0, probability},
-           {0.1, 0.0, span}, {0.1, -50.0, span}, {0.1, INF, span}, {0.1, NAN_VALUE, span}}) {
+  for (const auto& [value, years, message] : std::initializer_list<PoissonFailure>{{-1e-300, 50.0, probability},
+                                                                                   {1.0, 50.0, probability},
+                                                                                   {INF, 50.0, probability},
+                                                                                   {NAN_VALUE, 50.0, probability},
+                                                                                   {1.0, 0.0, probability},
+                                                                                   {0.1, 0.0, span},
+                                                                                   {0.1, -50.0, span},
+                                                                                   {0.1, INF, span},
+                                                                                   {0.1, NAN_VALUE, span}}) {
     SCOPED_TRACE(testing::Message() << value << ", " << years);
     test::expect_error<ValidationError>([&] { annual_rate_from_probability(value, years); }, message);
   }

@@ -49,8 +49,7 @@ TEST(ReturnPeriodAccelerationPoint, RefusesBadValuesInFieldOrder) {
                                          // 1/T overflows: no finite rate is its reciprocal
                                          {1e-310, 1e300, 0.3, reciprocal}}) {
     SCOPED_TRACE(testing::Message() << c.period << ", " << c.rate << ", " << c.acceleration);
-    expect_error<ValidationError>([&] { ReturnPeriodAccelerationPoint(c.period, c.rate, c.acceleration); },
-                                  c.message);
+    expect_error<ValidationError>([&] { ReturnPeriodAccelerationPoint(c.period, c.rate, c.acceleration); }, c.message);
   }
 }
 
@@ -86,12 +85,12 @@ TEST(ReturnPeriodAccelerationCurve, RefusesBadTablesInFieldOrder) {
     std::string message;
   };
   const auto increasing = "Return periods must be strictly increasing.";
-  for (const auto& c : std::vector<Case>{
-           {{}, "", "", "At least one return-period point is required."},
-           {{point_at(2475.0, 0.5), point_at(475.0, 0.25)}, "", "", increasing},
-           {{point_at(475.0, 0.5), point_at(475.0, 0.25)}, "PGA", "g", increasing},
-           {{point_at(475.0, 0.25)}, " \t", "", "Intensity measure must not be empty."},
-           {{point_at(475.0, 0.25)}, "PGA", "\xC2\xA0", "Intensity unit must not be empty."}}) {
+  for (const auto& c :
+       std::vector<Case>{{{}, "", "", "At least one return-period point is required."},
+                         {{point_at(2475.0, 0.5), point_at(475.0, 0.25)}, "", "", increasing},
+                         {{point_at(475.0, 0.5), point_at(475.0, 0.25)}, "PGA", "g", increasing},
+                         {{point_at(475.0, 0.25)}, " \t", "", "Intensity measure must not be empty."},
+                         {{point_at(475.0, 0.25)}, "PGA", "\xC2\xA0", "Intensity unit must not be empty."}}) {
     SCOPED_TRACE(c.message);
     expect_error<ValidationError>([&] { ReturnPeriodAccelerationCurve(c.points, c.intensity_measure, c.unit); },
                                   c.message);

@@ -292,8 +292,7 @@ TEST(AreaPartition, SourcesTilingARegionKeepTheirHalosUpToTheSharedEdges) {
     const EffectiveAreaMap map = partition_gaussian_area_expansions(c.sources);
     ASSERT_EQ(map.size(), c.sources.size());
     for (const SourcePtr& source : c.sources) {
-      EXPECT_TRUE(covers_whole(entry_of(map, source->source_id()),
-                               static_cast<const AreaSource&>(*source).polygon()))
+      EXPECT_TRUE(covers_whole(entry_of(map, source->source_id()), static_cast<const AreaSource&>(*source).polygon()))
           << source->source_id();
     }
     EXPECT_TRUE(holds(entry_of(map, c.id), c.latitude_inside, c.longitude_inside));

@@ -187,7 +187,10 @@ TEST(AreaSource, RefusesWithTheFirstBrokenRule) {
               f.hypocentral_depth_km = NaN;
             },
             "An area source polygon requires at least three distinct vertices."},
-           {"closing vertex leaves too few", [](auto& f) { f.polygon = {f.polygon[0], f.polygon[1], f.polygon[0]}; },
+           {"closing vertex leaves too few",
+            [](auto& f) {
+              f.polygon = {f.polygon[0], f.polygon[1], f.polygon[0]};
+            },
             "An area source polygon requires at least three distinct vertices."},
            {"repeated vertex", [](auto& f) { f.polygon.insert(f.polygon.begin() + 2, f.polygon[1]); },
             "An area source polygon must not contain repeated vertices."},

@@ -41,8 +41,8 @@ using EventRow = std::tuple<double, double, GeoPoint, std::optional<double>, std
                             std::optional<double>, std::optional<double>, std::optional<double>>;
 
 EventRow row_of(const EarthquakeEvent& e) {
-  return {e.magnitude(),      e.annual_rate(),    e.hypocenter(), e.rake_degrees(),
-          e.dip_degrees(),    e.strike_degrees(), e.ztor_km(),    e.width_km()};
+  return {e.magnitude(),   e.annual_rate(),    e.hypocenter(), e.rake_degrees(),
+          e.dip_degrees(), e.strike_degrees(), e.ztor_km(),    e.width_km()};
 }
 
 std::vector<EventRow> events_of(const FaultSource& source) {

@@ -25,16 +25,13 @@ constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double INF = std::numeric_limits<double>::infinity();
 const GeoPoint EQUATOR_SITE(0.0, 0.0);
 
-
 std::vector<PlanarPoint> project_about(const GeoPoint& origin, const std::vector<GeoPoint>& polygon) {
   std::vector<PlanarPoint> planar;
   for (const GeoPoint& vertex : polygon) planar.push_back(local_xy_km(origin, vertex));
   return planar;
 }
 
-double largest_y(const std::vector<PlanarPoint>& vertices) {
-  return std::ranges::max(vertices, {}, &PlanarPoint::y).y;
-}
+double largest_y(const std::vector<PlanarPoint>& vertices) { return std::ranges::max(vertices, {}, &PlanarPoint::y).y; }
 
 // A 20 km square centred on the site: 400 km².
 std::vector<GeoPoint> square_at_site() {
@@ -102,9 +99,8 @@ TEST(GaussianExpansion, BuffersByTheRatioOfTheEquivalentRadius) {
 
   // The expanded ring is GEOS's buffer of the planar square, vertex for vertex: same count and,
   // up to the same 1e-4 km² and the rounding of the round trip, the same area.
-  const geos::Geometry reference = geos::buffer(geos::polygon(std::vector<PlanarPoint>{
-                                                    {-10.0, -10.0}, {10.0, -10.0}, {10.0, 10.0}, {-10.0, 10.0}}),
-                                                sigma);
+  const geos::Geometry reference = geos::buffer(
+      geos::polygon(std::vector<PlanarPoint>{{-10.0, -10.0}, {10.0, -10.0}, {10.0, 10.0}, {-10.0, 10.0}}), sigma);
   EXPECT_EQ(expanded.size(), geos::exterior_ring(reference).size());
   EXPECT_NEAR(geos::area(geos::polygon(planar_expanded)), geos::area(reference), 1e-3);
   EXPECT_TRUE(std::ranges::all_of(expanded, [](const GeoPoint& vertex) { return vertex.depth_km() == 0.0; }));
@@ -118,9 +114,18 @@ TEST(GaussianExpansion, RefusesWhatCannotBeExpanded) {
               throws_validation_error("Polygon expansion requires a valid polygon with positive area."));
 
   // Shrinking (a negative ratio) can leave nothing, or two squares once the 1 km neck closes.
-  const std::vector<GeoPoint> dumbbell = polygon_about(
-      EQUATOR_SITE, {{0.0, 0.0}, {10.0, 0.0}, {10.0, 4.5}, {20.0, 4.5}, {20.0, 0.0}, {30.0, 0.0}, {30.0, 10.0},
-                     {20.0, 10.0}, {20.0, 5.5}, {10.0, 5.5}, {10.0, 10.0}, {0.0, 10.0}});
+  const std::vector<GeoPoint> dumbbell = polygon_about(EQUATOR_SITE, {{0.0, 0.0},
+                                                                      {10.0, 0.0},
+                                                                      {10.0, 4.5},
+                                                                      {20.0, 4.5},
+                                                                      {20.0, 0.0},
+                                                                      {30.0, 0.0},
+                                                                      {30.0, 10.0},
+                                                                      {20.0, 10.0},
+                                                                      {20.0, 5.5},
+                                                                      {10.0, 5.5},
+                                                                      {10.0, 10.0},
+                                                                      {0.0, 10.0}});
   const double dumbbell_equivalent_radius = std::sqrt(210.0 / std::numbers::pi);
   for (const double ratio : {-2.0, -1.0 / dumbbell_equivalent_radius}) {
     EXPECT_THAT([&] { expand_polygon_by_equivalent_radius(dumbbell, ratio); },
@@ -238,8 +243,8 @@ TEST(GaussianAnnulusRecords, AnExpansionWithoutHaloLeavesNoWeight) {
   const std::vector<GeoPoint> diamond = diamond_east_of_site();
   EXPECT_THAT(
       [&] {
-        polygon_gaussian_annulus_records(EQUATOR_SITE, diamond, expand_polygon_by_equivalent_radius(diamond, 0.0),
-                                         10.0, 1.0);
+        polygon_gaussian_annulus_records(EQUATOR_SITE, diamond, expand_polygon_by_equivalent_radius(diamond, 0.0), 10.0,
+                                         1.0);
       },
       throws_validation_error("Gaussian area-source annulus integration produced zero weighted source area."));
 }

@@ -2,7 +2,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -157,14 +156,29 @@ TEST(Project, RefusesWithTheFirstBrokenRule) {
     const char* message;
   };
   for (const Case& c : std::vector<Case>{
-           {"blank name before blank country", [](auto& f) { f.name = " \xC2\xA0"; f.country = ""; },
+           {"blank name before blank country",
+            [](auto& f) {
+              f.name = " \xC2\xA0";
+              f.country = "";
+            },
             "Project name must not be empty."},
-           {"blank country before a bad ID", [](auto& f) { f.country = "\t"; f.project_id = "x"; },
+           {"blank country before a bad ID",
+            [](auto& f) {
+              f.country = "\t";
+              f.project_id = "x";
+            },
             "Country must not be empty."},
-           {"Turkey before a bad ID", [](auto& f) { f.country = "Turkey"; f.project_id = "x"; },
+           {"Turkey before a bad ID",
+            [](auto& f) {
+              f.country = "Turkey";
+              f.project_id = "x";
+            },
             "Use the official name \"Türkiye\", not \"Turkey\"."},
            {"bad ID before a bad time",
-            [](auto& f) { f.project_id = "0f8fad5b-d9cb-469f-a165-70867728950"; f.created_utc = ""; },
+            [](auto& f) {
+              f.project_id = "0f8fad5b-d9cb-469f-a165-70867728950";
+              f.created_utc = "";
+            },
             "Project ID must be a valid UUID."},
            {"time that is no ISO 8601", [](auto& f) { f.created_utc = "01/05/2024 12:00"; },
             "Creation time must be a valid ISO 8601 timestamp."},
@@ -172,7 +186,9 @@ TEST(Project, RefusesWithTheFirstBrokenRule) {
             "Creation time must include a UTC offset."},
            {"date alone", [](auto& f) { f.created_utc = "2024-05-01"; }, "Creation time must include a UTC offset."},
            {"repeated source ID",
-            [](auto& f) { f.sources = {point_source("A"), point_source("B"), point_source("A")}; },
+            [](auto& f) {
+              f.sources = {point_source("A"), point_source("B"), point_source("A")};
+            },
             "Each seismic source must have a unique source ID."},
        }) {
     SCOPED_TRACE(c.what);
@@ -200,8 +216,7 @@ TEST(Project, NewProjectsGetARandomIdTheCurrentTimeAndTheDefaults) {
   const std::regex uuid_v4("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
   EXPECT_TRUE(std::regex_match(first.project_id(), uuid_v4)) << first.project_id();
   EXPECT_NE(first.project_id(), second.project_id());
-  EXPECT_TRUE(std::regex_match(first.created_utc(),
-                               std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.\d{6})?\+00:00)")))
+  EXPECT_TRUE(std::regex_match(first.created_utc(), std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.\d{6})?\+00:00)")))
       << first.created_utc();
 }
 
@@ -232,9 +247,15 @@ TEST(ProjectData, ReportsEnvelopeProblemsWithTheirOwnMessages) {
     Json value;
     const char* quoted;
   };
-  for (const Version& v : std::vector<Version>{
-           {"", "missing"}, {"0.2", "0.2"}, {" 0.3", " 0.3"}, {"0.30", "0.30"}, {0.2, "0.2"}, {3, "3"},
-           {nullptr, "null"}, {true, "true"}, {Json::array({0.3}), "[0.3]"}}) {
+  for (const Version& v : std::vector<Version>{{"", "missing"},
+                                               {"0.2", "0.2"},
+                                               {" 0.3", " 0.3"},
+                                               {"0.30", "0.30"},
+                                               {0.2, "0.2"},
+                                               {3, "3"},
+                                               {nullptr, "null"},
+                                               {true, "true"},
+                                               {Json::array({0.3}), "[0.3]"}}) {
     Json data = valid;
     data["schema_version"] = v.value;
     EXPECT_THAT([&] { Project::from_dict(data); },
@@ -252,9 +273,9 @@ TEST(ProjectData, ReportsEnvelopeProblemsWithTheirOwnMessages) {
   EXPECT_EQ(Project::from_dict(numbered).to_dict(), valid);
 
   Json bare = Json::object({{"schema_version", "0.3"}, {"sources", Json::array()}});
-  EXPECT_THAT([&] { Project::from_dict(bare); },
-              throws_validation_error(
-                  "Project data is missing required field(s): name, site, project_id, created_utc."));
+  EXPECT_THAT(
+      [&] { Project::from_dict(bare); },
+      throws_validation_error("Project data is missing required field(s): name, site, project_id, created_utc."));
   bare["name"] = nullptr;  // present, though null: it fails later, with the field values
   bare["project_id"] = PROJECT_ID;
   EXPECT_THAT([&] { Project::from_dict(bare); },
@@ -273,8 +294,7 @@ TEST(ProjectData, CollapsesEveryFieldFailureKeepingTheCause) {
   const auto area = [](Json& data) -> Json& { return data["sources"][0] = area_source("A1")->to_dict(); };
   const char* const ANNULUS_COUNT_RULE =
       "Gaussian area-source annulus count must be an integer greater than or equal to 2.";
-  const char* const ANNULUS_COUNT_TOO_LARGE =
-      "Gaussian area-source annulus count must not exceed 9223372036854775807.";
+  const char* const ANNULUS_COUNT_TOO_LARGE = "Gaussian area-source annulus count must not exceed 9223372036854775807.";
   for (const Case& c : std::vector<Case>{
            {"Turkey", [](Json& d) { d["country"] = "Turkey"; }, "Use the official name \"Türkiye\", not \"Turkey\"."},
            {"null name", [](Json& d) { d["name"] = nullptr; }, "Value null is not a text."},
@@ -291,7 +311,8 @@ TEST(ProjectData, CollapsesEveryFieldFailureKeepingTheCause) {
             [&](Json& d) {
               Json copy = source(d);
               d["sources"].push_back(std::move(copy));
-            }, "Each seismic source must have a unique source ID."},
+            },
+            "Each seismic source must have a unique source ID."},
            {"unknown type, no full stop", [&](Json& d) { source(d)["type"] = "Point"; },
             "Unsupported seismic source type: Point"},
            {"null type", [&](Json& d) { source(d)["type"] = nullptr; }, "Value null is not a text."},
@@ -329,28 +350,31 @@ TEST(ProjectData, CollapsesEveryFieldFailureKeepingTheCause) {
             "Value true is not a number."},
            // name, source_id, tectonic_region and mfd are read before the type
            {"mfd before type",
-            [&](Json& d) { source(d).erase("type"); source(d).erase("mfd"); }, "Missing key \"mfd\"."},
+            [&](Json& d) {
+              source(d).erase("type");
+              source(d).erase("mfd");
+            },
+            "Missing key \"mfd\"."},
            {"region before mfd",
-            [&](Json& d) { source(d)["tectonic_region"] = Json::array(); source(d).erase("mfd"); },
+            [&](Json& d) {
+              source(d)["tectonic_region"] = Json::array();
+              source(d).erase("mfd");
+            },
             "Value [] is not a text."},
            {"MFD rule", [&](Json& d) { source(d)["mfd"]["b_value"] = 0; }, "b-value must be greater than zero."},
            {"MFD not an object", [&](Json& d) { source(d)["mfd"] = 1; }, "MFD data must be a JSON object."},
-           {"MFD bin count",
-            [&](Json& d) { source(d)["mfd"]["bin_width"] = 1e-9; },
+           {"MFD bin count", [&](Json& d) { source(d)["mfd"]["bin_width"] = 1e-9; },
             "Magnitude range and bin width give more than 100000 magnitude bins."},
            {"source rule", [&](Json& d) { source(d)["source_id"] = " "; }, "Source ID must not be empty."},
            {"location", [&](Json& d) { source(d)["location"].erase("latitude"); }, "Missing key \"latitude\"."},
            {"rake text", [&](Json& d) { source(d)["rake_degrees"] = "steep"; }, "Value \"steep\" is not a number."},
-           {"distribution not a list",
-            [&](Json& d) { source(d)["nodal_plane_distribution"] = Json::object(); },
+           {"distribution not a list", [&](Json& d) { source(d)["nodal_plane_distribution"] = Json::object(); },
             "\"nodal_plane_distribution\" must be a JSON array."},
-           {"item not an object",
-            [&](Json& d) { source(d)["hypocentral_depth_distribution"][0] = 10.0; },
+           {"item not an object", [&](Json& d) { source(d)["hypocentral_depth_distribution"][0] = 10.0; },
             "Hypocentral-depth item must be a JSON object."},
            {"item key", [&](Json& d) { source(d)["nodal_plane_distribution"][0].erase("weight"); },
             "Missing key \"weight\"."},
-           {"distribution rule",
-            [&](Json& d) { source(d)["nodal_plane_distribution"][0]["weight"] = 0.5; },
+           {"distribution rule", [&](Json& d) { source(d)["nodal_plane_distribution"][0]["weight"] = 0.5; },
             "Nodal-plane distribution weights must sum to 1.0."},
        }) {
     SCOPED_TRACE(c.what);
@@ -398,7 +422,10 @@ TEST(ProjectData, AppliesDefaultsAndReadsNumbersFromTexts) {
 TEST(ProjectData, FaultAndAreaRecordsApplyTheirDefaults) {
   const Json mfd = Json::parse(R"({"a_value": 3, "b_value": 1, "min_magnitude": 5, "max_magnitude": 6})");
   const auto fault = std::dynamic_pointer_cast<const FaultSource>(source_from_dict(
-      {{"type", "fault"}, {"name", "F"}, {"source_id", "F1"}, {"mfd", mfd},
+      {{"type", "fault"},
+       {"name", "F"},
+       {"source_id", "F1"},
+       {"mfd", mfd},
        {"trace", Json::parse(R"([{"latitude": 40, "longitude": 30}, {"latitude": "40.1", "longitude": 30}])")}}));
   ASSERT_NE(fault, nullptr);
   EXPECT_TRUE(std::ranges::equal(fault->trace(), std::vector{GeoPoint(40.0, 30.0), GeoPoint(40.1, 30.0)}));
@@ -597,8 +624,7 @@ TEST_F(ProjectFile, ReloadedSourcesYieldTheSameEvents) {
                     [](PointSource::Fields& f) {
                       f.nodal_plane_distribution = {{30.0, 60.0, -90.0, 0.6}, {210.0, 30.0, -90.0, 0.4}};
                     }),
-       fault_source("fault"),
-       area_source("gaussian", [](AreaSource::Fields& f) { f.occurrence_model = "gaussian"; }),
+       fault_source("fault"), area_source("gaussian", [](AreaSource::Fields& f) { f.occurrence_model = "gaussian"; }),
        area_source("sectors", [](AreaSource::Fields& f) {
          f.annulus_angular_step_degrees = 10.0;
          f.nodal_plane_distribution = {{45.0, 80.0, 0.0, 1.0}};
@@ -627,9 +653,9 @@ TEST_F(ProjectFile, ReportsPathsThatCannotBeReadOrWritten) {
   EXPECT_EQ(Project::load_json(nested).name(), "Bridge");
 
   const fs::path below_file = nested / "project.json";
-  const std::exception_ptr unwritten = expect_error<ValidationError>(
-      [&] { Project(project_fields()).save_json(below_file); },
-      "Project file could not be written: \"" + below_file.string() + "\".");
+  const std::exception_ptr unwritten =
+      expect_error<ValidationError>([&] { Project(project_fields()).save_json(below_file); },
+                                    "Project file could not be written: \"" + below_file.string() + "\".");
   EXPECT_TRUE(test::holds<fs::filesystem_error>(cause_of(unwritten)));
 
   // A text with no JSON form fails before the earlier file is touched.

@@ -52,7 +52,8 @@ TEST(AkkarCagnan2010, StyleFactorsAndIgnoredRake) {
     EXPECT_EQ(unspecified.sa(input(6.2, 15.0, vs30), 0.5).mean_ln_g(),
               strike_slip_model.sa(input(6.2, 15.0, vs30), 0.5).mean_ln_g());
     // A reverse rake does not make a normal-style model reverse.
-    EXPECT_EQ(normal.sa(input(6.2, 15.0, vs30, 90.0), 0.5).mean_ln_g(), normal.sa(input(6.2, 15.0, vs30), 0.5).mean_ln_g());
+    EXPECT_EQ(normal.sa(input(6.2, 15.0, vs30, 90.0), 0.5).mean_ln_g(),
+              normal.sa(input(6.2, 15.0, vs30), 0.5).mean_ln_g());
     EXPECT_EQ(normal.sa(input(6.2, 15.0, vs30, -90.0), 0.5).mean_ln_g(),
               normal.sa(input(6.2, 15.0, vs30), 0.5).mean_ln_g());
   }
@@ -95,7 +96,7 @@ TEST(AkkarCagnan2010, NonlinearSiteTermIsContinuousAcrossTheRockPgaThresholds) {
   const double magnitude = 6.0;
   for (const double threshold_g : {0.03, 0.09}) {
     SCOPED_TRACE(threshold_g);
-    double near_km = 0.0;  // rock PGA above the threshold
+    double near_km = 0.0;   // rock PGA above the threshold
     double far_km = 200.0;  // below it
     ASSERT_GT(pga_mean(model, magnitude, near_km, 760.0), std::log(threshold_g));
     ASSERT_LT(pga_mean(model, magnitude, far_km, 760.0), std::log(threshold_g));

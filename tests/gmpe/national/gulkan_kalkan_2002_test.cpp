@@ -27,7 +27,8 @@ TEST(GulkanKalkan2002, ScalesWithVs30ThroughItsPeriodCoefficients) {
   const double doubled = model.pga(input(6.0, 25.0, 2762.0)).mean_ln_g();
   EXPECT_NEAR(doubled - at_va, -0.297 * std::log(2.0), 1e-14);
   // At 2 s bV is -0.019: soft soil amplifies long periods much less than PGA.
-  const double soft_pga = model.pga(input(6.0, 25.0, 200.0)).mean_ln_g() - model.pga(input(6.0, 25.0, 760.0)).mean_ln_g();
+  const double soft_pga =
+      model.pga(input(6.0, 25.0, 200.0)).mean_ln_g() - model.pga(input(6.0, 25.0, 760.0)).mean_ln_g();
   const double soft_2s =
       model.sa(input(6.0, 25.0, 200.0), 2.0).mean_ln_g() - model.sa(input(6.0, 25.0, 760.0), 2.0).mean_ln_g();
   EXPECT_NEAR(soft_pga, -0.297 * std::log(200.0 / 760.0), 1e-14);

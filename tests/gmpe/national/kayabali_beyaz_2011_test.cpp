@@ -25,11 +25,12 @@ TEST(KayabaliBeyaz2011Revised, ReadsOnlyMagnitudeAndDistance) {
   const KayabaliBeyaz2011Revised model;
   const double reference = model.pga(input(5.5, 30.0)).mean_ln_g();
   EXPECT_EQ(model.pga(input(5.5, 30.0, 180.0)).mean_ln_g(), reference);
-  EXPECT_EQ(model.pga(GmpeInput({.magnitude = 5.5,
-                                 .distance_km = 30.0,
-                                 .vs30_m_s = 760.0,
-                                 .rake_degrees = 90.0,
-                                 .hypocentral_depth_km = 12.0}))
+  EXPECT_EQ(model
+                .pga(GmpeInput({.magnitude = 5.5,
+                                .distance_km = 30.0,
+                                .vs30_m_s = 760.0,
+                                .rake_degrees = 90.0,
+                                .hypocentral_depth_km = 12.0}))
                 .mean_ln_g(),
             reference);
   EXPECT_GT(model.pga(input(6.5, 30.0)).mean_ln_g(), reference);

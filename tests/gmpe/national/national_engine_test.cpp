@@ -53,21 +53,22 @@ TEST(NationalModelsInTheEngine, CurveIsTheExactSumOverTheEvents) {
   const std::vector<SourcePtr> sources = sources_of(events);
   for (const EngineCase& c : cases) {
     SCOPED_TRACE(c.label);
-    const HazardCurve curve = HazardEngine(c.model).compute_hazard_curve(
-        {.site = SITE,
-         .sources = sources,
-         .intensity_levels = LEVELS,
-         .intensity_measure = c.period_s ? "SA" : "PGA",
-         .period_s = c.period_s});
+    const HazardCurve curve =
+        HazardEngine(c.model).compute_hazard_curve({.site = SITE,
+                                                    .sources = sources,
+                                                    .intensity_levels = LEVELS,
+                                                    .intensity_measure = c.period_s ? "SA" : "PGA",
+                                                    .period_s = c.period_s});
     const DistanceMeasureType measure = c.model->capabilities().distance_measure();
     for (std::size_t i = 0; i < LEVELS.size(); ++i) {
       std::vector<double> terms;
       for (const EarthquakeEvent& event : events) {
-        const GmpeInput input({.magnitude = event.magnitude(),
-                               .distance_km = point_event_distance_measures(SITE.point(), event.hypocenter())
-                                                  .value_for(measure),
-                               .vs30_m_s = SITE.vs30()});
-        const LognormalGroundMotion motion = c.period_s ? c.model->as_sa()->sa(input, *c.period_s) : c.model->pga(input);
+        const GmpeInput input(
+            {.magnitude = event.magnitude(),
+             .distance_km = point_event_distance_measures(SITE.point(), event.hypocenter()).value_for(measure),
+             .vs30_m_s = SITE.vs30()});
+        const LognormalGroundMotion motion =
+            c.period_s ? c.model->as_sa()->sa(input, *c.period_s) : c.model->pga(input);
         terms.push_back(event.annual_rate() *
                         lognormal_exceedance_probability(LEVELS[i], motion.mean_ln_g(), motion.sigma_ln()));
       }

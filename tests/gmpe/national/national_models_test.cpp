@@ -22,7 +22,9 @@ namespace {
 
 GmpeInput input(double magnitude, double distance_km, std::optional<DistanceMeasureValue> measure = std::nullopt,
                 double vs30_m_s = 760.0) {
-  return GmpeInput({.magnitude = magnitude, .distance_km = distance_km, .vs30_m_s = vs30_m_s,
+  return GmpeInput({.magnitude = magnitude,
+                    .distance_km = distance_km,
+                    .vs30_m_s = vs30_m_s,
                     .distance_measure = std::move(measure)});
 }
 
@@ -37,8 +39,7 @@ TEST(FaultingStyle, ConvertsItsTextValuesAndRefusesAnythingElse) {
     EXPECT_EQ(to_faulting_style(style), style);
   }
   for (const std::string text : {"Normal", "thrust", "strike-slip", " normal", ""}) {
-    EXPECT_THAT([&] { to_faulting_style(text); }, test::throws_validation_error("Unsupported faulting style."))
-        << text;
+    EXPECT_THAT([&] { to_faulting_style(text); }, test::throws_validation_error("Unsupported faulting style.")) << text;
   }
   EXPECT_THAT([] { to_faulting_style(static_cast<FaultingStyle>(9)); },
               test::throws_validation_error("Unsupported faulting style."));

@@ -1,5 +1,3 @@
-#include "velmora/gmpe/user_defined/formula_compiler.hpp"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -13,6 +11,7 @@
 
 #include "support/expect_error.hpp"
 #include "velmora/core/errors.hpp"
+#include "velmora/gmpe/user_defined/formula_compiler.hpp"
 #include "velmora/gmpe/user_defined/formula_parser.hpp"
 
 namespace velmora {
@@ -68,10 +67,35 @@ TEST(Formula, RefusesEmptyText) {
 }
 
 TEST(Formula, RefusesTextThatIsNotOneExpression) {
-  for (const char* text : {"(M", "M)", "M +", "M M", "2 3", "2pi", "M = 1", "M; R", "M\n+ 1", "M # note",
-                           "0x1F", "1_000", "1e", "1..2", "M.1", "$M", "M \xE2\x89\xA5 1", "\xC3\xA9", "**M",
-                           "M if R", "1 + not M", "log(,)", "log(a=1, 2)", "log(*M)", "[1, 2", "M[]",
-                           "lambda x y: 1", "'open", "{1: 2, 3}"}) {
+  for (const char* text : {"(M",
+                           "M)",
+                           "M +",
+                           "M M",
+                           "2 3",
+                           "2pi",
+                           "M = 1",
+                           "M; R",
+                           "M\n+ 1",
+                           "M # note",
+                           "0x1F",
+                           "1_000",
+                           "1e",
+                           "1..2",
+                           "M.1",
+                           "$M",
+                           "M \xE2\x89\xA5 1",
+                           "\xC3\xA9",
+                           "**M",
+                           "M if R",
+                           "1 + not M",
+                           "log(,)",
+                           "log(a=1, 2)",
+                           "log(*M)",
+                           "[1, 2",
+                           "M[]",
+                           "lambda x y: 1",
+                           "'open",
+                           "{1: 2, 3}"}) {
     SCOPED_TRACE(text);
     EXPECT_THAT([&] { compile_formula(text, NAMES); },
                 test::throws_validation_error(std::string("Invalid user-defined GMPE expression: ") + text));
@@ -96,18 +120,30 @@ std::string unsupported(const char* kind) {
 
 TEST(Formula, NamesTheConstructItDoesNotSupport) {
   const std::pair<const char*, const char*> cases[] = {
-      {"M // 2", "floor division"},      {"M @ R", "matrix multiplication"},
-      {"M ^ 2", "bitwise operator"},     {"M & 1", "bitwise operator"},
-      {"M | 1", "bitwise operator"},     {"M << 1", "bitwise operator"},
-      {"M >> 1", "bitwise operator"},    {"~M", "bitwise operator"},
-      {"M < 2", "comparison"},           {"1 <= M != R", "comparison"},
-      {"M and R", "boolean operator"},   {"M or R", "boolean operator"},
-      {"not M", "boolean operator"},     {"M if R > 1 else a", "conditional expression"},
-      {"a[0]", "subscript"},             {"a[1:2, ::3]", "subscript"},
-      {"M.real", "attribute access"},    {"[M, R]", "collection literal"},
-      {"(M, R)", "collection literal"},  {"()", "collection literal"},
-      {"{M: 1, R: 2}", "collection literal"}, {"{M, R,}", "collection literal"},
-      {"lambda x: x", "lambda"},         {"'M' \"R\"", "string literal"},
+      {"M // 2", "floor division"},
+      {"M @ R", "matrix multiplication"},
+      {"M ^ 2", "bitwise operator"},
+      {"M & 1", "bitwise operator"},
+      {"M | 1", "bitwise operator"},
+      {"M << 1", "bitwise operator"},
+      {"M >> 1", "bitwise operator"},
+      {"~M", "bitwise operator"},
+      {"M < 2", "comparison"},
+      {"1 <= M != R", "comparison"},
+      {"M and R", "boolean operator"},
+      {"M or R", "boolean operator"},
+      {"not M", "boolean operator"},
+      {"M if R > 1 else a", "conditional expression"},
+      {"a[0]", "subscript"},
+      {"a[1:2, ::3]", "subscript"},
+      {"M.real", "attribute access"},
+      {"[M, R]", "collection literal"},
+      {"(M, R)", "collection literal"},
+      {"()", "collection literal"},
+      {"{M: 1, R: 2}", "collection literal"},
+      {"{M, R,}", "collection literal"},
+      {"lambda x: x", "lambda"},
+      {"'M' \"R\"", "string literal"},
   };
   for (const auto& [text, kind] : cases) {
     SCOPED_TRACE(text);
@@ -203,9 +239,9 @@ TEST(Formula, CapsLengthAndNesting) {
     for (int i = 0; i < count; ++i) text += piece;
     return text;
   };
-  for (const std::string& text : {repeated("(", 4000) + "M" + repeated(")", 4000), repeated("(", 9000),
-                                  repeated("-", 300) + "M", "M" + repeated(" + 1", 300), repeated("2**", 300) + "1",
-                                  repeated("min(", 300) + "M" + repeated(")", 300)}) {
+  for (const std::string& text :
+       {repeated("(", 4000) + "M" + repeated(")", 4000), repeated("(", 9000), repeated("-", 300) + "M",
+        "M" + repeated(" + 1", 300), repeated("2**", 300) + "1", repeated("min(", 300) + "M" + repeated(")", 300)}) {
     SCOPED_TRACE(text.substr(0, 12));
     EXPECT_THAT([&] { compile_formula(text, NAMES); },
                 test::throws_validation_error("User-defined GMPE expression is nested too deeply."));

@@ -58,32 +58,98 @@ TEST(UserDefinedGmpeDefinition, RefusesBrokenRulesInOrder) {
   const std::string unsupported_measure = "Unsupported user-defined GMPE distance measure.";
   const std::string other_measure = "User-defined GMPE v1 supports Repi, Rhypo, or Rjb distance only.";
   const Broken cases[] = {
-      {"blank name", [](Fields& f) { f.name = " \t"; f.distance_measure = "Rrup"; },
+      {"blank name",
+       [](Fields& f) {
+         f.name = " \t";
+         f.distance_measure = "Rrup";
+       },
        "User-defined GMPE name must not be empty."},
-      {"unknown measure", [](Fields& f) { f.distance_measure = "rjb"; f.magnitude_range = {7, 5}; },
+      {"unknown measure",
+       [](Fields& f) {
+         f.distance_measure = "rjb";
+         f.magnitude_range = {7, 5};
+       },
        unsupported_measure},
       {"enumerator outside the enumeration",
        [](Fields& f) { f.distance_measure = static_cast<DistanceMeasureType>(99); }, unsupported_measure},
-      {"Rrup", [](Fields& f) { f.distance_measure = "Rrup"; f.magnitude_range = {7, 5}; }, other_measure},
+      {"Rrup",
+       [](Fields& f) {
+         f.distance_measure = "Rrup";
+         f.magnitude_range = {7, 5};
+       },
+       other_measure},
       {"Rx", [](Fields& f) { f.distance_measure = DistanceMeasureType::RX; }, other_measure},
-      {"equal magnitudes", [](Fields& f) { f.magnitude_range = {6, 6}; f.distance_range_km = {-1, 5}; }, magnitude},
-      {"reversed magnitudes", [](Fields& f) { f.magnitude_range = {7, 5}; }, magnitude},
-      {"NaN magnitude", [](Fields& f) { f.magnitude_range = {NaN, 7}; }, magnitude},
-      {"infinite magnitude", [](Fields& f) { f.magnitude_range = {5, INF}; }, magnitude},
-      {"negative distance", [](Fields& f) { f.distance_range_km = {-1, 5}; f.coefficients = {{"R", 1}}; }, distance},
-      {"equal distances", [](Fields& f) { f.distance_range_km = {10, 10}; }, distance},
-      {"infinite distance", [](Fields& f) { f.distance_range_km = {0, INF}; }, distance},
-      {"bad coefficient name", [](Fields& f) { f.coefficients = {{"2a", 1}}; f.mean_space = "g"; },
+      {"equal magnitudes",
+       [](Fields& f) {
+         f.magnitude_range = {6, 6};
+         f.distance_range_km = {-1, 5};
+       },
+       magnitude},
+      {"reversed magnitudes",
+       [](Fields& f) {
+         f.magnitude_range = {7, 5};
+       },
+       magnitude},
+      {"NaN magnitude",
+       [](Fields& f) {
+         f.magnitude_range = {NaN, 7};
+       },
+       magnitude},
+      {"infinite magnitude",
+       [](Fields& f) {
+         f.magnitude_range = {5, INF};
+       },
+       magnitude},
+      {"negative distance",
+       [](Fields& f) {
+         f.distance_range_km = {-1, 5};
+         f.coefficients = {{"R", 1}};
+       },
+       distance},
+      {"equal distances",
+       [](Fields& f) {
+         f.distance_range_km = {10, 10};
+       },
+       distance},
+      {"infinite distance",
+       [](Fields& f) {
+         f.distance_range_km = {0, INF};
+       },
+       distance},
+      {"bad coefficient name",
+       [](Fields& f) {
+         f.coefficients = {{"2a", 1}};
+         f.mean_space = "g";
+       },
        "Invalid coefficient name \"2a\"."},
-      {"NaN coefficient before a bad name", [](Fields& f) { f.coefficients = {{"a", NaN}, {"R", 1}}; },
+      {"NaN coefficient before a bad name",
+       [](Fields& f) {
+         f.coefficients = {{"a", NaN}, {"R", 1}};
+       },
        "Coefficient \"a\" must be finite."},
-      {"infinite coefficient", [](Fields& f) { f.coefficients = {{"a", -INF}}; f.mean_space = "g"; },
+      {"infinite coefficient",
+       [](Fields& f) {
+         f.coefficients = {{"a", -INF}};
+         f.mean_space = "g";
+       },
        "Coefficient \"a\" must be finite."},
-      {"mean space", [](Fields& f) { f.mean_space = "ln"; f.sigma_space = "ln_g"; },
+      {"mean space",
+       [](Fields& f) {
+         f.mean_space = "ln";
+         f.sigma_space = "ln_g";
+       },
        "mean_space must be ln_g, log10_g, ln_cm_s2, or log10_cm_s2."},
-      {"sigma space", [](Fields& f) { f.sigma_space = "LN"; f.mean_expression = ""; },
+      {"sigma space",
+       [](Fields& f) {
+         f.sigma_space = "LN";
+         f.mean_expression = "";
+       },
        "sigma_space must be ln or log10."},
-      {"mean formula", [](Fields& f) { f.mean_expression = "M ^ 2"; f.sigma_expression = ""; },
+      {"mean formula",
+       [](Fields& f) {
+         f.mean_expression = "M ^ 2";
+         f.sigma_expression = "";
+       },
        "Unsupported syntax in user-defined GMPE expression: bitwise operator."},
       {"sigma formula", [](Fields& f) { f.sigma_expression = "0.6 * k"; },
        "Unknown symbol \"k\" in user-defined GMPE expression."},

@@ -132,12 +132,9 @@ TEST(UserGmpeDict, HoldsTheFieldsInFileOrder) {
 }
 
 Json minimal_dict() {
-  return {{"schema", "velmora.user_gmpe.v1"},
-          {"name", "Minimal"},
-          {"distance_measure", "Repi"},
-          {"magnitude_range", {4, 8}},
-          {"distance_range_km", {0, 100}},
-          {"mean_expression", "M"},
+  return {{"schema", "velmora.user_gmpe.v1"}, {"name", "Minimal"},
+          {"distance_measure", "Repi"},       {"magnitude_range", {4, 8}},
+          {"distance_range_km", {0, 100}},    {"mean_expression", "M"},
           {"sigma_expression", "0.5"}};
 }
 
@@ -173,17 +170,32 @@ TEST(UserGmpeDict, WrapsEveryOtherFailure) {
       {[](Json& d) { d.erase("name"); }, "Missing key \"name\"."},
       {[](Json& d) { d["name"] = nullptr; }, "Value null is not a text."},
       {[](Json& d) { d["name"] = " "; }, "User-defined GMPE name must not be empty."},
-      {[](Json& d) { d["distance_measure"] = "Rrup"; }, "User-defined GMPE v1 supports Repi, Rhypo, or Rjb distance only."},
+      {[](Json& d) { d["distance_measure"] = "Rrup"; },
+       "User-defined GMPE v1 supports Repi, Rhypo, or Rjb distance only."},
       {[](Json& d) { d["distance_measure"] = "REPI"; }, "Unsupported user-defined GMPE distance measure."},
       {[](Json& d) { d["magnitude_range"] = {5}; }, "\"magnitude_range\" must be an array of two numbers."},
       {[](Json& d) { d["distance_range_km"] = 5; }, "\"distance_range_km\" must be an array of two numbers."},
-      {[](Json& d) { d["magnitude_range"] = {8, 4}; },
+      {[](Json& d) {
+         d["magnitude_range"] = {8, 4};
+       },
        "User-defined GMPE magnitude_range must be [min, max] with min < max."},
-      {[](Json& d) { d["magnitude_range"] = {true, 8}; }, "Value true is not a number."},
+      {[](Json& d) {
+         d["magnitude_range"] = {true, 8};
+       },
+       "Value true is not a number."},
       {[](Json& d) { d["coefficients"] = Json::array(); }, "\"coefficients\" must be an object."},
-      {[](Json& d) { d["coefficients"] = {{"c", "abc"}}; }, "Value \"abc\" is not a number."},
-      {[](Json& d) { d["coefficients"] = {{"R", 1}}; }, "Invalid coefficient name \"R\"."},
-      {[](Json& d) { d["coefficients"] = {{"c", "inf"}}; }, "Coefficient \"c\" must be finite."},
+      {[](Json& d) {
+         d["coefficients"] = {{"c", "abc"}};
+       },
+       "Value \"abc\" is not a number."},
+      {[](Json& d) {
+         d["coefficients"] = {{"R", 1}};
+       },
+       "Invalid coefficient name \"R\"."},
+      {[](Json& d) {
+         d["coefficients"] = {{"c", "inf"}};
+       },
+       "Coefficient \"c\" must be finite."},
       {[](Json& d) { d["mean_space"] = "g"; }, "mean_space must be ln_g, log10_g, ln_cm_s2, or log10_cm_s2."},
       {[](Json& d) { d["sigma_space"] = Json::object(); }, "Value {} is not a text."},
       {[](Json& d) { d["mean_expression"] = "M ^ 2"; },

@@ -44,7 +44,8 @@ DistanceMeasures::DistanceMeasures(double epicentral_km, double hypocentral_km, 
     throw ValidationError("Distance measures must be finite and non-negative.");
   }
   if (rx_km && !std::isfinite(*rx_km)) throw ValidationError("Rx must be finite when provided.");
-  if (ry0_km && !finite_non_negative(*ry0_km)) throw ValidationError("Ry0 must be finite and non-negative when provided.");
+  if (ry0_km && !finite_non_negative(*ry0_km))
+    throw ValidationError("Ry0 must be finite and non-negative when provided.");
   if (hypocentral_km + HYPOCENTRAL_SLACK_KM < epicentral_km) {
     throw ValidationError("Hypocentral distance must not be less than epicentral distance.");
   }

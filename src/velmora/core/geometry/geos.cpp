@@ -148,8 +148,8 @@ bool intersects(const Geometry& a, const Geometry& b) {
 Geometry buffer(const Geometry& geometry, double distance) {
   constexpr int QUADRANT_SEGMENTS = 16;
   constexpr double MITRE_LIMIT = 5.0;  // unused with round joins; GEOS's default
-  return Geometry::adopt(GEOSBufferWithStyle_r(handle(), geometry.get(), distance, QUADRANT_SEGMENTS,
-                                               GEOSBUF_CAP_ROUND, GEOSBUF_JOIN_ROUND, MITRE_LIMIT));
+  return Geometry::adopt(GEOSBufferWithStyle_r(handle(), geometry.get(), distance, QUADRANT_SEGMENTS, GEOSBUF_CAP_ROUND,
+                                               GEOSBUF_JOIN_ROUND, MITRE_LIMIT));
 }
 
 Geometry difference(const Geometry& a, const Geometry& b) {

@@ -112,7 +112,7 @@ class RateCalculation {
   const Site& site_;
   std::span<const SourcePtr> sources_;
   const IntensityRequest& request_;
-  const EffectiveAreaMap* effective_map_;  // given by the caller, or null
+  const EffectiveAreaMap* effective_map_;    // given by the caller, or null
   std::optional<EffectiveAreaMap> own_map_;  // built by the call when none is given
   std::vector<double> ln_levels_;
   std::optional<SourceSiteEvents> events_;
@@ -140,8 +140,7 @@ HazardEngine::HazardEngine(GmpeOrLogicTree gmpe) : gmpe_(std::move(gmpe)) {
 }
 
 HazardCurve HazardEngine::compute_hazard_curve(const HazardCurveRequest& request) const {
-  const IntensityRequest intensity =
-      check_intensity_request(request.intensity_measure, request.unit, request.period_s);
+  const IntensityRequest intensity = check_intensity_request(request.intensity_measure, request.unit, request.period_s);
   std::vector<double> levels = validate_levels(request.intensity_levels);
   RateCalculation calculation(request.site, request.sources, levels, intensity, request.effective_area_map);
   std::vector<double> rates = std::holds_alternative<GmpePtr>(gmpe_)

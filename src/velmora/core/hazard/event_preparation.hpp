@@ -60,8 +60,7 @@ struct EventContext {
 // its own top depth and width.
 EventContext adapt_event_context(const PgaGmpe& model, const EarthquakeEvent& event, const GeoPoint& site_point);
 // The same, with needs_finite_rupture_context(model) looked up once by the caller.
-EventContext adapt_event_context(bool finite_rupture_context, const EarthquakeEvent& event,
-                                 const GeoPoint& site_point);
+EventContext adapt_event_context(bool finite_rupture_context, const EarthquakeEvent& event, const GeoPoint& site_point);
 
 // Basin depth the engine assumes at a site: Z1.0 from Vs30 (Chiou and Youngs 2014, California),
 // Vs30 taken as inferred.

@@ -127,9 +127,7 @@ std::string HazardMap::failures_csv_text() const {
   return csv.text();
 }
 
-std::filesystem::path HazardMap::to_csv(const std::filesystem::path& path) const {
-  return write_csv(path, csv_text());
-}
+std::filesystem::path HazardMap::to_csv(const std::filesystem::path& path) const { return write_csv(path, csv_text()); }
 
 std::filesystem::path HazardMap::failures_to_csv(const std::filesystem::path& path) const {
   return write_csv(path, failures_csv_text());

@@ -39,12 +39,13 @@ std::vector<double> column(const std::vector<ReturnPeriodAccelerationPoint>& poi
 
 }  // namespace
 
-ReturnPeriodAccelerationPoint::ReturnPeriodAccelerationPoint(double return_period_years,
-                                                             double annual_exceedance_rate, double acceleration)
+ReturnPeriodAccelerationPoint::ReturnPeriodAccelerationPoint(double return_period_years, double annual_exceedance_rate,
+                                                             double acceleration)
     : return_period_years_(return_period_years),
       annual_exceedance_rate_(annual_exceedance_rate),
       acceleration_(acceleration) {
-  if (!positive_finite(return_period_years)) throw ValidationError("Return period must be finite and greater than zero.");
+  if (!positive_finite(return_period_years))
+    throw ValidationError("Return period must be finite and greater than zero.");
   if (!positive_finite(annual_exceedance_rate)) {
     throw ValidationError("Annual exceedance rate must be finite and greater than zero.");
   }

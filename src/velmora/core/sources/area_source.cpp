@@ -121,8 +121,8 @@ std::vector<MagnitudeBin> positive_rate_bins(const TruncatedGutenbergRichter& mf
 template <typename Point, typename Place>
 std::vector<Branch> branches_of(std::span<const DepthWeight> depths, std::span<const Point> points,
                                 std::span<const NodalPlane> planes, Place place) {
-  const double count = static_cast<double>(depths.size()) * static_cast<double>(points.size()) *
-                       static_cast<double>(planes.size());
+  const double count =
+      static_cast<double>(depths.size()) * static_cast<double>(points.size()) * static_cast<double>(planes.size());
   if (!(count <= AreaSource::MAX_SITE_BRANCHES)) {
     throw ValidationError("Area-source events at a site exceed 10000000 per magnitude bin.");
   }

@@ -28,10 +28,10 @@ class AreaSource final : public ModeledSource {
     std::vector<DepthWeight> hypocentral_depth_distribution;  // empty: the depth above
     double annulus_width_km = 10.0;
     double annulus_angular_step_degrees = 1.0;
-    double boundary_expansion_ratio = 0.25;  // Gaussian model only
-    std::string occurrence_model = "uniform";  // "uniform" or "gaussian", exactly
-    std::int64_t gaussian_annulus_count = 5;  // stored and written; the ring count comes from the geometry
-    std::optional<double> rake_degrees;  // the default plane's rake
+    double boundary_expansion_ratio = 0.25;            // Gaussian model only
+    std::string occurrence_model = "uniform";          // "uniform" or "gaussian", exactly
+    std::int64_t gaussian_annulus_count = 5;           // stored and written; the ring count comes from the geometry
+    std::optional<double> rake_degrees;                // the default plane's rake
     std::vector<NodalPlane> nodal_plane_distribution;  // empty: strike 0, dip 90, the rake above
   };
 

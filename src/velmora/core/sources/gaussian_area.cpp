@@ -218,11 +218,10 @@ std::vector<GeoPoint> expand_polygon_by_equivalent_radius(std::span<const GeoPoi
   return validate_simple_polygon(expanded);
 }
 
-
 std::vector<GaussianAnnulusRecord> polygon_gaussian_annulus_records(const GeoPoint& site,
-                                                                   std::span<const GeoPoint> source_polygon,
-                                                                   std::span<const GeoPoint> expanded_polygon,
-                                                                   double width_km, double angular_step_degrees) {
+                                                                    std::span<const GeoPoint> source_polygon,
+                                                                    std::span<const GeoPoint> expanded_polygon,
+                                                                    double width_km, double angular_step_degrees) {
   const GeoPoint centroid = polygon_centroid(source_polygon);
   CentroidFrame frame(centroid, source_polygon, expanded_polygon);
   const std::vector<PlanarPoint> around_site = project_about(site, source_polygon);
@@ -256,9 +255,9 @@ std::vector<GaussianAnnulusRecord> polygon_gaussian_annulus_records(const GeoPoi
 }
 
 std::vector<DistanceWeight> polygon_gaussian_annulus_distance_weights(const GeoPoint& site,
-                                                                     std::span<const GeoPoint> source_polygon,
-                                                                     std::span<const GeoPoint> expanded_polygon,
-                                                                     double width_km, double angular_step_degrees) {
+                                                                      std::span<const GeoPoint> source_polygon,
+                                                                      std::span<const GeoPoint> expanded_polygon,
+                                                                      double width_km, double angular_step_degrees) {
   const std::vector<GaussianAnnulusRecord> records =
       polygon_gaussian_annulus_records(site, source_polygon, expanded_polygon, width_km, angular_step_degrees);
   std::vector<DistanceWeight> pairs;

@@ -18,7 +18,7 @@ struct GaussianAnnulusRecord {
   double inner_radius_km;
   double outer_radius_km;  // the last ring ends at the farthest polygon vertex
   double representative_distance_km;
-  double spatial_weight;  // the weights of a record sequence sum to 1
+  double spatial_weight;     // the weights of a record sequence sum to 1
   double physical_area_km2;  // the source polygon's area inside the ring, unweighted
 
   friend bool operator==(const GaussianAnnulusRecord&, const GaussianAnnulusRecord&) = default;
@@ -37,14 +37,14 @@ std::vector<GeoPoint> expand_polygon_by_equivalent_radius(std::span<const GeoPoi
 // The rings from the nearest to the farthest distance of the source polygon from the site, with
 // the Gaussian-weighted activity of each; rings without weighted area are left out.
 std::vector<GaussianAnnulusRecord> polygon_gaussian_annulus_records(const GeoPoint& site,
-                                                                   std::span<const GeoPoint> source_polygon,
-                                                                   std::span<const GeoPoint> expanded_polygon,
-                                                                   double width_km, double angular_step_degrees);
+                                                                    std::span<const GeoPoint> source_polygon,
+                                                                    std::span<const GeoPoint> expanded_polygon,
+                                                                    double width_km, double angular_step_degrees);
 
 // The same records as (representative distance, spatial weight) pairs.
 std::vector<DistanceWeight> polygon_gaussian_annulus_distance_weights(const GeoPoint& site,
-                                                                     std::span<const GeoPoint> source_polygon,
-                                                                     std::span<const GeoPoint> expanded_polygon,
-                                                                     double width_km, double angular_step_degrees);
+                                                                      std::span<const GeoPoint> source_polygon,
+                                                                      std::span<const GeoPoint> expanded_polygon,
+                                                                      double width_km, double angular_step_degrees);
 
 }  // namespace velmora

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "velmora/core/errors.hpp"
-#include "velmora/core/json_values.hpp"
 #include "velmora/core/format.hpp"
+#include "velmora/core/json_values.hpp"
 #include "velmora/core/text.hpp"
 
 namespace velmora {

@@ -14,8 +14,7 @@ double estimated_event_count(const GeoPoint& site, std::span<const std::shared_p
 }
 
 void require_estimated_events_within(const GeoPoint& site,
-                                     std::span<const std::shared_ptr<const ModeledSource>> sources,
-                                     double max_events) {
+                                     std::span<const std::shared_ptr<const ModeledSource>> sources, double max_events) {
   if (!(max_events > 0.0)) {
     throw ValidationError("The cap on estimated events must be a number greater than zero.");
   }

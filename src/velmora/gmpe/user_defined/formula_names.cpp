@@ -24,7 +24,9 @@ constexpr std::array<FormulaFunctionInfo, 11> FUNCTIONS{{
     {"max", FormulaFunction::MAX, 2, ANY_COUNT},
 }};
 
-bool is_ascii_letter_or_underscore(char c) noexcept { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+bool is_ascii_letter_or_underscore(char c) noexcept {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
 
 }  // namespace
 
