@@ -6,12 +6,15 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "support/expect_error.hpp"
 #include "support/temp_folder.hpp"
 #include "velmora/cli/project_runner.hpp"
 #include "velmora/core/text.hpp"
 #include "velmora/gmpe/catalogue.hpp"
+#include "velmora/gmpe/crustal/nga_west1.hpp"
 #include "velmora/gmpe/crustal/nga_west2_single_distance.hpp"
 
 namespace velmora {
@@ -44,22 +47,37 @@ class ExampleProjectRun : public test::TempFolderTest {};
 // runs the same way, catalogue models by name and library models built directly.
 TEST_F(ExampleProjectRun, AreaAndFaultExamplesGiveFallingCurves) {
   const std::vector<double> levels{0.01, 0.1, 0.4};
-  const std::vector<GmpePtr> models{get_builtin_gmpe("AkkarCagnan2010"), get_builtin_gmpe("BooreEtAl2014"),
-                                    std::make_shared<const Idriss2014>()};
-  for (const char* example : {"area_source_project.json", "fault_source_project.json"}) {
-    for (const GmpePtr& model : models) {
-      SCOPED_TRACE(std::string(example) + " " + model->type_name());
-      const fs::path package = folder_ / model->type_name() / example;
-      run_project_file({.project_file = fs::path(VELMORA_EXAMPLES) / example,
-                        .gmpe = model,
-                        .intensity_levels = levels,
-                        .output_directory = package});
-      const std::vector<double> rates = curve_rates(read(package / "hazard_curves" / "pga.csv"));
-      ASSERT_EQ(rates.size(), levels.size());
-      EXPECT_GT(rates.back(), 0.0);
-      for (std::size_t i = 1; i < rates.size(); ++i) EXPECT_LE(rates[i], rates[i - 1]) << "level " << levels[i];
-    }
+  const GmpePtr ba08 = std::make_shared<const BooreAtkinson2008>();
+  const std::vector<std::pair<std::string, GmpePtr>> runs{
+      {"area_source_project.json", get_builtin_gmpe("AkkarCagnan2010")},
+      {"area_source_project.json", get_builtin_gmpe("BooreEtAl2014")},
+      {"area_source_project.json", std::make_shared<const Idriss2014>()},
+      {"fault_source_project.json", get_builtin_gmpe("AkkarCagnan2010")},
+      {"fault_source_project.json", get_builtin_gmpe("BooreEtAl2014")},
+      {"fault_source_project.json", std::make_shared<const Idriss2014>()},
+      {"fault_source_project.json", ba08}};
+  for (const auto& [example, model] : runs) {
+    SCOPED_TRACE(example + " " + model->type_name());
+    const fs::path package = folder_ / model->type_name() / example;
+    run_project_file({.project_file = fs::path(VELMORA_EXAMPLES) / example,
+                      .gmpe = model,
+                      .intensity_levels = levels,
+                      .output_directory = package});
+    const std::vector<double> rates = curve_rates(read(package / "hazard_curves" / "pga.csv"));
+    ASSERT_EQ(rates.size(), levels.size());
+    EXPECT_GT(rates.back(), 0.0);
+    for (std::size_t i = 1; i < rates.size(); ++i) EXPECT_LE(rates[i], rates[i - 1]) << "level " << levels[i];
   }
+  // No limit table filters BooreAtkinson2008: the area example's M 4 events fail the run.
+  EXPECT_THAT(
+      [&] {
+        run_project_file({.project_file = fs::path(VELMORA_EXAMPLES) / "area_source_project.json",
+                          .gmpe = ba08,
+                          .intensity_levels = levels,
+                          .output_directory = folder_ / "refused"});
+      },
+      test::throws_validation_error("Boore & Atkinson (2008) magnitude must be within [5, 8]."));
+  EXPECT_FALSE(fs::exists(folder_ / "refused"));
 }
 
 // A logic tree of two crustal models gives, per level, the exactly rounded sum of weight x branch

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "velmora/gmpe/catalogue.hpp"
+#include "velmora/gmpe/crustal/nga_west1.hpp"
 #include "velmora/gmpe/crustal/nga_west2_single_distance.hpp"
 #include "velmora/gmpe/national/akkar_cagnan_2010.hpp"
 #include "velmora/gmpe/national/gulkan_kalkan_2002.hpp"
@@ -100,8 +101,7 @@ constexpr std::array MODELS{
             std::nullopt, OUTSIDE_CATALOGUE),
     planned("KothaEtAl2020", "Kotha et al. (2020)", INTERNATIONAL, ACTIVE_SHALLOW_CRUST, JOYNER_BOORE, std::nullopt,
             OUTSIDE_CATALOGUE),
-    planned("BooreAtkinson2008", "Boore & Atkinson (2008)", INTERNATIONAL, ACTIVE_SHALLOW_CRUST, JOYNER_BOORE,
-            std::nullopt, OUTSIDE_CATALOGUE),
+    built<BooreAtkinson2008>({}, OUTSIDE_CATALOGUE),
     planned("AbrahamsonSilva2008", "Abrahamson & Silva (2008)", INTERNATIONAL, ACTIVE_SHALLOW_CRUST, RUPTURE,
             std::nullopt, OUTSIDE_CATALOGUE, FINITE_RUPTURE),
 };

@@ -155,23 +155,17 @@ TEST(Idriss2014, MagnitudeSetsVs30CapAndSigma) {
 // The tables against their published lines (one line per coefficient, one column per period):
 // the periods, and every coefficient of every row, so a wrong digit anywhere fails.
 template <typename Row>
-void expect_columns_as_published(std::span<const Row> table,
-                                 const std::vector<std::pair<double Row::*, std::string_view>>& lines) {
+void expect_table_as_published(std::span<const Row> table,
+                               const std::vector<std::pair<double Row::*, std::string_view>>& lines) {
   std::vector<double> periods;
   for (const Row& row : table) periods.push_back(row.period_s);
   EXPECT_EQ(periods, (std::vector<double>{0.0, 0.1, 0.2, 0.5, 1.0, 2.0}));
-  EXPECT_EQ(lines.size() + 1, sizeof(Row) / sizeof(double));
-  for (const auto& [member, line] : lines) {
-    SCOPED_TRACE(line);
-    std::vector<double> stored;
-    for (const Row& row : table) stored.push_back(row.*member);
-    EXPECT_EQ(stored, test::published_numbers(line.substr(line.find('|', 1))));  // after the label
-  }
+  test::expect_columns_as_published(table, lines);
 }
 
 TEST(NgaWest2SingleDistance, CoefficientTablesAsPublished) {
   using B = BooreEtAl2014Coefficients;
-  expect_columns_as_published<B>(
+  expect_table_as_published<B>(
       BooreEtAl2014::coefficient_table(),
       {{&B::e1, "| e1 | 0.4856 | 1.1669 | 1.359 | 0.99106 | 0.4218 | -0.55003 |"},
        {&B::e2, "| e2 | 0.2459 | 0.8871 | 1.122 | 0.7615 | 0.207 | -0.71466 |"},
@@ -197,7 +191,7 @@ TEST(NgaWest2SingleDistance, CoefficientTablesAsPublished) {
        {&B::tau1, "| τ1 | 0.398 | 0.415 | 0.344 | 0.41 | 0.498 | 0.532 |"},
        {&B::tau2, "| τ2 | 0.348 | 0.458 | 0.309 | 0.224 | 0.298 | 0.329 |"}});
   using I = Idriss2014Coefficients;
-  expect_columns_as_published<I>(
+  expect_table_as_published<I>(
       Idriss2014::coefficient_table(),
       {{&I::a1_small, "| a1 (M < 6.75) | 7.0887 | 7.5791 | 9.2812 | 9.2142 | 7.0453 | 3.361 |"},
        {&I::a2_small, "| a2 (M < 6.75) | 0.2058 | 0.0848 | 0.1041 | 0.0399 | 0.16 | 0.3966 |"},
