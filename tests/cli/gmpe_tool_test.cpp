@@ -64,8 +64,8 @@ TEST(GmpeToolEvaluate, AnswersABadLineWithItsError) {
       {"", error_answer("ValidationError", "The input line is not valid JSON.")},
       {"[1]", error_answer("ValidationError", "The input line must be a JSON object.")},
       {R"({"model": "Nobody2020", )" + pga + "}", error_answer("LookupError", "Unknown GMPE: Nobody2020")},
-      {R"({"model": "BooreEtAl2014", )" + pga + "}",
-       error_answer("LookupError", R"(GMPE is not available in this build: \"BooreEtAl2014\".)")},
+      {R"({"model": "ToroEtAl2002", )" + pga + "}",
+       error_answer("LookupError", R"(GMPE is not available in this build: \"ToroEtAl2002\".)")},
       {R"({"model": 3, )" + pga + "}", error_answer("ValidationError", R"(\"model\" must be a model type name.)")},
       {R"({"model": "AkkarCagnan2010", "imt": "PGV", )" + AC_INPUTS + "}",
        error_answer("ValidationError", R"(\"imt\" must be \"PGA\" or \"SA\".)")},
@@ -152,7 +152,7 @@ TEST(GmpeTool, ListDescribesEveryModel) {
   EXPECT_THAT(outcome.out, HasSubstr("\nAkkarCagnan2010,Akkar & Cagnan (2010),Turkiye,Active Shallow Crust,Rjb,5,7.6,"
                                      "0,200,yes,yes,yes,0.03 0.05 0.075 0.1 0.15 0.2 0.25 0.3 0.4 0.5 0.75 1 1.5 2\n"));
   EXPECT_THAT(outcome.out, HasSubstr("\nIdriss2014,Idriss (2014),International,Active Shallow Crust,Rrup,5,8.5,0,150,"
-                                     "no,no,,\n"));
+                                     "no,yes,yes,0.1 0.2 0.5 1 2\n"));
   EXPECT_EQ(std::count(outcome.out.begin(), outcome.out.end(), '\n'), 1 + 27);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
 #include "velmora/core/errors.hpp"
 
@@ -27,14 +28,21 @@ std::string_view to_text(FaultingStyle style) noexcept {
   return {};
 }
 
-FaultingStyle to_faulting_style(const FaultingStyleValue& style) {
+FaultingStyle to_faulting_style(const FaultingStyleValue& style, std::string_view unsupported_message) {
   const auto matches = [&](FaultingStyle member) {
     if (const auto* text = std::get_if<std::string>(&style)) return *text == to_text(member);
     return std::get<FaultingStyle>(style) == member;
   };
   const auto found = std::find_if(FAULTING_STYLES.begin(), FAULTING_STYLES.end(), matches);
-  if (found == FAULTING_STYLES.end()) throw ValidationError("Unsupported faulting style.");
+  if (found == FAULTING_STYLES.end()) throw ValidationError(std::string(unsupported_message));
   return *found;
+}
+
+FaultingStyle faulting_style_option(const Json& options, FaultingStyle absent, std::string_view unsupported_message) {
+  const auto style = options.find("faulting_style");
+  if (style == options.end() || style->is_null()) return absent;
+  if (!style->is_string()) throw ValidationError(std::string(unsupported_message));
+  return to_faulting_style(style->get<std::string>(), unsupported_message);
 }
 
 }  // namespace velmora

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "velmora/gmpe/catalogue.hpp"
+#include "velmora/gmpe/international/nga_west1.hpp"
+#include "velmora/gmpe/international/nga_west2_single_distance.hpp"
 #include "velmora/gmpe/national/akkar_cagnan_2010.hpp"
 #include "velmora/gmpe/national/gulkan_kalkan_2002.hpp"
 #include "velmora/gmpe/national/kayabali_beyaz_2011.hpp"
@@ -22,8 +24,8 @@ GmpePtr make_default_model() {
 // A model whose code is part of the build: its facts are the model's own, and a model with
 // constructor options makes itself from them (`static GmpePtr from_options(const Json&)`).
 template <typename Model>
-constexpr GmpeModelEntry built(std::array<std::string_view, 2> command_line_names = {}) {
-  GmpeModelEntry entry{.facts = Model::FACTS, .factory = &make_default_model<Model>};
+constexpr GmpeModelEntry built(std::array<std::string_view, 2> command_line_names = {}, bool in_catalogue = true) {
+  GmpeModelEntry entry{.facts = Model::FACTS, .factory = &make_default_model<Model>, .in_catalogue = in_catalogue};
   entry.command_line_names = command_line_names;
   if constexpr (requires(const Json& options) { Model::from_options(options); }) {
     entry.options_factory = &Model::from_options;
@@ -56,8 +58,7 @@ constexpr std::array MODELS{
     built<KayabaliBeyaz2011Revised>({"kayabali-beyaz-2011-revised", "kayabali-beyaz-2011"}),
     built<GulkanKalkan2002>({"gulkan-kalkan-2002"}),
     built<AkkarCagnan2010>({"akkar-cagnan-2010"}),
-    planned("BooreEtAl2014", "Boore et al. (2014)", INTERNATIONAL, ACTIVE_SHALLOW_CRUST, JOYNER_BOORE,
-            limits({0.0, 400.0}, {3.0, 8.5})),
+    built<BooreEtAl2014>(),
     planned("AbrahamsonEtAl2014", "Abrahamson, Silva & Kamai (2014)", INTERNATIONAL, ACTIVE_SHALLOW_CRUST, RUPTURE,
             limits({0.0, 300.0}, {3.0, 8.5}), true, FINITE_RUPTURE),
     planned("CampbellBozorgnia2014", "Campbell & Bozorgnia (2014)", INTERNATIONAL, ACTIVE_SHALLOW_CRUST, RUPTURE,
@@ -95,14 +96,12 @@ constexpr std::array MODELS{
     planned("TusaLanger2016", "Tusa & Langer (2016) — Volcanic Crust", INTERNATIONAL, VOLCANIC_CRUST, HYPOCENTRAL,
             limits({0.5, 100.0}, {0.5, 4.8})),
     // The library models outside the catalogue; only Idriss2014 has rows in the limit tables.
-    planned("Idriss2014", "Idriss (2014)", INTERNATIONAL, ACTIVE_SHALLOW_CRUST, RUPTURE,
-            limits({0.0, 150.0}, {5.0, 8.5}), OUTSIDE_CATALOGUE),
+    built<Idriss2014>({}, OUTSIDE_CATALOGUE),
     planned("CauzziFaccioli2008", "Cauzzi & Faccioli (2008)", INTERNATIONAL, ACTIVE_SHALLOW_CRUST, HYPOCENTRAL,
             std::nullopt, OUTSIDE_CATALOGUE),
     planned("KothaEtAl2020", "Kotha et al. (2020)", INTERNATIONAL, ACTIVE_SHALLOW_CRUST, JOYNER_BOORE, std::nullopt,
             OUTSIDE_CATALOGUE),
-    planned("BooreAtkinson2008", "Boore & Atkinson (2008)", INTERNATIONAL, ACTIVE_SHALLOW_CRUST, JOYNER_BOORE,
-            std::nullopt, OUTSIDE_CATALOGUE),
+    built<BooreAtkinson2008>({}, OUTSIDE_CATALOGUE),
     planned("AbrahamsonSilva2008", "Abrahamson & Silva (2008)", INTERNATIONAL, ACTIVE_SHALLOW_CRUST, RUPTURE,
             std::nullopt, OUTSIDE_CATALOGUE, FINITE_RUPTURE),
 };

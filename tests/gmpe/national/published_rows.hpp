@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "velmora/core/text.hpp"
@@ -44,6 +45,20 @@ void expect_rows_as_published(std::span<const Row> table, std::span<const std::s
       found = true;
     }
     EXPECT_TRUE(found) << published;
+  }
+}
+
+// For tables printed one line per coefficient and one column per period ("| c1 | -0.6605 | -0.6914
+// |"): each line equals its member over the table's rows, and the lines cover every member but
+// the period.
+template <typename Row>
+void expect_columns_as_published(std::span<const Row> table,
+                                 const std::vector<std::pair<double Row::*, std::string_view>>& lines) {
+  EXPECT_EQ(lines.size() + 1, sizeof(Row) / sizeof(double));
+  for (const auto& [member, line] : lines) {
+    std::vector<double> stored;
+    for (const Row& row : table) stored.push_back(row.*member);
+    EXPECT_EQ(stored, published_numbers(line.substr(line.find('|', 1)))) << line;  // the values after the label
   }
 }
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <utility>
 
-#include "velmora/core/errors.hpp"
+#include "velmora/gmpe/nonlinear_site_amplification.hpp"
 
 namespace velmora {
 namespace {
@@ -52,16 +52,6 @@ constexpr CoefficientTable COEFFICIENTS{std::array<AkkarCagnanCoefficients, 15>{
 constexpr double CM_S2_PER_G = 980.665;
 constexpr double MAGNITUDE_HINGE = 6.5;  // c1: a2 scales magnitudes up to it, a3 above
 
-// Site term constants: the velocities bounding the nonlinear slope (m/s) and the rock-PGA
-// thresholds of the nonlinear part (g).
-constexpr double V1_M_S = 180.0;
-constexpr double V2_M_S = 300.0;
-constexpr double VREF_M_S = 760.0;
-constexpr double A1_G = 0.03;
-constexpr double A2_G = 0.09;
-constexpr double PGA_LOW_G = 0.06;
-constexpr double PGA_REF_G = 0.1;
-
 // ln of the rock motion in cm/s2.
 double rock_mean_ln_cm_s2(double magnitude, double rjb_km, FaultingStyle style, const AkkarCagnanCoefficients& row) {
   const double dm = magnitude - MAGNITUDE_HINGE;
@@ -71,32 +61,8 @@ double rock_mean_ln_cm_s2(double magnitude, double rjb_km, FaultingStyle style, 
          (row.a5 + row.a6 * dm) * std::log(std::sqrt(rjb_km * rjb_km + row.a7_km * row.a7_km)) + style_term;
 }
 
-// Slope of the nonlinear site term: full below V1, tapering to zero at Vref.
-double nonlinear_slope(double vs30_m_s, const AkkarCagnanCoefficients& row) {
-  if (vs30_m_s <= V1_M_S) return row.b1;
-  if (vs30_m_s <= V2_M_S) return (row.b1 - row.b2) * std::log(vs30_m_s / V2_M_S) / std::log(V1_M_S / V2_M_S) + row.b2;
-  if (vs30_m_s < VREF_M_S) return row.b2 * std::log(vs30_m_s / VREF_M_S) / std::log(V2_M_S / VREF_M_S);
-  return 0.0;
-}
-
-// Constant below A1, logarithmic above A2, and a cubic between them that meets both in value and
-// slope.
-double nonlinear_term(double slope, double pga4nl_g) {
-  const double low = slope * std::log(PGA_LOW_G / PGA_REF_G);
-  if (pga4nl_g <= A1_G) return low;
-  if (pga4nl_g <= A2_G) {
-    const double dx = std::log(A2_G / A1_G);
-    const double dy = slope * std::log(A2_G / PGA_LOW_G);
-    const double c = (3.0 * dy - slope * dx) / (dx * dx);
-    const double d = -(2.0 * dy - slope * dx) / (dx * dx * dx);
-    const double x = std::log(pga4nl_g / A1_G);
-    return low + c * x * x + d * x * x * x;
-  }
-  return slope * std::log(pga4nl_g / PGA_REF_G);
-}
-
 double site_term(double vs30_m_s, double pga4nl_g, const AkkarCagnanCoefficients& row) {
-  return row.b_lin * std::log(vs30_m_s / VREF_M_S) + nonlinear_term(nonlinear_slope(vs30_m_s, row), pga4nl_g);
+  return nonlinear_site_amplification_ln(vs30_m_s, pga4nl_g, {row.b_lin, row.b1, row.b2});
 }
 
 }  // namespace
@@ -107,10 +73,8 @@ AkkarCagnan2010::AkkarCagnan2010(const FaultingStyleValue& faulting_style, std::
 GmpePtr AkkarCagnan2010::from_options(const Json& options) {
   constexpr std::array<std::string_view, 1> NAMES{"faulting_style"};
   check_option_names(options, NAMES, FACTS.type_name);
-  const auto style = options.find("faulting_style");
-  if (style == options.end() || style->is_null()) return std::make_shared<const AkkarCagnan2010>();
-  if (!style->is_string()) throw ValidationError("Unsupported faulting style.");
-  return std::make_shared<const AkkarCagnan2010>(style->get<std::string>());
+  return std::make_shared<const AkkarCagnan2010>(
+      faulting_style_option(options, FaultingStyle::STRIKE_SLIP, "Unsupported faulting style."));
 }
 
 std::span<const AkkarCagnanCoefficients> AkkarCagnan2010::coefficient_table() noexcept { return COEFFICIENTS; }
