@@ -88,8 +88,11 @@ TEST_F(ExampleProjectRun, LogicTreeOfCrustalModelsIsTheWeightedCombination) {
   const GmpePtr bssa = get_builtin_gmpe("BooreEtAl2014");
   const GmpePtr idriss = std::make_shared<const Idriss2014>();
   const auto rates = [&](const GmpeOrLogicTree& gmpe) {
-    return compute_project_hazard_curve(
-               {.project = project, .gmpe = gmpe, .intensity_levels = levels, .intensity_measure = "SA", .period_s = 1.0})
+    return compute_project_hazard_curve({.project = project,
+                                         .gmpe = gmpe,
+                                         .intensity_levels = levels,
+                                         .intensity_measure = "SA",
+                                         .period_s = 1.0})
         .annual_exceedance_rates();
   };
   const std::vector<double> tree = rates(std::make_shared<const GmpeLogicTree>(

@@ -34,12 +34,16 @@ TEST(BooreAtkinson2008, StyleSettingAsEnumeratorOrText) {
   EXPECT_EQ(BooreAtkinson2008(BA08FaultingStyle::NORMAL).faulting_style(), BA08FaultingStyle::NORMAL);
   EXPECT_EQ(BooreAtkinson2008().name(), "Boore & Atkinson (2008)");
   EXPECT_EQ(BooreAtkinson2008::from_options({{"faulting_style", "strike_slip"}})->type_name(), "BooreAtkinson2008");
-  for (const FaultingStyleValue& bad : {FaultingStyleValue("thrust"), FaultingStyleValue(static_cast<FaultingStyle>(9))}) {
+  for (const FaultingStyleValue& bad :
+       {FaultingStyleValue("thrust"), FaultingStyleValue(static_cast<FaultingStyle>(9))}) {
     EXPECT_THAT([&] { BooreAtkinson2008 model(bad); },
                 test::throws_validation_error("Unsupported Boore-Atkinson faulting style."));
   }
-  EXPECT_THAT([] { BooreAtkinson2008::from_options({{"faulting_style", 3}}); },
-              test::throws_validation_error("Unsupported Boore-Atkinson faulting style."));
+  EXPECT_THAT(
+      [] {
+        BooreAtkinson2008::from_options({{"faulting_style", 3}});
+      },
+      test::throws_validation_error("Unsupported Boore-Atkinson faulting style."));
 }
 
 // The measure first, then the magnitude range [5, 8] with its ends; SA at 0.5 s only.
@@ -71,8 +75,8 @@ TEST(BooreAtkinson2008, StyleFromTheRakeElseTheSetting) {
   const BooreAtkinson2008 unspecified;
   const double base = mean(unspecified, std::nullopt);
   const std::vector<std::pair<std::optional<double>, double>> intercept_by_rake{
-      {0.0, row.e2},    {30.0, row.e2},    {-30.0, row.e2}, {150.0, row.e2}, {-150.0, row.e2}, {180.0, row.e2},
-      {30.1, row.e4},   {90.0, row.e4},    {149.9, row.e4}, {-30.1, row.e3}, {-90.0, row.e3},  {-149.9, row.e3}};
+      {0.0, row.e2},  {30.0, row.e2}, {-30.0, row.e2}, {150.0, row.e2}, {-150.0, row.e2}, {180.0, row.e2},
+      {30.1, row.e4}, {90.0, row.e4}, {149.9, row.e4}, {-30.1, row.e3}, {-90.0, row.e3},  {-149.9, row.e3}};
   for (const auto& [rake, intercept] : intercept_by_rake) {
     SCOPED_TRACE(*rake);
     EXPECT_NEAR(mean(unspecified, rake) - base, intercept - row.e1, 1e-14);
@@ -88,15 +92,22 @@ TEST(BooreAtkinson2008, CoefficientTableAsPublished) {
   ASSERT_EQ(table.size(), 2u);
   EXPECT_EQ(table[0].period_s, 0.0);
   EXPECT_EQ(table[1].period_s, 0.5);
-  const std::vector<std::pair<double B::*, std::string_view>> lines{
-      {&B::c1, "| c1 | -0.6605 | -0.6914 |"},      {&B::c2, "| c2 | 0.1197 | 0.0608 |"},
-      {&B::c3, "| c3 | -0.01151 | -0.0054 |"},     {&B::h_km, "| h (km) | 1.35 | 2.32 |"},
-      {&B::e1, "| e1 | -0.53804 | 0.18957 |"},     {&B::e2, "| e2 | -0.5035 | 0.19878 |"},
-      {&B::e3, "| e3 | -0.75472 | 0.00967 |"},     {&B::e4, "| e4 | -0.5097 | 0.26337 |"},
-      {&B::e5, "| e5 | 0.28805 | 0.76837 |"},      {&B::e6, "| e6 | -0.10164 | -0.09054 |"},
-      {&B::e7, "| e7 | 0.0 | 0.0 |"},              {&B::mh, "| mh | 6.75 | 6.75 |"},
-      {&B::sigma_ln, "| sigma | 0.564 | 0.615 |"}, {&B::b_lin, "| blin | -0.36 | -0.6 |"},
-      {&B::b1, "| b1 | -0.64 | -0.5 |"},           {&B::b2, "| b2 | -0.14 | -0.06 |"}};
+  const std::vector<std::pair<double B::*, std::string_view>> lines{{&B::c1, "| c1 | -0.6605 | -0.6914 |"},
+                                                                    {&B::c2, "| c2 | 0.1197 | 0.0608 |"},
+                                                                    {&B::c3, "| c3 | -0.01151 | -0.0054 |"},
+                                                                    {&B::h_km, "| h (km) | 1.35 | 2.32 |"},
+                                                                    {&B::e1, "| e1 | -0.53804 | 0.18957 |"},
+                                                                    {&B::e2, "| e2 | -0.5035 | 0.19878 |"},
+                                                                    {&B::e3, "| e3 | -0.75472 | 0.00967 |"},
+                                                                    {&B::e4, "| e4 | -0.5097 | 0.26337 |"},
+                                                                    {&B::e5, "| e5 | 0.28805 | 0.76837 |"},
+                                                                    {&B::e6, "| e6 | -0.10164 | -0.09054 |"},
+                                                                    {&B::e7, "| e7 | 0.0 | 0.0 |"},
+                                                                    {&B::mh, "| mh | 6.75 | 6.75 |"},
+                                                                    {&B::sigma_ln, "| sigma | 0.564 | 0.615 |"},
+                                                                    {&B::b_lin, "| blin | -0.36 | -0.6 |"},
+                                                                    {&B::b1, "| b1 | -0.64 | -0.5 |"},
+                                                                    {&B::b2, "| b2 | -0.14 | -0.06 |"}};
   test::expect_columns_as_published(table, lines);
 }
 

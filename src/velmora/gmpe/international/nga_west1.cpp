@@ -19,8 +19,10 @@ namespace {
 // Rows exactly as published (scripts/coefficient-rows): period_s, c1, c2, c3, h (km), e1 ... e7,
 // mh, sigma, blin, b1, b2.
 constexpr CoefficientTable BA08{std::array<BooreAtkinson2008Coefficients, 2>{{
-    {0.0, -0.6605, 0.1197, -0.01151, 1.35, -0.53804, -0.5035, -0.75472, -0.5097, 0.28805, -0.10164, 0.0, 6.75, 0.564, -0.36, -0.64, -0.14},
-    {0.5, -0.6914, 0.0608, -0.0054, 2.32, 0.18957, 0.19878, 0.00967, 0.26337, 0.76837, -0.09054, 0.0, 6.75, 0.615, -0.6, -0.5, -0.06},
+    {0.0, -0.6605, 0.1197, -0.01151, 1.35, -0.53804, -0.5035, -0.75472, -0.5097, 0.28805, -0.10164, 0.0, 6.75, 0.564,
+     -0.36, -0.64, -0.14},
+    {0.5, -0.6914, 0.0608, -0.0054, 2.32, 0.18957, 0.19878, 0.00967, 0.26337, 0.76837, -0.09054, 0.0, 6.75, 0.615, -0.6,
+     -0.5, -0.06},
 }}};
 
 constexpr std::string_view UNSUPPORTED_STYLE = "Unsupported Boore-Atkinson faulting style.";
@@ -63,8 +65,7 @@ double rock_mean_ln_g(double magnitude, double rjb_km, BA08FaultingStyle style,
 }  // namespace
 
 BooreAtkinson2008::BooreAtkinson2008(const FaultingStyleValue& faulting_style, std::string name)
-    : TabulatedGmpe(std::move(name)),
-      faulting_style_(to_faulting_style(faulting_style, UNSUPPORTED_STYLE)) {}
+    : TabulatedGmpe(std::move(name)), faulting_style_(to_faulting_style(faulting_style, UNSUPPORTED_STYLE)) {}
 
 GmpePtr BooreAtkinson2008::from_options(const Json& options) {
   constexpr std::array<std::string_view, 1> NAMES{"faulting_style"};
@@ -86,8 +87,8 @@ LognormalGroundMotion BooreAtkinson2008::evaluate(const GmpeInput& inputs,
   const BooreAtkinson2008Coefficients& pga_row = coefficient_table().front();
   const double rock_pga_ln = rock_mean_ln_g(magnitude, rjb_km, style, pga_row);
   const double rock_ln = &row == &pga_row ? rock_pga_ln : rock_mean_ln_g(magnitude, rjb_km, style, row);
-  const double mean_ln_g = rock_ln + nonlinear_site_amplification_ln(inputs.vs30_m_s(), std::exp(rock_pga_ln),
-                                                                      {row.b_lin, row.b1, row.b2});
+  const double mean_ln_g =
+      rock_ln + nonlinear_site_amplification_ln(inputs.vs30_m_s(), std::exp(rock_pga_ln), {row.b_lin, row.b1, row.b2});
   return {mean_ln_g, row.sigma_ln};
 }
 
