@@ -58,7 +58,7 @@ test-tsan: deps $(TSAN_DIR)/build.ninja
 
 # Every benchmark once, briefly, so that none can rot; `make bench` measures.
 bench-smoke: deps $(RELEASE_DIR)/build.ninja
-	cmake --build $(RELEASE_DIR) -j $(JOBS)
+	cmake --build $(RELEASE_DIR) -j $(JOBS) --target velmora_benchmarks
 	@for b in $(RELEASE_DIR)/bench/velmora_bench_*; do \
 	  $$b --benchmark_min_time=0.001 > /dev/null || { echo "$$b failed" >&2; exit 1; }; \
 	done

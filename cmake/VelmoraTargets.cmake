@@ -7,11 +7,11 @@ function(velmora_target_defaults target)
   # No fused multiply-add contraction: a compiler or machine that would contract a * b + c into one
   # rounding must not change the bits that the same input gives.
   target_compile_options(${target} PRIVATE -ffp-contract=off)
-  # g++ 12's optimiser reports false -Wrestrict on std::string concatenation and false
-  # -Wmaybe-uninitialized through std::optional (both fixed in later releases); an optimised build
-  # must not fail on them.
+  # g++ 12's optimiser reports false -Wrestrict and -Wstringop-overflow on std::string concatenation
+  # and false -Wmaybe-uninitialized through std::optional (fixed in later releases); an optimised
+  # build must not fail on them.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-    target_compile_options(${target} PRIVATE -Wno-restrict -Wno-maybe-uninitialized)
+    target_compile_options(${target} PRIVATE -Wno-restrict -Wno-stringop-overflow -Wno-maybe-uninitialized)
   endif()
 endfunction()
 
@@ -40,6 +40,7 @@ endfunction()
 function(velmora_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  add_dependencies(velmora_benchmarks ${name})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/bench)
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} benchmark::benchmark benchmark::benchmark_main)
   velmora_target_defaults(${name})
