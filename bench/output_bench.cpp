@@ -110,8 +110,8 @@ void BM_ZipDeflate6SameParts(benchmark::State& state) {
   fs::current_path(folder);
   for (auto _ : state) {
     fs::remove(scratch() / "parts.zip");
-    const test::ProgramRun run = test::run_program(VELMORA_ZIP, arguments);
-    if (run.exit_status != 0) state.SkipWithError(run.output.c_str());
+    const test::ProgramOutcome run = test::run_program(VELMORA_ZIP, arguments, scratch());
+    if (run.status != 0) state.SkipWithError(run.err.c_str());
   }
   fs::current_path(previous);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * parts_size(parts));
@@ -129,8 +129,8 @@ void BM_Sha256sumOf100MB(benchmark::State& state) {
   const fs::path path = scratch() / "result.json";
   std::ofstream(path, std::ios::binary) << canonical_result();
   for (auto _ : state) {
-    const test::ProgramRun run = test::run_program(VELMORA_SHA256SUM, {path.string()});
-    if (run.exit_status != 0) state.SkipWithError(run.output.c_str());
+    const test::ProgramOutcome run = test::run_program(VELMORA_SHA256SUM, {path.string()}, scratch());
+    if (run.status != 0) state.SkipWithError(run.err.c_str());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(canonical_result().size()));

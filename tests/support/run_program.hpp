@@ -1,7 +1,6 @@
 #pragma once
 
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -10,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,7 +19,7 @@ extern char** environ;
 namespace velmora::test {
 
 struct ProgramOutcome {
-  int status;
+  int status;  // -1 when the program did not exit normally
   std::string out;
   std::string err;
 };
@@ -52,19 +52,18 @@ inline ProgramOutcome run_program(const std::string& program, const std::vector<
   pid_t child = 0;
   const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  EXPECT_EQ(spawned, 0);
+  if (spawned != 0) throw std::runtime_error("cannot start " + program);
   if (options.interrupt != 0) {
     std::this_thread::sleep_for(options.interrupt_after);
     kill(child, options.interrupt);
   }
   int wait_status = 0;
   waitpid(child, &wait_status, 0);
-  EXPECT_TRUE(WIFEXITED(wait_status));
   const auto read = [](const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   };
-  ProgramOutcome outcome{WEXITSTATUS(wait_status), read(out_file), read(err_file)};
+  ProgramOutcome outcome{WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1, read(out_file), read(err_file)};
   std::filesystem::remove(out_file);
   std::filesystem::remove(err_file);
   return outcome;
