@@ -1,8 +1,8 @@
 # The two commands of README.md, plus the tools of the house.
 #   make run     set-up, build, and run the command line on the example project
 #   make test    set-up, then the format check, the whole test suite under AddressSanitizer and UBSan,
-#                and one short run of every benchmark
-#   make test-tsan  the tests of threaded code under ThreadSanitizer (not yet clean: see tsan.supp)
+#                the tests of threaded code under ThreadSanitizer, and one short run of every benchmark
+#   make test-tsan  the tests of threaded code under ThreadSanitizer alone
 #   make bench   set-up, then the benchmarks of an optimised build
 #   make format  lays out every C++ file by .clang-format
 #   make lint    runs clang-tidy (.clang-tidy) over every source and test file
@@ -41,13 +41,13 @@ run: deps $(RELEASE_DIR)/build.ninja
 	@echo "Hazard curve ($(EXAMPLE_OUTPUT)/hazard_curves/pga.csv):"
 	@cat $(EXAMPLE_OUTPUT)/hazard_curves/pga.csv
 
-test: deps format-check test-asan bench-smoke
+test: deps format-check test-asan test-tsan bench-smoke
 
 test-asan: deps $(SANITIZE_DIR)/build.ninja
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
 
-# TBB's own (uninstrumented) synchronisation is invisible to the sanitizer: see tsan.supp.
+# In this tree parallel loops run on plain threads the sanitizer follows: see core/parallel.hpp and tsan.supp.
 test-tsan: deps $(TSAN_DIR)/build.ninja
 	cmake --build $(TSAN_DIR) -j $(JOBS) --target $(THREADED_TESTS)
 	@for t in $(THREADED_TESTS); do \

@@ -1,9 +1,5 @@
 #include "velmora/core/hazard/engine.hpp"
 
-#include <tbb/blocked_range.h>
-#include <tbb/enumerable_thread_specific.h>
-#include <tbb/parallel_for.h>
-
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -11,6 +7,7 @@
 #include "velmora/core/exact_sum.hpp"
 #include "velmora/core/hazard/exceedance.hpp"
 #include "velmora/core/hazard/first_failure.hpp"
+#include "velmora/core/parallel.hpp"
 
 namespace velmora {
 namespace {
@@ -58,12 +55,12 @@ std::vector<double> model_rates(const ModelEvaluation& evaluation, const SourceS
   for (std::size_t s = 0; s < events.prepared_count(); ++s) {
     block_starts.push_back(block_starts.back() + events.events(s).block_count());
   }
-  tbb::enumerable_thread_specific<LevelSums> thread_sums(ln_levels);
+  PerThread<LevelSums> thread_sums(ln_levels);
   FirstFailure failure;
-  const auto run_steps = [&](const tbb::blocked_range<std::size_t>& steps) {
+  const auto run_steps = [&](std::size_t first_step, std::size_t end_step) {
     LevelSums& sums = thread_sums.local();
-    std::size_t source = std::ranges::upper_bound(block_starts, steps.begin()) - block_starts.begin() - 1;
-    for (std::size_t step = steps.begin(); step != steps.end(); ++step) {
+    std::size_t source = std::ranges::upper_bound(block_starts, first_step) - block_starts.begin() - 1;
+    for (std::size_t step = first_step; step != end_step; ++step) {
       while (step >= block_starts[source + 1]) ++source;
       if (!failure.should_run(step)) return;
       try {
@@ -77,7 +74,7 @@ std::vector<double> model_rates(const ModelEvaluation& evaluation, const SourceS
       }
     }
   };
-  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, block_starts.back()), run_steps);
+  parallel_for_ranges(block_starts.back(), run_steps);
   if (failure.failed()) failure.rethrow();
   if (events.failure().failed()) events.failure().rethrow();
 

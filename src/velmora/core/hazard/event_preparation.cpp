@@ -1,7 +1,5 @@
 #include "velmora/core/hazard/event_preparation.hpp"
 
-#include <tbb/parallel_for.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -9,6 +7,7 @@
 #include "velmora/core/format.hpp"
 #include "velmora/core/geometry/angles.hpp"
 #include "velmora/core/geometry/rupture_surface.hpp"
+#include "velmora/core/parallel.hpp"
 #include "velmora/core/text.hpp"
 
 namespace velmora {
@@ -132,12 +131,14 @@ std::unique_ptr<const SiteEvents> events_for_source(const SeismicSource& source,
 SourceSiteEvents::SourceSiteEvents(std::span<const SourcePtr> sources, const GeoPoint& site_point,
                                    const EffectiveAreaMap& effective_map)
     : events_(sources.size()) {
-  tbb::parallel_for(std::size_t{0}, sources.size(), [&](std::size_t i) {
-    if (!failure_.should_run(i)) return;
-    try {
-      events_[i] = events_for_source(*sources[i], site_point, effective_map);
-    } catch (...) {
-      failure_.record(i, std::current_exception());
+  parallel_for_ranges(sources.size(), [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i != end; ++i) {
+      if (!failure_.should_run(i)) return;
+      try {
+        events_[i] = events_for_source(*sources[i], site_point, effective_map);
+      } catch (...) {
+        failure_.record(i, std::current_exception());
+      }
     }
   });
 }
