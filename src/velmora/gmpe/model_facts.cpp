@@ -16,15 +16,6 @@ void check_measure(const ModelFacts& facts, const GmpeInput& inputs) {
   throw ValidationError(std::string(facts.message_subject) + " requires " + wording + ".");
 }
 
-void check_required_inputs(const ModelFacts& facts, const GmpeInput& inputs) {
-  std::string absent;
-  for (const RequiredInput input : facts.required_inputs) {
-    if (is_given(input, inputs)) continue;
-    absent += (absent.empty() ? "" : ", ") + std::string(to_text(input));
-  }
-  if (!absent.empty()) throw ValidationError(std::string(facts.message_subject) + " requires " + absent + ".");
-}
-
 void check_range(double value, const LimitRange& range, std::string_view label) {
   if (range.lower <= value && value <= range.upper) return;
   throw ValidationError(std::string(label) + " must be within the published range [" + format_general(range.lower) +
@@ -81,6 +72,16 @@ bool is_given(RequiredInput input, const GmpeInput& inputs) noexcept {
   return false;
 }
 
+void check_required_inputs(std::string_view subject, std::span<const RequiredInput> required, const GmpeInput& inputs) {
+  if (std::ranges::all_of(required, [&](RequiredInput input) { return is_given(input, inputs); })) return;
+  std::string absent;
+  for (const RequiredInput input : required) {
+    if (is_given(input, inputs)) continue;
+    absent += (absent.empty() ? "" : ", ") + std::string(to_text(input));
+  }
+  throw ValidationError(std::string(subject) + " requires " + absent + ".");
+}
+
 void check_option_names(const Json& options, std::span<const std::string_view> names, std::string_view type_name) {
   for (const auto& [key, value] : options.items()) {
     if (std::ranges::find(names, key) != names.end()) continue;
@@ -89,9 +90,9 @@ void check_option_names(const Json& options, std::span<const std::string_view> n
 }
 
 void check_model_inputs(const ModelFacts& facts, const GmpeInput& inputs) {
-  if (facts.inputs_checked_before_measure) check_required_inputs(facts, inputs);
+  if (facts.inputs_checked_before_measure) check_required_inputs(facts.message_subject, facts.required_inputs, inputs);
   check_measure(facts, inputs);
-  if (!facts.inputs_checked_before_measure) check_required_inputs(facts, inputs);
+  if (!facts.inputs_checked_before_measure) check_required_inputs(facts.message_subject, facts.required_inputs, inputs);
   if (facts.range_distance_label.empty() || !facts.limits) return;
   check_range(inputs.magnitude(), facts.limits->magnitude, "Moment magnitude");
   check_range(inputs.distance_km(), facts.limits->distance_km, facts.range_distance_label);

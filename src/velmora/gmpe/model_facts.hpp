@@ -84,6 +84,10 @@ struct ModelFacts {
 // Refuses constructor options other than the model's: "GMPE {type name} has no option "{key}"."
 void check_option_names(const Json& options, std::span<const std::string_view> names, std::string_view type_name);
 
+// Refuses inputs that lack any of `required`: "{subject} requires {the absent ones' names, joined by
+// ", "}.", in the order of `required`. For models whose own order of checks puts this between others.
+void check_required_inputs(std::string_view subject, std::span<const RequiredInput> required, const GmpeInput& inputs);
+
 // The checks every model makes before its equations, in the order its facts give: absent required
 // inputs and a distance measure other than the declared one (measure first unless the facts say
 // otherwise; an input without a measure is read in the declared one), then, for models that check

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "velmora/gmpe/catalogue.hpp"
+#include "velmora/gmpe/international/abrahamson_et_al_2014.hpp"
 #include "velmora/gmpe/international/nga_west1.hpp"
 #include "velmora/gmpe/international/nga_west2_single_distance.hpp"
 #include "velmora/gmpe/national/akkar_cagnan_2010.hpp"
@@ -59,8 +60,7 @@ constexpr std::array MODELS{
     built<GulkanKalkan2002>({"gulkan-kalkan-2002"}),
     built<AkkarCagnan2010>({"akkar-cagnan-2010"}),
     built<BooreEtAl2014>(),
-    planned("AbrahamsonEtAl2014", "Abrahamson, Silva & Kamai (2014)", INTERNATIONAL, ACTIVE_SHALLOW_CRUST, RUPTURE,
-            limits({0.0, 300.0}, {3.0, 8.5}), true, FINITE_RUPTURE),
+    built<AbrahamsonEtAl2014>(),
     planned("CampbellBozorgnia2014", "Campbell & Bozorgnia (2014)", INTERNATIONAL, ACTIVE_SHALLOW_CRUST, RUPTURE,
             limits({0.0, 300.0}, {3.3, 8.5}), true, FINITE_RUPTURE),
     planned("ChiouYoungs2014", "Chiou & Youngs (2014)", INTERNATIONAL, ACTIVE_SHALLOW_CRUST, RUPTURE,
@@ -102,8 +102,7 @@ constexpr std::array MODELS{
     planned("KothaEtAl2020", "Kotha et al. (2020)", INTERNATIONAL, ACTIVE_SHALLOW_CRUST, JOYNER_BOORE, std::nullopt,
             OUTSIDE_CATALOGUE),
     built<BooreAtkinson2008>({}, OUTSIDE_CATALOGUE),
-    planned("AbrahamsonSilva2008", "Abrahamson & Silva (2008)", INTERNATIONAL, ACTIVE_SHALLOW_CRUST, RUPTURE,
-            std::nullopt, OUTSIDE_CATALOGUE, FINITE_RUPTURE),
+    built<AbrahamsonSilva2008>({}, OUTSIDE_CATALOGUE),
 };
 
 // The checks on the list run while building: a failure is a defect of the build, never a user error.

@@ -1,12 +1,17 @@
 // Boore, D. M. and Atkinson, G. M. (2008). Ground-motion prediction equations for the average
 // horizontal component of PGA, PGV, and 5%-damped PSA at spectral periods between 0.01 s and
 // 10.0 s. Earthquake Spectra 24(1), 99-138. doi:10.1193/1.2830434
+//
+// Abrahamson, N. and Silva, W. (2008). Summary of the Abrahamson & Silva NGA ground-motion
+// relations. Earthquake Spectra 24(1), 67-97. doi:10.1193/1.2924360
 
 #include "velmora/gmpe/international/nga_west1.hpp"
 
 #include <array>
 #include <cmath>
 #include <memory>
+#include <numbers>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -62,6 +67,131 @@ double rock_mean_ln_g(double magnitude, double rjb_km, BA08FaultingStyle style,
   return magnitude_term + (row.c1 + row.c2 * (magnitude - BA08_MREF)) * std::log(r_km) + row.c3 * (r_km - 1.0);
 }
 
+// Rows exactly as published (scripts/coefficient-rows): period_s, VLIN (m/s), b, a1, a2, a8, a10,
+// a12, a13, a14, a16, a18, s1e, s2e, s1m, s2m, s3, s4, rho.
+constexpr CoefficientTable AS08{std::array<AbrahamsonSilva2008Coefficients, 6>{{
+    {0.0, 865.1, -1.186, 0.804, -0.9679, -0.0372, 0.9445, 0.0, -0.06, 1.08, 0.9, -0.0067, 0.59, 0.47, 0.576, 0.453,
+     0.47, 0.3, 1.0},
+    {0.1, 1032.5, -1.624, 1.563, -1.0833, -0.0166, 1.4613, 0.0, -0.06, 1.2, 0.9, -0.0093, 0.63, 0.501, 0.617, 0.485,
+     0.55, 0.321, 0.929},
+    {0.2, 748.2, -2.188, 1.687, -0.97, -0.0396, 2.0773, 0.0309, -0.06, 1.1274, 0.9, -0.0083, 0.63, 0.514, 0.614, 0.495,
+     0.52, 0.329, 0.874},
+    {0.5, 456.6, -2.669, 1.397, -0.8475, -0.0924, 2.5395, 0.0719, -0.06, 0.9971, 0.7458, -0.0025, 0.63, 0.532, 0.606,
+     0.504, 0.426, 0.341, 0.783},
+    {1.0, 400.0, -1.955, 0.915, -0.8088, -0.1289, 1.5705, 0.08, -0.06, 0.8985, 0.446, 0.0, 0.63, 0.545, 0.594, 0.503,
+     0.35, 0.35, 0.607},
+    {2.0, 400.0, -0.299, 0.192, -0.796, -0.1708, -0.6072, 0.08, -0.06, 0.8, 0.1463, 0.0, 0.604, 0.558, 0.544, 0.491,
+     0.35, 0.35, 0.431},
+}}};
+
+constexpr RequiredInput AS08_REQUIRED[] = {RequiredInput::RAKE,  RequiredInput::DIP,   RequiredInput::ZTOR,
+                                           RequiredInput::WIDTH, RequiredInput::Z1PT0, RequiredInput::VS30_MEASURED};
+
+// Abrahamson and Silva (2008): the hinge magnitude; the near-source saturation length (km); the
+// magnitude slopes of the distance and the magnitude terms; the site term's curvature constants;
+// the rock Vs30 (m/s) of the reference PGA; the deviation of the site amplification.
+constexpr double AS08_C1 = 6.75;
+constexpr double AS08_C4_KM = 4.5;
+constexpr double AS08_A3 = 0.265;
+constexpr double AS08_A4 = -0.231;
+constexpr double AS08_A5 = -0.398;
+constexpr double AS08_N = 1.18;
+constexpr double AS08_C = 1.88;
+constexpr double AS08_VS30_ROCK_M_S = 1100.0;
+constexpr double AS08_SIGMA_AMP = 0.3;
+
+// The event and the site as the equations read them: magnitude, distances in km, angles in degrees.
+struct As08Scenario {
+  double magnitude;
+  double rrup_km;
+  double rjb_km;
+  double rx_km;
+  double rake_degrees;
+  double dip_degrees;
+  double ztor_km;
+  double width_km;
+};
+
+double as08_hanging_wall(const As08Scenario& s, const AbrahamsonSilva2008Coefficients& row) {
+  if (s.rx_km <= 0.0 || s.dip_degrees == 90.0) return 0.0;
+  const double t1 = s.rjb_km < 30.0 ? 1.0 - s.rjb_km / 30.0 : 0.0;
+  const double down_dip_km = s.width_km * std::cos(s.dip_degrees * std::numbers::pi / 180.0);
+  const double t2 = down_dip_km > 0.0 && s.rx_km <= down_dip_km ? 0.5 + s.rx_km / (2.0 * down_dip_km) : 1.0;
+  const double t3 = s.ztor_km > 0.0 && s.rx_km < s.ztor_km ? s.rx_km / s.ztor_km : 1.0;
+  const double t4 = s.magnitude <= 6.0 ? 0.0 : s.magnitude >= 7.0 ? 1.0 : s.magnitude - 6.0;
+  const double t5 = s.dip_degrees >= 30.0 ? 1.0 - (s.dip_degrees - 30.0) / 60.0 : 1.0;
+  return row.a14 * t1 * t2 * t3 * t4 * t5;
+}
+
+// The base, style, hanging-wall, top-depth and large-distance terms: all that does not depend on
+// the site.
+double as08_source_terms(const As08Scenario& s, const AbrahamsonSilva2008Coefficients& row) {
+  const double m = s.magnitude;
+  const double ln_r = std::log(std::sqrt(s.rrup_km * s.rrup_km + AS08_C4_KM * AS08_C4_KM));
+  const double base = row.a1 + row.a8 * (8.5 - m) * (8.5 - m) + (row.a2 + AS08_A3 * (m - AS08_C1)) * ln_r +
+                      (m <= AS08_C1 ? AS08_A4 : AS08_A5) * (m - AS08_C1);
+  double style = 0.0;
+  if (30.0 < s.rake_degrees && s.rake_degrees < 150.0) style += row.a12;
+  if (-120.0 < s.rake_degrees && s.rake_degrees < -60.0) style += row.a13;
+  const double top_depth = s.ztor_km >= 10.0 ? row.a16 : row.a16 * s.ztor_km / 10.0;
+  double large_distance = 0.0;
+  if (s.rrup_km >= 100.0) {
+    const double t6 = m < 5.5 ? 1.0 : m >= 6.5 ? 0.5 : 0.5 * (6.5 - m) + 0.5;
+    large_distance = row.a18 * (s.rrup_km - 100.0) * t6;
+  }
+  return base + style + as08_hanging_wall(s, row) + top_depth + large_distance;
+}
+
+// The velocity (m/s) above which the site term no longer grows with Vs30.
+double as08_v1_m_s(double period_s) {
+  if (period_s <= 0.5) return 1500.0;
+  if (period_s <= 1.0) return std::exp(8.0 - 0.795 * std::log(period_s / 0.21));
+  if (period_s < 2.0) return std::exp(6.76 - 0.297 * std::log(period_s));
+  return 700.0;
+}
+
+// The site term at Vs30 `vs30_m_s` under the rock PGA `pga1100_g`.
+double as08_site_term(double vs30_m_s, double pga1100_g, const AbrahamsonSilva2008Coefficients& row) {
+  const double ln_r = std::log(std::min(vs30_m_s, as08_v1_m_s(row.period_s)) / row.vlin_m_s);
+  if (vs30_m_s >= row.vlin_m_s) return (row.a10 + AS08_N * row.b) * ln_r;
+  return row.a10 * ln_r - row.b * std::log(pga1100_g + AS08_C) +
+         row.b * std::log(pga1100_g + AS08_C * std::exp(AS08_N * ln_r));
+}
+
+// The median Z1.0 (m) of a Vs30.
+double as08_median_z1_m(double vs30_m_s) {
+  if (vs30_m_s < 180.0) return std::exp(6.745);
+  if (vs30_m_s <= 500.0) return std::exp(6.745 - 1.35 * std::log(vs30_m_s / 180.0));
+  return std::exp(5.394 - 4.48 * std::log(vs30_m_s / 500.0));
+}
+
+// The soil-depth term: the site's Z1.0 against the median of its Vs30.
+double as08_soil_depth_term(double z1_m, double vs30_m_s, const AbrahamsonSilva2008Coefficients& row) {
+  const double t = row.period_s;
+  const double den = std::log((z1_m + 50.0) / (as08_median_z1_m(vs30_m_s) + 50.0));
+  const double e2 =
+      t < 0.35 || vs30_m_s > 1000.0 ? 0.0 : -0.25 * std::log(vs30_m_s / 1000.0) * std::log(std::min(t, 2.0) / 0.35);
+  double a21 = 0.0;
+  if (vs30_m_s < 1000.0) {
+    if (std::fabs(den) < 1e-15) {
+      a21 = e2;
+    } else {
+      const double v1_m_s = as08_v1_m_s(t);
+      const double num = (row.a10 + AS08_N * row.b) * std::log(std::min(vs30_m_s, v1_m_s) / std::min(v1_m_s, 1000.0));
+      a21 = num + e2 * den < 0.0 ? -num / den : e2;
+    }
+  }
+  const double a22 = t < 2.0 ? 0.0 : 0.0625 * (t - 2.0);
+  return a21 * den + (z1_m >= 200.0 ? a22 * std::log(z1_m / 200.0) : 0.0);
+}
+
+// Moves from the value at magnitude 5 to the value at magnitude 7.
+double as08_by_magnitude(double magnitude, double at_5, double at_7) {
+  if (magnitude <= 5.0) return at_5;
+  if (magnitude >= 7.0) return at_7;
+  return at_5 + (at_7 - at_5) * (magnitude - 5.0) / 2.0;
+}
+
 }  // namespace
 
 BooreAtkinson2008::BooreAtkinson2008(const FaultingStyleValue& faulting_style, std::string name)
@@ -90,6 +220,53 @@ LognormalGroundMotion BooreAtkinson2008::evaluate(const GmpeInput& inputs,
   const double mean_ln_g =
       rock_ln + nonlinear_site_amplification_ln(inputs.vs30_m_s(), std::exp(rock_pga_ln), {row.b_lin, row.b1, row.b2});
   return {mean_ln_g, row.sigma_ln};
+}
+
+std::span<const AbrahamsonSilva2008Coefficients> AbrahamsonSilva2008::coefficient_table() noexcept { return AS08; }
+
+LognormalGroundMotion AbrahamsonSilva2008::evaluate(const GmpeInput& inputs,
+                                                    const AbrahamsonSilva2008Coefficients& row) const {
+  const std::optional<DistanceMeasures>& distances = inputs.distances();
+  if (!distances || !distances->rx_km()) throw ValidationError("Abrahamson & Silva (2008) requires Rrup, Rjb and Rx.");
+  check_required_inputs(FACTS.message_subject, AS08_REQUIRED, inputs);
+  const As08Scenario s{.magnitude = inputs.magnitude(),
+                       .rrup_km = distances->rupture_km(),
+                       .rjb_km = distances->joyner_boore_km(),
+                       .rx_km = *distances->rx_km(),
+                       .rake_degrees = *inputs.rake_degrees(),
+                       .dip_degrees = *inputs.dip_degrees(),
+                       .ztor_km = *inputs.ztor_km(),
+                       .width_km = *inputs.width_km()};
+  const double vs30_m_s = inputs.vs30_m_s();
+  const double z1_m = *inputs.z1pt0_m();
+
+  // The rock PGA: the soil-depth term vanishes at 1100 m/s, and the site term is linear there.
+  const AbrahamsonSilva2008Coefficients& pga_row = coefficient_table().front();
+  const double pga_source_ln = as08_source_terms(s, pga_row);
+  const double pga1100_g = std::exp(pga_source_ln + as08_site_term(AS08_VS30_ROCK_M_S, 0.0, pga_row));
+  const double source_ln = &row == &pga_row ? pga_source_ln : as08_source_terms(s, row);
+  const double mean_ln_g =
+      source_ln + as08_site_term(vs30_m_s, pga1100_g, row) + as08_soil_depth_term(z1_m, vs30_m_s, row);
+
+  const bool measured = *inputs.vs30_measured();
+  const auto within_event = [&](const AbrahamsonSilva2008Coefficients& r) {
+    const double sigma0 =
+        measured ? as08_by_magnitude(s.magnitude, r.s1m, r.s2m) : as08_by_magnitude(s.magnitude, r.s1e, r.s2e);
+    return std::sqrt(std::max(0.0, sigma0 * sigma0 - AS08_SIGMA_AMP * AS08_SIGMA_AMP));
+  };
+  const double sigma_b = within_event(row);
+  const double sigma_b_pga = within_event(pga_row);
+  const double tau0 = as08_by_magnitude(s.magnitude, row.s3, row.s4);
+  const double tau0_pga = as08_by_magnitude(s.magnitude, pga_row.s3, pga_row.s4);
+  // The slope of the nonlinear site term with respect to the rock PGA.
+  const double d = vs30_m_s < row.vlin_m_s
+                       ? -row.b * pga1100_g / (pga1100_g + AS08_C) +
+                             row.b * pga1100_g / (pga1100_g + AS08_C * std::pow(vs30_m_s / row.vlin_m_s, AS08_N))
+                       : 0.0;
+  const double phi_ln = std::sqrt(sigma_b * sigma_b + AS08_SIGMA_AMP * AS08_SIGMA_AMP +
+                                  d * d * sigma_b_pga * sigma_b_pga + 2.0 * d * sigma_b * sigma_b_pga * row.rho);
+  const double tau_ln = std::sqrt(tau0 * tau0 + d * d * tau0_pga * tau0_pga + 2.0 * d * tau0 * tau0_pga * row.rho);
+  return {mean_ln_g, std::nullopt, tau_ln, phi_ln};
 }
 
 }  // namespace velmora

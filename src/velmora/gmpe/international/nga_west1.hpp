@@ -5,6 +5,7 @@
 
 #include <span>
 #include <string>
+#include <utility>
 
 #include "velmora/gmpe/builtin_gmpe.hpp"
 #include "velmora/gmpe/faulting_style.hpp"
@@ -68,6 +69,56 @@ class BooreAtkinson2008 final : public TabulatedGmpe<BooreAtkinson2008, BooreAtk
   LognormalGroundMotion evaluate(const GmpeInput& inputs, const BooreAtkinson2008Coefficients& row) const;
 
   BA08FaultingStyle faulting_style_;
+};
+
+// One period's coefficients of Abrahamson and Silva (2008); period 0.0 is PGA. s1e, s2e and s1m, s2m
+// are the within-event deviations for inferred and measured Vs30, s3, s4 the between-event ones.
+struct AbrahamsonSilva2008Coefficients {
+  double period_s;
+  double vlin_m_s;
+  double b;
+  double a1;
+  double a2;
+  double a8;
+  double a10;
+  double a12;
+  double a13;
+  double a14;
+  double a16;
+  double a18;
+  double s1e;
+  double s2e;
+  double s1m;
+  double s2m;
+  double s3;
+  double s4;
+  double rho;
+};
+
+// Abrahamson and Silva (2008): rupture distance with the rupture's geometry (hanging-wall,
+// top-depth and large-distance terms), the nonlinear site term driven by the rock PGA at 1100 m/s
+// and the soil-depth term; between- and within-event deviations that depend on magnitude and on the
+// site's nonlinearity. Every geometry and site input is required; the engine builds a rupture for
+// events that have none.
+class AbrahamsonSilva2008 final : public TabulatedGmpe<AbrahamsonSilva2008, AbrahamsonSilva2008Coefficients> {
+ public:
+  static constexpr ModelFacts FACTS{.type_name = "AbrahamsonSilva2008",
+                                    .display_name = "Abrahamson & Silva (2008)",
+                                    .region = INTERNATIONAL,
+                                    .tectonic_regime = ACTIVE_SHALLOW_CRUST,
+                                    .distance_measure = DistanceMeasureType::RUPTURE,
+                                    .finite_rupture_context = true,
+                                    .message_subject = "Abrahamson & Silva (2008)",
+                                    .measure_wording = "Rrup as primary distance"};
+
+  explicit AbrahamsonSilva2008(std::string name = std::string(FACTS.display_name)) : TabulatedGmpe(std::move(name)) {}
+
+  // The published rows, PGA first, then the SA periods ascending.
+  static std::span<const AbrahamsonSilva2008Coefficients> coefficient_table() noexcept;
+
+ private:
+  friend TabulatedGmpe;
+  LognormalGroundMotion evaluate(const GmpeInput& inputs, const AbrahamsonSilva2008Coefficients& row) const;
 };
 
 }  // namespace velmora
