@@ -6,6 +6,7 @@
 
 #include "velmora/gmpe/catalogue.hpp"
 #include "velmora/gmpe/international/nga_west1.hpp"
+#include "velmora/gmpe/international/nga_west2_finite_rupture_chiou_youngs.hpp"
 #include "velmora/gmpe/international/nga_west2_single_distance.hpp"
 #include "velmora/gmpe/national/akkar_cagnan_2010.hpp"
 #include "velmora/gmpe/national/gulkan_kalkan_2002.hpp"
@@ -63,8 +64,7 @@ constexpr std::array MODELS{
             limits({0.0, 300.0}, {3.0, 8.5}), true, FINITE_RUPTURE),
     planned("CampbellBozorgnia2014", "Campbell & Bozorgnia (2014)", INTERNATIONAL, ACTIVE_SHALLOW_CRUST, RUPTURE,
             limits({0.0, 300.0}, {3.3, 8.5}), true, FINITE_RUPTURE),
-    planned("ChiouYoungs2014", "Chiou & Youngs (2014)", INTERNATIONAL, ACTIVE_SHALLOW_CRUST, RUPTURE,
-            limits({0.0, 300.0}, {3.5, 8.5}), true, FINITE_RUPTURE),
+    built<ChiouYoungs2014>(),
     planned("AkkarBommer2010", "Akkar & Bommer (2010)", INTERNATIONAL, ACTIVE_SHALLOW_CRUST, JOYNER_BOORE,
             limits({0.0, 100.0}, {5.0, 7.6})),
     planned("AkkarSandikkayaBommer2014", "Akkar, Sandikkaya & Bommer (2014)", INTERNATIONAL, ACTIVE_SHALLOW_CRUST,
