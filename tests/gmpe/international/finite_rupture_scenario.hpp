@@ -4,9 +4,11 @@
 // model input fields that a test varies one at a time.
 
 #include <optional>
+#include <stdexcept>
 
 #include "velmora/gmpe/basin_depth.hpp"
 #include "velmora/gmpe/gmpe_input.hpp"
+#include "velmora/gmpe/ground_motion.hpp"
 
 namespace velmora::test {
 
@@ -30,6 +32,23 @@ inline GmpeInput::Fields printed_reverse_scenario() {
           .z1pt0_m = california_z1pt0_m(400.0),
           .vs30_measured = false,
           .hypocentral_depth_km = 8.0};
+}
+
+// A model's coefficient row of a period (0 for PGA).
+template <typename Model>
+const auto& coefficient_row(double period_s) {
+  for (const auto& row : Model::coefficient_table()) {
+    if (row.period_s == period_s) return row;
+  }
+  throw std::logic_error("no coefficient row of this period");
+}
+
+// A new model's PGA, or its SA at a period.
+template <typename Model>
+LognormalGroundMotion evaluate_model(const GmpeInput::Fields& fields, std::optional<double> period_s) {
+  const Model model;
+  const GmpeInput inputs(fields);
+  return period_s ? model.sa(inputs, *period_s) : model.pga(inputs);
 }
 
 }  // namespace velmora::test

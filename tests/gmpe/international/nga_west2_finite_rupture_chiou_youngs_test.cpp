@@ -22,17 +22,10 @@ namespace {
 using test::finite_rupture_distances;
 using test::printed_reverse_scenario;
 
-const ChiouYoungs2014Coefficients& row_of(double period_s) {
-  for (const ChiouYoungs2014Coefficients& row : ChiouYoungs2014::coefficient_table()) {
-    if (row.period_s == period_s) return row;
-  }
-  throw std::logic_error("no such row");
-}
+const ChiouYoungs2014Coefficients& row_of(double period_s) { return test::coefficient_row<ChiouYoungs2014>(period_s); }
 
 LognormalGroundMotion evaluate(const GmpeInput::Fields& fields, std::optional<double> period_s = std::nullopt) {
-  const ChiouYoungs2014 model;
-  const GmpeInput inputs(fields);
-  return period_s ? model.sa(inputs, *period_s) : model.pga(inputs);
+  return test::evaluate_model<ChiouYoungs2014>(fields, period_s);
 }
 
 // On rock at the reference Vs30 with no basin depth given, the mean is ln y_ref alone.
