@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/expect_error.hpp"
+#include "support/run_program.hpp"
 #include "support/temp_folder.hpp"
 #include "velmora/cli/project_runner.hpp"
 #include "velmora/core/text.hpp"
@@ -52,9 +53,11 @@ TEST_F(ExampleProjectRun, AreaAndFaultExamplesGiveFallingCurves) {
       {"area_source_project.json", get_builtin_gmpe("AkkarCagnan2010")},
       {"area_source_project.json", get_builtin_gmpe("BooreEtAl2014")},
       {"area_source_project.json", std::make_shared<const Idriss2014>()},
+      {"area_source_project.json", get_builtin_gmpe("ChiouYoungs2014")},
       {"fault_source_project.json", get_builtin_gmpe("AkkarCagnan2010")},
       {"fault_source_project.json", get_builtin_gmpe("BooreEtAl2014")},
       {"fault_source_project.json", std::make_shared<const Idriss2014>()},
+      {"fault_source_project.json", get_builtin_gmpe("CampbellBozorgnia2014")},
       {"fault_source_project.json", ba08}};
   for (const auto& [example, model] : runs) {
     SCOPED_TRACE(example + " " + model->type_name());
@@ -80,13 +83,28 @@ TEST_F(ExampleProjectRun, AreaAndFaultExamplesGiveFallingCurves) {
   EXPECT_FALSE(fs::exists(folder_ / "refused"));
 }
 
+// The finite-rupture models are chosen by name on the command line and drive the fault example
+// with the rupture geometry of its events.
+TEST_F(ExampleProjectRun, FiniteRuptureModelFromTheCommandLineGivesAFallingCurve) {
+  const fs::path package = folder_ / "cy14";
+  const test::ProgramOutcome outcome =
+      test::run_program(VELMORA_EXECUTABLE,
+                        {(fs::path(VELMORA_EXAMPLES) / "fault_source_project.json").string(), package.string(),
+                         "--gmpe", "ChiouYoungs2014", "--levels", "0.02,0.1,0.3,0.6"},
+                        folder_);
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(outcome.out + outcome.err, "");
+  const std::vector<double> rates = curve_rates(read(package / "hazard_curves" / "pga.csv"));
+  ASSERT_EQ(rates.size(), 4U);
+  EXPECT_GT(rates.back(), 0.0);
+  for (std::size_t i = 1; i < rates.size(); ++i) EXPECT_LT(rates[i], rates[i - 1]) << "level " << i;
+}
+
 // A logic tree of two crustal models gives, per level, the exactly rounded sum of weight x branch
 // rate, which for two terms is their plain floating-point sum.
 TEST_F(ExampleProjectRun, LogicTreeOfCrustalModelsIsTheWeightedCombination) {
   const Project project = Project::load_json(fs::path(VELMORA_EXAMPLES) / "fault_source_project.json");
   const std::vector<double> levels{0.02, 0.1, 0.3};
-  const GmpePtr bssa = get_builtin_gmpe("BooreEtAl2014");
-  const GmpePtr idriss = std::make_shared<const Idriss2014>();
   const auto rates = [&](const GmpeOrLogicTree& gmpe) {
     return compute_project_hazard_curve({.project = project,
                                          .gmpe = gmpe,
@@ -95,15 +113,21 @@ TEST_F(ExampleProjectRun, LogicTreeOfCrustalModelsIsTheWeightedCombination) {
                                          .period_s = 1.0})
         .annual_exceedance_rates();
   };
-  const std::vector<double> tree = rates(std::make_shared<const GmpeLogicTree>(
-      std::vector{GmpeLogicTreeBranch("bssa", bssa, 0.7), GmpeLogicTreeBranch("idriss", idriss, 0.3)}));
-  const std::vector<double> first = rates(bssa);
-  const std::vector<double> second = rates(idriss);
-  ASSERT_EQ(tree.size(), levels.size());
-  for (std::size_t i = 0; i < levels.size(); ++i) {
-    EXPECT_GT(first[i], 0.0);
-    EXPECT_NE(first[i], second[i]);
-    EXPECT_EQ(tree[i], 0.7 * first[i] + 0.3 * second[i]) << "level " << levels[i];
+  const std::vector<std::pair<GmpePtr, GmpePtr>> pairs{
+      {get_builtin_gmpe("BooreEtAl2014"), std::make_shared<const Idriss2014>()},
+      {get_builtin_gmpe("CampbellBozorgnia2014"), get_builtin_gmpe("ChiouYoungs2014")}};
+  for (const auto& [first_model, second_model] : pairs) {
+    SCOPED_TRACE(first_model->type_name() + " and " + second_model->type_name());
+    const std::vector<double> tree = rates(std::make_shared<const GmpeLogicTree>(
+        std::vector{GmpeLogicTreeBranch("first", first_model, 0.7), GmpeLogicTreeBranch("second", second_model, 0.3)}));
+    const std::vector<double> first = rates(first_model);
+    const std::vector<double> second = rates(second_model);
+    ASSERT_EQ(tree.size(), levels.size());
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+      EXPECT_GT(first[i], 0.0);
+      EXPECT_NE(first[i], second[i]);
+      EXPECT_EQ(tree[i], 0.7 * first[i] + 0.3 * second[i]) << "level " << levels[i];
+    }
   }
 }
 

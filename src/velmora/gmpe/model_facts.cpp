@@ -10,7 +10,9 @@ namespace velmora {
 namespace {
 
 void check_measure(const ModelFacts& facts, const GmpeInput& inputs) {
-  if (!inputs.distance_measure() || *inputs.distance_measure() == facts.distance_measure) return;
+  if (!facts.distance_measure_checked || !inputs.distance_measure() ||
+      *inputs.distance_measure() == facts.distance_measure)
+    return;
   const std::string wording = facts.measure_wording.empty() ? std::string(to_text(facts.distance_measure)) + " distance"
                                                             : std::string(facts.measure_wording);
   throw ValidationError(std::string(facts.message_subject) + " requires " + wording + ".");

@@ -75,6 +75,9 @@ struct ModelFacts {
   std::string_view measure_wording;
   std::span<const RequiredInput> required_inputs;
   bool inputs_checked_before_measure = false;
+  // False for a model that reads its distances from `distances` alone and so takes any
+  // `distance_measure`.
+  bool distance_measure_checked = true;
 
   // When not empty, the model refuses magnitudes and distances outside `limits` itself, with the
   // published-range message and this label for the distance ("Joyner-Boore distance (km)").
@@ -89,10 +92,10 @@ void check_option_names(const Json& options, std::span<const std::string_view> n
 void check_required_inputs(std::string_view subject, std::span<const RequiredInput> required, const GmpeInput& inputs);
 
 // The checks every model makes before its equations, in the order its facts give: absent required
-// inputs and a distance measure other than the declared one (measure first unless the facts say
-// otherwise; an input without a measure is read in the declared one), then, for models that check
-// their ranges, the magnitude ("Moment magnitude must be within the published range [{low},
-// {high}].") and the distance range (the same form with the facts' label). Allocates only to raise.
+// inputs and, where the facts check it, a distance measure other than the declared one (measure
+// first unless the facts say otherwise; an input without a measure is read in the declared one), then, for models that
+// check their ranges, the magnitude ("Moment magnitude must be within the published range [{low}, {high}].") and the
+// distance range (the same form with the facts' label). Allocates only to raise.
 void check_model_inputs(const ModelFacts& facts, const GmpeInput& inputs);
 
 }  // namespace velmora

@@ -7,6 +7,8 @@
 #include "velmora/gmpe/catalogue.hpp"
 #include "velmora/gmpe/international/abrahamson_et_al_2014.hpp"
 #include "velmora/gmpe/international/nga_west1.hpp"
+#include "velmora/gmpe/international/nga_west2_finite_rupture_campbell_bozorgnia.hpp"
+#include "velmora/gmpe/international/nga_west2_finite_rupture_chiou_youngs.hpp"
 #include "velmora/gmpe/international/nga_west2_single_distance.hpp"
 #include "velmora/gmpe/national/akkar_cagnan_2010.hpp"
 #include "velmora/gmpe/national/gulkan_kalkan_2002.hpp"
@@ -61,10 +63,8 @@ constexpr std::array MODELS{
     built<AkkarCagnan2010>({"akkar-cagnan-2010"}),
     built<BooreEtAl2014>(),
     built<AbrahamsonEtAl2014>(),
-    planned("CampbellBozorgnia2014", "Campbell & Bozorgnia (2014)", INTERNATIONAL, ACTIVE_SHALLOW_CRUST, RUPTURE,
-            limits({0.0, 300.0}, {3.3, 8.5}), true, FINITE_RUPTURE),
-    planned("ChiouYoungs2014", "Chiou & Youngs (2014)", INTERNATIONAL, ACTIVE_SHALLOW_CRUST, RUPTURE,
-            limits({0.0, 300.0}, {3.5, 8.5}), true, FINITE_RUPTURE),
+    built<CampbellBozorgnia2014>(),
+    built<ChiouYoungs2014>(),
     planned("AkkarBommer2010", "Akkar & Bommer (2010)", INTERNATIONAL, ACTIVE_SHALLOW_CRUST, JOYNER_BOORE,
             limits({0.0, 100.0}, {5.0, 7.6})),
     planned("AkkarSandikkayaBommer2014", "Akkar, Sandikkaya & Bommer (2014)", INTERNATIONAL, ACTIVE_SHALLOW_CRUST,

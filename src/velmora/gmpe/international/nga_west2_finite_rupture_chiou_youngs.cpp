@@ -1,0 +1,156 @@
+// Chiou, B. S.-J. and Youngs, R. R. (2014). Update of the Chiou and Youngs NGA model for the
+// average horizontal component of peak ground motion and response spectra. Earthquake Spectra
+// 30(3), 1117-1153. doi:10.1193/072813EQS219M
+
+#include "velmora/gmpe/international/nga_west2_finite_rupture_chiou_youngs.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "velmora/core/geometry/angles.hpp"
+#include "velmora/gmpe/basin_depth.hpp"
+
+namespace velmora {
+namespace {
+
+// Rows exactly as published (scripts/coefficient-rows): period_s, c1, c1a, c1b, c1c, c1d, cn, cm,
+// c3, c5, chm, c6, c7, c7b, c9, c9a, c9b, c11b, cg1, cg2, cg3, phi1 ... phi5, t1, t2, s1, s2, s3.
+constexpr CoefficientTable CY14{std::array<ChiouYoungs2014Coefficients, 6>{{
+    {0.0,     -1.5065,  0.165,    -0.255, -0.165, 0.255,  16.0875, 4.9993,    1.9636,    6.4551, 3.0956,
+     0.4908,  0.0352,   0.0462,   0.9228, 0.1202, 6.8607, -0.4536, -0.007146, -0.006758, 4.2542, -0.521,
+     -0.1417, -0.00701, 0.102151, 0.0,    0.4,    0.26,   0.4912,  0.3762,    0.8},
+    {0.1,     -0.5613,   0.165,    -0.253, -0.165, 0.253,  19.9992, 5.0172,   1.9636,    6.8305, 3.2381,
+     0.5048,  0.0352,    0.0532,   1.0177, 0.1146, 7.2588, -0.4536, -0.00983, -0.005332, 4.7603, -0.444,
+     -0.2943, -0.005604, 0.230662, 0.0,    0.4219, 0.2913, 0.5236,  0.4104,   0.8},
+    {0.2,     -0.6798,   0.165,    -0.2449, -0.165, 0.2449, 13.7012, 5.0939,    2.1521,   7.4972, 3.5146,
+     0.5016,  0.0352,    0.0202,   0.9459,  0.1208, 7.2988, -0.444,  -0.009505, -0.00269, 5.188,  -0.6693,
+     -0.2927, -0.006141, 0.255253, 0.0,     0.4313, 0.3047, 0.5351,  0.4252,    0.8},
+    {0.5,     -1.6508,   0.165,    -0.1972, -0.165, 0.1972, 5.2305,  5.2893,    2.5567,    7.5778, 3.7401,
+     0.4707,  0.0352,    -0.0278,  0.7884,  0.1061, 6.526,  -0.1428, -0.006492, -0.001074, 4.7854, -1.0044,
+     -0.1633, -0.007435, 0.133828, 0.01,    0.4419, 0.3199, 0.5433,  0.4446,    0.7966},
+    {1.0,     -2.5365,   0.165,    -0.14,  -0.165, 0.14,   3.3024,  5.5106,    2.7474,    7.5814, 3.8144,
+     0.4522,  0.0352,    -0.0559,  0.6196, 0.1,    6.5,    -0.1062, -0.004277, -0.001197, 4.1667, -1.0941,
+     -0.0699, -0.008444, 0.058595, 0.067,  0.4484, 0.3291, 0.5105,  0.4594,    0.7504},
+    {2.0,     -3.4148,   0.1645,   -0.11,  -0.1645, 0.11,   2.5417,  5.7981,    2.8514,    7.5818, 3.833,
+     0.45,    0.0352,    -0.0665,  0.3917, 0.1,     6.5,    -0.1009, -0.002301, -0.002349, 3.8949, -1.1154,
+     -0.0302, -0.004792, 0.019716, 0.203,  0.4534,  0.3363, 0.4681,  0.4681,    0.7035},
+}}};
+
+// The model's constants: the magnitude-scaling slope; the near-source geometric spreading and the
+// far-source difference, with the square of the transition distance (km^2); the reference Vs30
+// (m/s); the basin length scale (m); the within-event factor of a measured Vs30; the longest
+// period (s) whose mean is held at least at the PGA mean.
+constexpr double MAGNITUDE_SLOPE = 1.06;
+constexpr double NEAR_SOURCE_SPREADING = -2.1;
+constexpr double FAR_SOURCE_SPREADING_DIFFERENCE = 1.6;
+constexpr double TRANSITION_DISTANCE_SQUARED_KM2 = 2500.0;
+constexpr double REFERENCE_VS30_M_S = 1130.0;
+constexpr double BASIN_LENGTH_M = 300.0;
+constexpr double MEASURED_VS30_FACTOR = 0.7;
+constexpr double PGA_FLOOR_PERIOD_MAX_S = 0.3;
+
+// What the equations read of one evaluation, the same for every row.
+struct Scenario {
+  double magnitude;
+  double rrup_km;
+  double rjb_km;
+  double rx_km;
+  double ztor_km;
+  double cos_dip;
+  double reverse;  // 1 for rakes 30-150 (both included), else 0
+  double normal;   // 1 for rakes -120 to -60 (both included), else 0
+  double ztor_deviation_km;
+  double vs30_m_s;
+  double z1pt0_m;
+  bool vs30_measured;
+};
+
+// The top depth expected for the style and magnitude (km).
+double expected_ztor_km(double magnitude, bool reverse) {
+  const double root = reverse ? std::max(2.704 - 1.226 * std::max(magnitude - 5.849, 0.0), 0.0)
+                              : std::max(2.673 - 1.136 * std::max(magnitude - 4.97, 0.0), 0.0);
+  return root * root;
+}
+
+Scenario scenario_of(const GmpeInput& inputs) {
+  const DistanceMeasures& distances = *inputs.distances();
+  const double rake_degrees = *inputs.rake_degrees();
+  const bool reverse = 30.0 <= rake_degrees && rake_degrees <= 150.0;
+  const bool normal = -120.0 <= rake_degrees && rake_degrees <= -60.0;
+  const double ztor_km = *inputs.ztor_km();
+  return {.magnitude = inputs.magnitude(),
+          .rrup_km = distances.rupture_km(),
+          .rjb_km = distances.joyner_boore_km(),
+          .rx_km = *distances.rx_km(),
+          .ztor_km = ztor_km,
+          .cos_dip = std::cos(radians(*inputs.dip_degrees())),
+          .reverse = reverse ? 1.0 : 0.0,
+          .normal = normal ? 1.0 : 0.0,
+          .ztor_deviation_km = ztor_km - expected_ztor_km(inputs.magnitude(), reverse),
+          .vs30_m_s = inputs.vs30_m_s(),
+          .z1pt0_m = *inputs.z1pt0_m(),
+          .vs30_measured = *inputs.vs30_measured()};
+}
+
+// ln of the motion on the reference rock (1130 m/s), g.
+double reference_rock_ln_g(const Scenario& s, const ChiouYoungs2014Coefficients& row) {
+  const double m = s.magnitude;
+  const double h = std::cosh(2.0 * std::max(m - 4.5, 0.0));
+  const double source = row.c1 + (row.c1a + row.c1c / h) * s.reverse + (row.c1b + row.c1d / h) * s.normal +
+                        (row.c7 + row.c7b / h) * s.ztor_deviation_km + row.c11b / h * s.cos_dip * s.cos_dip +
+                        MAGNITUDE_SLOPE * (m - 6.0) +
+                        (MAGNITUDE_SLOPE - row.c3) / row.cn * std::log(1.0 + std::exp(row.cn * (row.cm - m)));
+  const double path =
+      NEAR_SOURCE_SPREADING * std::log(s.rrup_km + row.c5 * std::cosh(row.c6 * std::max(m - row.chm, 0.0))) +
+      FAR_SOURCE_SPREADING_DIFFERENCE * std::log(std::sqrt(s.rrup_km * s.rrup_km + TRANSITION_DISTANCE_SQUARED_KM2)) +
+      (row.cg1 + row.cg2 / std::cosh(std::max(m - row.cg3, 0.0))) * s.rrup_km;
+  if (s.rx_km < 0.0) return source + path;
+  const double hanging_wall = row.c9 * s.cos_dip *
+                              (1.0 - std::sqrt(s.rjb_km * s.rjb_km + s.ztor_km * s.ztor_km) / (s.rrup_km + 1.0)) *
+                              (row.c9a + (1.0 - row.c9a) * std::tanh(s.rx_km / row.c9b));
+  return source + path + hanging_wall;
+}
+
+// One row's motion at the site: the rock motion y (g), the slope s of the nonlinear site term, and
+// the mean.
+struct SiteMotion {
+  double rock_g;
+  double nonlinear_slope;
+  double mean_ln_g;
+};
+
+SiteMotion site_motion(const Scenario& s, const ChiouYoungs2014Coefficients& row) {
+  const double rock_ln_g = reference_rock_ln_g(s, row);
+  const double rock_g = std::exp(rock_ln_g);
+  const double v_m_s = std::min(s.vs30_m_s, REFERENCE_VS30_M_S);
+  const double slope =
+      row.phi2 * (std::exp(row.phi3 * (v_m_s - 360.0)) - std::exp(row.phi3 * (REFERENCE_VS30_M_S - 360.0)));
+  const double nonlinear = slope * std::log((rock_g + row.phi4) / row.phi4);
+  const double linear = row.phi1 * std::min(std::log(s.vs30_m_s / REFERENCE_VS30_M_S), 0.0);
+  const double basin = s.z1pt0_m > 0.0
+                           ? row.phi5 * (1.0 - std::exp(-(s.z1pt0_m - california_z1pt0_m(s.vs30_m_s)) / BASIN_LENGTH_M))
+                           : 0.0;
+  return {rock_g, slope, rock_ln_g + linear + nonlinear + basin};
+}
+
+}  // namespace
+
+std::span<const ChiouYoungs2014Coefficients> ChiouYoungs2014::coefficient_table() noexcept { return CY14; }
+
+LognormalGroundMotion ChiouYoungs2014::evaluate(const GmpeInput& inputs, const ChiouYoungs2014Coefficients& row) const {
+  const Scenario s = scenario_of(inputs);
+  const SiteMotion motion = site_motion(s, row);
+  double mean_ln_g = motion.mean_ln_g;
+  if (row.period_s > 0.0 && row.period_s <= PGA_FLOOR_PERIOD_MAX_S) {
+    mean_ln_g = std::max(mean_ln_g, site_motion(s, coefficient_table().front()).mean_ln_g);
+  }
+  const double nonlinear_0 = motion.nonlinear_slope * motion.rock_g / (motion.rock_g + row.phi4);
+  const double d = std::min(std::max(s.magnitude - 5.0, 0.0), 1.5) / 1.5;
+  const double tau_ln = std::fabs((1.0 + nonlinear_0) * (row.t1 + (row.t2 - row.t1) * d));
+  const double f = s.vs30_measured ? MEASURED_VS30_FACTOR : row.s3;
+  const double phi_ln = (row.s1 + (row.s2 - row.s1) * d) * std::sqrt(f + (1.0 + nonlinear_0) * (1.0 + nonlinear_0));
+  return {mean_ln_g, std::nullopt, tau_ln, phi_ln};
+}
+
+}  // namespace velmora
