@@ -126,6 +126,21 @@ TEST_F(CommandLineTest, EveryCatalogueModelGivesACurveThatFallsWithLevel) {
   EXPECT_GE(tried_types.size(), 12U);
 }
 
+// TusaLanger2016 defines no site class for Vs30 180-360 m/s: a run at such a site fails with its
+// refusal and leaves no package.
+TEST_F(CommandLineTest, TusaLangerRunAtASiteOfItsMissingClassFails) {
+  std::string project = read(EXAMPLE);
+  const std::string rock = "\"vs30\": 760.0";
+  ASSERT_NE(project.find(rock), std::string::npos);
+  project.replace(project.find(rock), rock.size(), "\"vs30\": 300.0");
+  const fs::path soft_site = folder_ / "soft_site.json";
+  std::ofstream(soft_site) << project;
+  const Outcome outcome = run({soft_site.string(), output("out"), "--gmpe", "TusaLanger2016", "--levels", "0.1,0.2"});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.err, "ValidationError: Tusa & Langer (2016) does not define site class C (Vs30 180-360 m/s).\n");
+  EXPECT_FALSE(fs::exists(output("out")));
+}
+
 struct UsageCase {
   std::vector<std::string> arguments;
   std::string error;
