@@ -147,14 +147,27 @@ double toro02_distance_deviation(double rjb_km, const ToroEtAl2002Coefficients& 
   return row.r5 + (row.r20 - row.r5) * fraction;
 }
 
-// log10 of the Atkinson and Boore (2006) motion (cm/s^2) of one set, at a distance already floored
-// at 1 km.
-double ab06_log10_cm_s2(double magnitude, double r_km, const AtkinsonBoore2006Set& set) {
-  const double f0 = std::max(std::log10(AB06_R0_KM / r_km), 0.0);
-  const double f1 = std::min(std::log10(r_km), std::log10(AB06_R1_KM));
-  const double f2 = std::max(std::log10(r_km / AB06_R2_KM), 0.0);
-  return set.c1 + set.c2 * magnitude + set.c3 * magnitude * magnitude + (set.c4 + set.c5 * magnitude) * f1 +
-         (set.c6 + set.c7 * magnitude) * f2 + (set.c8 + set.c9 * magnitude) * f0 + set.c10 * r_km;
+// The distance terms of Atkinson and Boore (2006) at a distance already floored at 1 km, shared by
+// the B/C PGA and the period's sets: f0 below 10 km, f1 up to 70 km, f2 beyond 140 km.
+struct Ab06DistanceTerms {
+  double r_km;
+  double f0;
+  double f1;
+  double f2;
+};
+
+Ab06DistanceTerms ab06_distance_terms(double r_km) {
+  const double log10_r = std::log10(r_km);
+  return {.r_km = r_km,
+          .f0 = std::max(std::log10(AB06_R0_KM) - log10_r, 0.0),
+          .f1 = std::min(log10_r, std::log10(AB06_R1_KM)),
+          .f2 = std::max(log10_r - std::log10(AB06_R2_KM), 0.0)};
+}
+
+// log10 of the Atkinson and Boore (2006) motion (cm/s^2) of one set.
+double ab06_log10_cm_s2(double magnitude, const Ab06DistanceTerms& d, const AtkinsonBoore2006Set& set) {
+  return set.c1 + set.c2 * magnitude + set.c3 * magnitude * magnitude + (set.c4 + set.c5 * magnitude) * d.f1 +
+         (set.c6 + set.c7 * magnitude) * d.f2 + (set.c8 + set.c9 * magnitude) * d.f0 + set.c10 * d.r_km;
 }
 
 double campbell03_far_distance_term(double r_km, const Campbell2003Coefficients& row) {
@@ -195,15 +208,16 @@ std::span<const AtkinsonBoore2006Coefficients> AtkinsonBoore2006::coefficient_ta
 LognormalGroundMotion AtkinsonBoore2006::evaluate(const GmpeInput& inputs,
                                                   const AtkinsonBoore2006Coefficients& row) const {
   const double magnitude = inputs.magnitude();
-  const double r_km = std::max(inputs.distance_km(), 1.0);
+  const Ab06DistanceTerms distance = ab06_distance_terms(std::max(inputs.distance_km(), 1.0));
   const double vs30_m_s = inputs.vs30_m_s();
   double log10_y = 0.0;
   if (vs30_m_s >= AB06_HARD_ROCK_VS30_M_S) {
-    log10_y = ab06_log10_cm_s2(magnitude, r_km, row.hard_rock);
+    log10_y = ab06_log10_cm_s2(magnitude, distance, row.hard_rock);
   } else {
-    const double bc_pga_g = std::pow(10.0, ab06_log10_cm_s2(magnitude, r_km, coefficient_table().front().bc_boundary)) *
-                            0.01 / STANDARD_GRAVITY_M_S2;
-    log10_y = ab06_log10_cm_s2(magnitude, r_km, row.bc_boundary) +
+    const double bc_pga_g =
+        std::pow(10.0, ab06_log10_cm_s2(magnitude, distance, coefficient_table().front().bc_boundary)) * 0.01 /
+        STANDARD_GRAVITY_M_S2;
+    log10_y = ab06_log10_cm_s2(magnitude, distance, row.bc_boundary) +
               nonlinear_site_amplification_ln(vs30_m_s, bc_pga_g, row.site) / ln10;
   }
   return {std::log(std::pow(10.0, log10_y) * 0.01 / STANDARD_GRAVITY_M_S2), AB06_SIGMA_LOG10 * ln10};
