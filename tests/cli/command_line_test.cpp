@@ -1,9 +1,12 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -12,6 +15,7 @@
 #include "support/run_program.hpp"
 #include "support/temp_folder.hpp"
 #include "velmora/gmpe/catalogue.hpp"
+#include "velmora/gmpe/model_list.hpp"
 
 namespace velmora {
 namespace {
@@ -90,6 +94,51 @@ TEST_F(CommandLineTest, ThreadCountLeavesTheCurveUnchanged) {
     EXPECT_EQ(limited.err, "");
     EXPECT_EQ(read(fs::path(output(threads)) / "hazard_curves" / "pga.csv"), curve);
   }
+}
+
+// A point-source curve with every catalogue model this build holds (each by its first choice) is
+// positive and falls strictly with the level.
+TEST_F(CommandLineTest, EveryCatalogueModelGivesACurveThatFallsWithLevel) {
+  std::vector<std::string_view> tried_types;
+  for (const CommandLineModelChoice& choice : command_line_model_choices()) {
+    if (std::ranges::find(tried_types, choice.type_name) != tried_types.end()) continue;
+    if (find_gmpe_model(choice.type_name)->factory == nullptr) continue;
+    tried_types.push_back(choice.type_name);
+    const std::string model(choice.choice);
+    SCOPED_TRACE(model);
+    const Outcome outcome = run({EXAMPLE, output(model), "--gmpe", model, "--levels", "0.01,0.05,0.1,0.2,0.4"});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    std::istringstream curve(read(fs::path(output(model)) / "hazard_curves" / "pga.csv"));
+    std::string line;
+    std::getline(curve, line);  // intensity_measure,intensity_level,unit,annual_exceedance_rate,...
+    std::vector<double> rates;
+    while (std::getline(curve, line)) {
+      std::istringstream fields(line);
+      std::string field;
+      for (int column = 0; column < 4; ++column) std::getline(fields, field, ',');
+      rates.push_back(std::stod(field));
+    }
+    ASSERT_EQ(rates.size(), 5U);
+    EXPECT_GT(rates.back(), 0.0);
+    EXPECT_TRUE(std::ranges::is_sorted(rates, std::greater<>())) << ::testing::PrintToString(rates);
+    EXPECT_EQ(std::ranges::adjacent_find(rates), rates.end()) << ::testing::PrintToString(rates);
+  }
+  EXPECT_GE(tried_types.size(), 12U);
+}
+
+// TusaLanger2016 defines no site class for Vs30 180-360 m/s: a run at such a site fails with its
+// refusal and leaves no package.
+TEST_F(CommandLineTest, TusaLangerRunAtASiteOfItsMissingClassFails) {
+  std::string project = read(EXAMPLE);
+  const std::string rock = "\"vs30\": 760.0";
+  ASSERT_NE(project.find(rock), std::string::npos);
+  project.replace(project.find(rock), rock.size(), "\"vs30\": 300.0");
+  const fs::path soft_site = folder_ / "soft_site.json";
+  std::ofstream(soft_site) << project;
+  const Outcome outcome = run({soft_site.string(), output("out"), "--gmpe", "TusaLanger2016", "--levels", "0.1,0.2"});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.err, "ValidationError: Tusa & Langer (2016) does not define site class C (Vs30 180-360 m/s).\n");
+  EXPECT_FALSE(fs::exists(output("out")));
 }
 
 struct UsageCase {

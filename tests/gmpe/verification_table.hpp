@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "velmora/core/errors.hpp"
 #include "velmora/core/format.hpp"
 #include "velmora/core/text.hpp"
 #include "velmora/gmpe/model_list.hpp"
@@ -106,6 +107,17 @@ inline LognormalGroundMotion evaluate(const PgaGmpe& model, const Row& row) {
   return model.as_sa()->sa(inputs, row.number("period_s").value());
 }
 
+// The message of the ValidationError the row's evaluation raises, or a description of what it did
+// instead.
+inline std::string refusal_of(const PgaGmpe& model, const Row& row) {
+  try {
+    evaluate(model, row);
+  } catch (const ValidationError& error) {
+    return error.what();
+  }
+  return "no refusal";
+}
+
 }  // namespace verification
 
 // The failures of `type_name`'s model on the rows of `table`; empty when every compared field
@@ -126,6 +138,12 @@ inline std::vector<std::string> verify_model_table(std::string_view type_name, c
     const std::string where = file + " line " + std::to_string(line_number);
     try {
       const Row row(header, verification::split_fields(line));
+      if (const std::optional<std::string> refusal = row.text("error")) {
+        const std::string outcome = verification::refusal_of(*verification::model_of(*entry, row), row);
+        if (outcome != *refusal)
+          failures.push_back(where + ": expected the refusal \"" + *refusal + "\", got " + outcome);
+        continue;
+      }
       const LognormalGroundMotion motion = verification::evaluate(*verification::model_of(*entry, row), row);
       const double tolerance = row.number("tolerance").value();
       const std::vector<std::pair<std::string, std::optional<double>>> computed{{"mean_ln_g", motion.mean_ln_g()},

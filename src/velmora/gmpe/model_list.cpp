@@ -6,10 +6,12 @@
 
 #include "velmora/gmpe/catalogue.hpp"
 #include "velmora/gmpe/international/abrahamson_et_al_2014.hpp"
+#include "velmora/gmpe/international/european_crustal.hpp"
 #include "velmora/gmpe/international/nga_west1.hpp"
 #include "velmora/gmpe/international/nga_west2_finite_rupture_campbell_bozorgnia.hpp"
 #include "velmora/gmpe/international/nga_west2_finite_rupture_chiou_youngs.hpp"
 #include "velmora/gmpe/international/nga_west2_single_distance.hpp"
+#include "velmora/gmpe/international/stable_continent_volcanic.hpp"
 #include "velmora/gmpe/national/akkar_cagnan_2010.hpp"
 #include "velmora/gmpe/national/gulkan_kalkan_2002.hpp"
 #include "velmora/gmpe/national/kayabali_beyaz_2011.hpp"
@@ -65,14 +67,10 @@ constexpr std::array MODELS{
     built<AbrahamsonEtAl2014>(),
     built<CampbellBozorgnia2014>(),
     built<ChiouYoungs2014>(),
-    planned("AkkarBommer2010", "Akkar & Bommer (2010)", INTERNATIONAL, ACTIVE_SHALLOW_CRUST, JOYNER_BOORE,
-            limits({0.0, 100.0}, {5.0, 7.6})),
-    planned("AkkarSandikkayaBommer2014", "Akkar, Sandikkaya & Bommer (2014)", INTERNATIONAL, ACTIVE_SHALLOW_CRUST,
-            JOYNER_BOORE, limits({0.0, 200.0}, {4.0, 7.6})),
-    planned("BindiEtAl2014Rjb", "Bindi et al. (2014) Rjb", INTERNATIONAL, ACTIVE_SHALLOW_CRUST, JOYNER_BOORE,
-            limits({0.0, 300.0}, {4.0, 7.6})),
-    planned("LanzanoEtAl2019Rjb", "Lanzano et al. (2019) RJB OMO", INTERNATIONAL, ACTIVE_SHALLOW_CRUST, JOYNER_BOORE,
-            limits({0.0, 200.0}, {3.5, 8.0})),
+    built<AkkarBommer2010>(),
+    built<AkkarSandikkayaBommer2014>(),
+    built<BindiEtAl2014Rjb>(),
+    built<LanzanoEtAl2019Rjb>(),
     planned("AbrahamsonGulerce2020SInter", "Abrahamson & Gulerce (2020) Subduction Interface — Global", INTERNATIONAL,
             SUBDUCTION_INTERFACE, RUPTURE, limits({0.0, 500.0}, {5.0, 9.5})),
     planned("AbrahamsonEtAl2015SInter", "Abrahamson, Gregor & Addo (2015) — Subduction Interface", INTERNATIONAL,
@@ -87,20 +85,14 @@ constexpr std::array MODELS{
             SUBDUCTION_INTRASLAB, HYPOCENTRAL, limits({0.0, 300.0}, {5.0, 8.0})),
     planned("AbrahamsonEtAl2018SSlab", "Abrahamson et al. (2018) — Cascadia Subduction Intraslab", INTERNATIONAL,
             SUBDUCTION_INTRASLAB, HYPOCENTRAL, limits({0.0, 500.0}, {5.0, 8.0})),
-    planned("ToroEtAl2002", "Toro et al. (2002) — Stable Continental", INTERNATIONAL, STABLE_CONTINENTAL, JOYNER_BOORE,
-            limits({1.0, 500.0}, {5.0, 8.0})),
-    planned("AtkinsonBoore2006", "Atkinson & Boore (2006) — Stable Continental", INTERNATIONAL, STABLE_CONTINENTAL,
-            RUPTURE, limits({1.0, 1000.0}, {4.0, 8.0})),
-    planned("Campbell2003", "Campbell (2003) — Stable Continental", INTERNATIONAL, STABLE_CONTINENTAL, RUPTURE,
-            limits({1.0, 1000.0}, {5.0, 8.2})),
-    planned("TusaLanger2016", "Tusa & Langer (2016) — Volcanic Crust", INTERNATIONAL, VOLCANIC_CRUST, HYPOCENTRAL,
-            limits({0.5, 100.0}, {0.5, 4.8})),
+    built<ToroEtAl2002>(),
+    built<AtkinsonBoore2006>(),
+    built<Campbell2003>(),
+    built<TusaLanger2016>(),
     // The library models outside the catalogue; only Idriss2014 has rows in the limit tables.
     built<Idriss2014>({}, OUTSIDE_CATALOGUE),
-    planned("CauzziFaccioli2008", "Cauzzi & Faccioli (2008)", INTERNATIONAL, ACTIVE_SHALLOW_CRUST, HYPOCENTRAL,
-            std::nullopt, OUTSIDE_CATALOGUE),
-    planned("KothaEtAl2020", "Kotha et al. (2020)", INTERNATIONAL, ACTIVE_SHALLOW_CRUST, JOYNER_BOORE, std::nullopt,
-            OUTSIDE_CATALOGUE),
+    built<CauzziFaccioli2008>({}, OUTSIDE_CATALOGUE),
+    built<KothaEtAl2020>({}, OUTSIDE_CATALOGUE),
     built<BooreAtkinson2008>({}, OUTSIDE_CATALOGUE),
     built<AbrahamsonSilva2008>({}, OUTSIDE_CATALOGUE),
 };
