@@ -1,0 +1,233 @@
+// The subduction models: their refusals, the rules of their terms, the intraslab offset forms and
+// the coefficient tables. The printed examples and the independent evaluations are in
+// tests/data/gmpe.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "gmpe/national/published_rows.hpp"
+#include "support/expect_error.hpp"
+#include "velmora/gmpe/international/subduction_abrahamson_gulerce_2020.hpp"
+
+namespace velmora {
+namespace {
+
+struct Scenario {
+  double magnitude = 7.0;
+  double distance_km = 80.0;
+  double vs30_m_s = 400.0;
+  std::optional<double> depth_km = 60.0;
+  std::optional<DistanceMeasureValue> measure = std::nullopt;
+  bool backarc = false;
+};
+
+GmpeInput input(const Scenario& s) {
+  return GmpeInput({.magnitude = s.magnitude,
+                    .distance_km = s.distance_km,
+                    .vs30_m_s = s.vs30_m_s,
+                    .distance_measure = s.measure,
+                    .hypocentral_depth_km = s.depth_km,
+                    .backarc = s.backarc});
+}
+
+// PGA for period 0, else SA.
+LognormalGroundMotion motion(const SaGmpe& model, const Scenario& s, double period_s = 0.0) {
+  return period_s == 0.0 ? model.pga(input(s)) : model.sa(input(s), period_s);
+}
+
+std::vector<std::shared_ptr<const SaGmpe>> subduction_models() {
+  return {
+      std::make_shared<const AbrahamsonGulerce2020SInter>(),
+      std::make_shared<const AbrahamsonGulerce2020SSlab>(),
+  };
+}
+
+// Each model checks the distance measure first, then the hypocentre depth it needs; every model
+// refuses a period outside its five.
+TEST(Subduction, RefusalsInTheOrderOfEachModel) {
+  struct Case {
+    std::shared_ptr<const SaGmpe> model;
+    std::optional<DistanceMeasureValue> measure;
+    std::optional<double> depth_km;
+    std::string message;
+  };
+  const auto ag20_interface = std::make_shared<const AbrahamsonGulerce2020SInter>();
+  const auto ag20_intraslab = std::make_shared<const AbrahamsonGulerce2020SSlab>();
+  const std::vector<Case> cases{
+      {ag20_interface, "Rjb", 20.0, "AG20 interface requires Rrup distance."},
+      {ag20_intraslab, "Rhypo", std::nullopt, "AG20 intraslab requires Rrup distance."},
+      {ag20_intraslab, "Rrup", std::nullopt, "AG20 intraslab requires hypocentral_depth_km."},
+      {ag20_intraslab, std::nullopt, std::nullopt, "AG20 intraslab requires hypocentral_depth_km."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    const GmpeInput in = input({.depth_km = c.depth_km, .measure = c.measure});
+    EXPECT_THAT([&] { c.model->pga(in); }, test::throws_validation_error(c.message));
+    EXPECT_THAT([&] { c.model->sa(in, 1.0); }, test::throws_validation_error(c.message));
+  }
+  for (const auto& model : subduction_models()) {
+    SCOPED_TRACE(model->type_name());
+    EXPECT_THAT([&] { model->sa(input({}), 0.3); },
+                test::throws_error<UnsupportedIntensityMeasureError>(
+                    "This GMPE does not support SA(0.3 s). Supported periods (s): 0.1, 0.2, 0.5, 1, 2."));
+  }
+}
+
+// The rock PGA that drives each model's site response, as printed with the models: on 1000 m/s
+// rock the site term is the reference one, so the median PGA there is the rock PGA itself. The
+// printed values have three significant digits.
+TEST(Subduction, RockPgaAsPrinted) {
+  struct Case {
+    std::shared_ptr<const SaGmpe> model;
+    Scenario scenario;
+    double rock_pga_g;
+  };
+  const std::vector<Case> cases{
+      {std::make_shared<const AbrahamsonGulerce2020SInter>(), {.magnitude = 8.0, .distance_km = 50.0}, 0.199},
+      {std::make_shared<const AbrahamsonGulerce2020SSlab>(), {.magnitude = 7.0, .distance_km = 80.0}, 0.0767},
+  };
+  for (Case c : cases) {
+    SCOPED_TRACE(c.model->type_name() + " R " + std::to_string(c.scenario.distance_km));
+    c.scenario.vs30_m_s = 1000.0;
+    EXPECT_NEAR(std::exp(c.model->pga(input(c.scenario)).mean_ln_g()), c.rock_pga_g, 0.005 * c.rock_pga_g);
+  }
+}
+
+// Above 1000 m/s the site terms read 1000 m/s: from the highest vlin (1032.5 m/s) on, nothing
+// changes with Vs30.
+TEST(Subduction, SiteTermsReadVs30UpTo1000) {
+  for (const auto& model : subduction_models()) {
+    for (const double period_s : {0.0, 0.1, 0.2, 0.5, 1.0, 2.0}) {
+      SCOPED_TRACE(model->type_name() + " " + std::to_string(period_s));
+      const LognormalGroundMotion reference = motion(*model, {.vs30_m_s = 1100.0}, period_s);
+      for (const double vs30_m_s : {1500.0, 3000.0}) {
+        const LognormalGroundMotion above = motion(*model, {.vs30_m_s = vs30_m_s}, period_s);
+        EXPECT_EQ(above.mean_ln_g(), reference.mean_ln_g());
+        EXPECT_EQ(above.sigma_ln(), reference.sigma_ln());
+      }
+    }
+  }
+}
+
+// The documented shift of an intraslab offset form at one period.
+struct OffsetShift {
+  double period_s;
+  double offset;
+  double slope_per_km;
+
+  // offset + slope (min(H, 120) - 50)
+  double at(double depth_km) const { return offset + slope_per_km * (std::min(depth_km, 120.0) - 50.0); }
+};
+
+constexpr double SHIFT_DEPTHS_KM[] = {10.0, 50.0, 119.0, 120.0, 200.0};
+
+// Where every site term is linear, the intraslab model is the interface model with its median
+// shifted by D(T) and the same deviations, whatever the depth (beyond 120 km as at 120 km).
+void expect_offset_form(const SaGmpe& interface_model, const SaGmpe& intraslab, const std::vector<OffsetShift>& shifts,
+                        double rock_vs30_m_s) {
+  for (const double depth_km : SHIFT_DEPTHS_KM) {
+    for (const OffsetShift& shift : shifts) {
+      SCOPED_TRACE("H " + std::to_string(depth_km) + " km, T " + std::to_string(shift.period_s) + " s");
+      const Scenario rock{.magnitude = 7.5, .distance_km = 120.0, .vs30_m_s = rock_vs30_m_s, .depth_km = depth_km};
+      const LognormalGroundMotion slab = motion(intraslab, rock, shift.period_s);
+      const LognormalGroundMotion inter = motion(interface_model, rock, shift.period_s);
+      EXPECT_NEAR(slab.mean_ln_g() - inter.mean_ln_g(), shift.at(depth_km), 1e-13);
+      EXPECT_EQ(slab.tau_ln(), inter.tau_ln());
+      EXPECT_EQ(slab.phi_ln(), inter.phi_ln());
+    }
+  }
+}
+
+// The AG20 intraslab model is the interface model shifted by D(T), with the rock PGA shifted by
+// D(PGA). On 1000 m/s rock every site term but that of 0.1 s (vlin 1032.5 m/s) is linear; there the
+// raised rock PGA moves the nonlinear site term as well.
+TEST(AbrahamsonGulerce2020, IntraslabIsTheInterfaceModelShiftedByOffsetAndDepthSlope) {
+  const AbrahamsonGulerce2020SInter interface_model;
+  const AbrahamsonGulerce2020SSlab intraslab;
+  const OffsetShift pga{0.0, 0.6, 0.013};
+  const OffsetShift short_period{0.1, 0.6, 0.013};
+  expect_offset_form(interface_model, intraslab,
+                     {pga, {0.2, 0.58, 0.014}, {0.5, 0.5, 0.012}, {1.0, 0.4, 0.01}, {2.0, 0.3, 0.008}}, 1000.0);
+
+  // b [ln(A + c q^n) - ln(A + c)] with b = -1.624, q = 1000 / 1032.5, A the rock PGA.
+  const auto nonlinear = [](double rock_pga_g) {
+    const double stiff = 1.88 * std::pow(1000.0 / 1032.5, 1.18);
+    return -1.624 * (std::log(rock_pga_g + stiff) - std::log(rock_pga_g + 1.88));
+  };
+  for (const double depth_km : SHIFT_DEPTHS_KM) {
+    SCOPED_TRACE(depth_km);
+    const Scenario rock{.magnitude = 7.5, .distance_km = 120.0, .vs30_m_s = 1000.0, .depth_km = depth_km};
+    const double interface_rock_pga_g = std::exp(motion(interface_model, rock).mean_ln_g());
+    const double slab_rock_pga_g = interface_rock_pga_g * std::exp(pga.at(depth_km));
+    const LognormalGroundMotion slab = motion(intraslab, rock, 0.1);
+    const LognormalGroundMotion inter = motion(interface_model, rock, 0.1);
+    EXPECT_NEAR(slab.mean_ln_g() - inter.mean_ln_g(),
+                short_period.at(depth_km) + nonlinear(slab_rock_pga_g) - nonlinear(interface_rock_pga_g), 1e-12);
+    EXPECT_NE(slab.phi_ln(), inter.phi_ln());
+  }
+}
+
+// phi^2 grows linearly with Rrup from phi0^2 at 150 km to phi0^2 + delta phi^2 at 450 km and is
+// constant outside (on rock, where the site response adds nothing).
+TEST(AbrahamsonGulerce2020, WithinEventDeviationGrowsOnlyFrom150To450Km) {
+  const AbrahamsonGulerce2020SInter model;
+  const auto phi = [&](double rrup_km, double period_s) {
+    return *motion(model, {.distance_km = rrup_km, .vs30_m_s = 1000.0}, period_s).phi_ln();
+  };
+  for (const auto& [period_s, phi0_squared, delta_phi_squared] :
+       std::vector<std::tuple<double, double, double>>{{0.0, 0.325, 0.137}, {2.0, 0.302, 0.096}}) {
+    SCOPED_TRACE(period_s);
+    for (const double rrup_km : {0.0, 100.0, 150.0}) EXPECT_EQ(phi(rrup_km, period_s), std::sqrt(phi0_squared));
+    EXPECT_NEAR(phi(300.0, period_s), std::sqrt(phi0_squared + delta_phi_squared / 2.0), 1e-15);
+    for (const double rrup_km : {450.0, 451.0, 600.0}) {
+      EXPECT_EQ(phi(rrup_km, period_s), std::sqrt(phi0_squared + delta_phi_squared));
+    }
+    EXPECT_EQ(motion(model, {.distance_km = 600.0, .vs30_m_s = 1000.0}, period_s).tau_ln(), 0.47);
+  }
+}
+
+// The tables against their published lines (one line per coefficient, one column per period):
+// the periods, and every coefficient of every row, so a wrong digit anywhere fails.
+template <typename Row>
+void expect_table_as_published(std::span<const Row> table,
+                               const std::vector<std::pair<double Row::*, std::string_view>>& lines) {
+  std::vector<double> periods;
+  for (const Row& row : table) periods.push_back(row.period_s);
+  EXPECT_EQ(periods, (std::vector<double>{0.0, 0.1, 0.2, 0.5, 1.0, 2.0}));
+  test::expect_columns_as_published(table, lines);
+}
+
+TEST(Subduction, CoefficientTablesAsPublished) {
+  using G = AbrahamsonGulerce2020Coefficients;
+  EXPECT_EQ(AbrahamsonGulerce2020SSlab::coefficient_table().data(),
+            AbrahamsonGulerce2020SInter::coefficient_table().data());
+  expect_table_as_published<G>(AbrahamsonGulerce2020SInter::coefficient_table(),
+                               {{&G::c1, "| c1 | 8.2 | 8.2 | 8.2 | 8.2 | 8.1 | 8.0 |"},
+                                {&G::vlin_m_s, "| vlin (m/s) | 865.1 | 1032.5 | 748.2 | 456.6 | 400.0 | 400.0 |"},
+                                {&G::b, "| b | -1.186 | -1.624 | -2.188 | -2.669 | -1.955 | -0.299 |"},
+                                {&G::a1, "| a1 | 4.596 | 5.455 | 4.936 | 3.838 | 2.544 | 1.076 |"},
+                                {&G::a2, "| a2 | -1.45 | -1.45 | -1.335 | -1.115 | -0.95 | -0.82 |"},
+                                {&G::a6, "| a6 | -0.0043 | -0.0048 | -0.0045 | -0.0037 | -0.0029 | -0.0024 |"},
+                                {&G::a12, "| a12 | 0.9 | 1.679 | 2.022 | 2.339 | 1.416 | -0.417 |"},
+                                {&G::a13, "| a13 | 0.0 | 0.0 | 0.0 | -0.011 | -0.028 | -0.05 |"},
+                                {&G::phi0_squared, "| φ²₀ | 0.325 | 0.325 | 0.325 | 0.325 | 0.325 | 0.302 |"},
+                                {&G::delta_phi_squared, "| Δφ² | 0.137 | 0.137 | 0.137 | 0.137 | 0.137 | 0.096 |"},
+                                {&G::rho_phi, "| ρφ | 1.0 | 0.92 | 0.87 | 0.66 | 0.41 | 0.3 |"},
+                                {&G::rho_tau, "| ρτ | 1.0 | 0.97 | 0.94 | 0.8 | 0.69 | 0.56 |"},
+                                {&G::intraslab_offset, "| ΔM | 0.6 | 0.6 | 0.58 | 0.5 | 0.4 | 0.3 |"},
+                                {&G::intraslab_depth_slope, "| a11 | 0.013 | 0.013 | 0.014 | 0.012 | 0.01 | 0.008 |"}});
+}
+
+}  // namespace
+}  // namespace velmora
