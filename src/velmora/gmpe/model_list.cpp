@@ -8,6 +8,7 @@
 #include "velmora/gmpe/international/nga_west1.hpp"
 #include "velmora/gmpe/international/nga_west2_single_distance.hpp"
 #include "velmora/gmpe/international/subduction_abrahamson_gulerce_2020.hpp"
+#include "velmora/gmpe/international/subduction_bc_hydro_2015.hpp"
 #include "velmora/gmpe/national/akkar_cagnan_2010.hpp"
 #include "velmora/gmpe/national/gulkan_kalkan_2002.hpp"
 #include "velmora/gmpe/national/kayabali_beyaz_2011.hpp"
@@ -75,15 +76,13 @@ constexpr std::array MODELS{
     planned("LanzanoEtAl2019Rjb", "Lanzano et al. (2019) RJB OMO", INTERNATIONAL, ACTIVE_SHALLOW_CRUST, JOYNER_BOORE,
             limits({0.0, 200.0}, {3.5, 8.0})),
     built<AbrahamsonGulerce2020SInter>(),
-    planned("AbrahamsonEtAl2015SInter", "Abrahamson, Gregor & Addo (2015) — Subduction Interface", INTERNATIONAL,
-            SUBDUCTION_INTERFACE, RUPTURE, limits({0.0, 300.0}, {5.0, 9.5})),
+    built<AbrahamsonEtAl2015SInter>(),
     planned("AbrahamsonEtAl2018SInter", "Abrahamson et al. (2018) — Cascadia Subduction Interface", INTERNATIONAL,
             SUBDUCTION_INTERFACE, RUPTURE, limits({0.0, 500.0}, {5.0, 9.5})),
     planned("YoungsEtAl1997SInter", "Youngs et al. (1997) — Subduction Interface", INTERNATIONAL, SUBDUCTION_INTERFACE,
             RUPTURE, limits({8.5, 550.0}, {5.0, 8.2})),
     built<AbrahamsonGulerce2020SSlab>(),
-    planned("AbrahamsonEtAl2015SSlab", "Abrahamson, Gregor & Addo (2015) — Subduction Intraslab", INTERNATIONAL,
-            SUBDUCTION_INTRASLAB, HYPOCENTRAL, limits({0.0, 300.0}, {5.0, 8.0})),
+    built<AbrahamsonEtAl2015SSlab>(),
     planned("AbrahamsonEtAl2018SSlab", "Abrahamson et al. (2018) — Cascadia Subduction Intraslab", INTERNATIONAL,
             SUBDUCTION_INTRASLAB, HYPOCENTRAL, limits({0.0, 500.0}, {5.0, 8.0})),
     planned("ToroEtAl2002", "Toro et al. (2002) — Stable Continental", INTERNATIONAL, STABLE_CONTINENTAL, JOYNER_BOORE,

@@ -19,6 +19,7 @@
 #include "gmpe/national/published_rows.hpp"
 #include "support/expect_error.hpp"
 #include "velmora/gmpe/international/subduction_abrahamson_gulerce_2020.hpp"
+#include "velmora/gmpe/international/subduction_bc_hydro_2015.hpp"
 
 namespace velmora {
 namespace {
@@ -50,6 +51,8 @@ std::vector<std::shared_ptr<const SaGmpe>> subduction_models() {
   return {
       std::make_shared<const AbrahamsonGulerce2020SInter>(),
       std::make_shared<const AbrahamsonGulerce2020SSlab>(),
+      std::make_shared<const AbrahamsonEtAl2015SInter>(),
+      std::make_shared<const AbrahamsonEtAl2015SSlab>(),
   };
 }
 
@@ -64,11 +67,16 @@ TEST(Subduction, RefusalsInTheOrderOfEachModel) {
   };
   const auto ag20_interface = std::make_shared<const AbrahamsonGulerce2020SInter>();
   const auto ag20_intraslab = std::make_shared<const AbrahamsonGulerce2020SSlab>();
+  const auto bch15_interface = std::make_shared<const AbrahamsonEtAl2015SInter>();
+  const auto bch15_intraslab = std::make_shared<const AbrahamsonEtAl2015SSlab>();
   const std::vector<Case> cases{
       {ag20_interface, "Rjb", 20.0, "AG20 interface requires Rrup distance."},
       {ag20_intraslab, "Rhypo", std::nullopt, "AG20 intraslab requires Rrup distance."},
       {ag20_intraslab, "Rrup", std::nullopt, "AG20 intraslab requires hypocentral_depth_km."},
       {ag20_intraslab, std::nullopt, std::nullopt, "AG20 intraslab requires hypocentral_depth_km."},
+      {bch15_interface, "Rhypo", 20.0, "BC Hydro 2015 interface requires Rrup distance."},
+      {bch15_intraslab, "Rrup", std::nullopt, "BC Hydro 2015 intraslab requires Rhypo distance."},
+      {bch15_intraslab, "Rhypo", std::nullopt, "BC Hydro 2015 intraslab requires hypocentral_depth_km."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -96,6 +104,11 @@ TEST(Subduction, RockPgaAsPrinted) {
   const std::vector<Case> cases{
       {std::make_shared<const AbrahamsonGulerce2020SInter>(), {.magnitude = 8.0, .distance_km = 50.0}, 0.199},
       {std::make_shared<const AbrahamsonGulerce2020SSlab>(), {.magnitude = 7.0, .distance_km = 80.0}, 0.0767},
+      {std::make_shared<const AbrahamsonEtAl2015SInter>(), {.magnitude = 8.0, .distance_km = 50.0}, 0.231},
+      {std::make_shared<const AbrahamsonEtAl2015SInter>(),
+       {.magnitude = 8.0, .distance_km = 150.0, .backarc = true},
+       0.0465},
+      {std::make_shared<const AbrahamsonEtAl2015SSlab>(), {.magnitude = 7.0, .distance_km = 80.0}, 0.137},
   };
   for (Case c : cases) {
     SCOPED_TRACE(c.model->type_name() + " R " + std::to_string(c.scenario.distance_km));
@@ -197,6 +210,61 @@ TEST(AbrahamsonGulerce2020, WithinEventDeviationGrowsOnlyFrom150To450Km) {
   }
 }
 
+// The BC Hydro 2015 and 2018 models choose the linear site branch by the uncapped Vs30 while their
+// site terms read at most 1000 m/s; AG20 chooses it by the capped Vs30. At 0.1 s (vlin 1032.5 m/s)
+// 1020 m/s is on the nonlinear branch for all, 1040 m/s on the linear one for the BC Hydro models.
+TEST(Subduction, LinearSiteBranchFromVlinOfTheModelsOwnVs30) {
+  for (const auto& model : subduction_models()) {
+    const std::string type_name = model->type_name();
+    SCOPED_TRACE(type_name);
+    const double below = motion(*model, {.vs30_m_s = 1020.0}, 0.1).mean_ln_g();
+    const double above = motion(*model, {.vs30_m_s = 1040.0}, 0.1).mean_ln_g();
+    if (type_name.starts_with("AbrahamsonGulerce")) {
+      EXPECT_EQ(above, below);
+    } else {
+      EXPECT_NE(above, below);
+      EXPECT_EQ(above, motion(*model, {.vs30_m_s = 1100.0}, 0.1).mean_ln_g());
+    }
+  }
+}
+
+// The back-arc terms apply only to a flagged input: theta15 + theta16 ln(max(R, 100) / 40) for
+// interface events, theta7 + theta8 ln(max(R, 85) / 40) for intraslab ones (PGA coefficients as
+// documented). On 1000 m/s rock the site term is linear, so they reach the median unchanged.
+TEST(AbrahamsonEtAl2015, BackArcTermsOnlyWhenFlagged) {
+  struct Case {
+    std::shared_ptr<const SaGmpe> model;
+    double constant;
+    double slope;
+    double from_km;
+  };
+  const std::vector<Case> cases{{std::make_shared<const AbrahamsonEtAl2015SInter>(), 0.9969, -1.0, 100.0},
+                                {std::make_shared<const AbrahamsonEtAl2015SSlab>(), 1.0988, -1.42, 85.0}};
+  for (const Case& c : cases) {
+    for (const double r_km : {30.0, 85.0, 100.0, 150.0, 300.0}) {
+      SCOPED_TRACE(c.model->type_name() + " R " + std::to_string(r_km));
+      const Scenario fore_arc{.magnitude = 7.0, .distance_km = r_km, .vs30_m_s = 1000.0};
+      Scenario back_arc = fore_arc;
+      back_arc.backarc = true;
+      const double shift = motion(*c.model, back_arc).mean_ln_g() - motion(*c.model, fore_arc).mean_ln_g();
+      EXPECT_NEAR(shift, c.constant + c.slope * std::log(std::max(r_km, c.from_km) / 40.0), 1e-13);
+    }
+  }
+}
+
+// The intraslab depth term theta11 (min(H, 120) - 60) vanishes at 60 km and holds beyond 120 km.
+TEST(AbrahamsonEtAl2015, IntraslabDepthTermFrom60KmCappedAt120) {
+  const AbrahamsonEtAl2015SSlab model;
+  for (const auto& [period_s, theta11] : std::vector<std::pair<double, double>>{{0.0, 0.013}, {2.0, 0.0085}}) {
+    const double at_60 = motion(model, {.vs30_m_s = 1000.0, .depth_km = 60.0}, period_s).mean_ln_g();
+    for (const double depth_km : {0.0, 30.0, 120.0, 150.0, 400.0}) {
+      SCOPED_TRACE(std::to_string(period_s) + " s, H " + std::to_string(depth_km));
+      const double at_depth = motion(model, {.vs30_m_s = 1000.0, .depth_km = depth_km}, period_s).mean_ln_g();
+      EXPECT_NEAR(at_depth - at_60, theta11 * (std::min(depth_km, 120.0) - 60.0), 1e-13);
+    }
+  }
+}
+
 // The tables against their published lines (one line per coefficient, one column per period):
 // the periods, and every coefficient of every row, so a wrong digit anywhere fails.
 template <typename Row>
@@ -227,6 +295,37 @@ TEST(Subduction, CoefficientTablesAsPublished) {
                                 {&G::rho_tau, "| ρτ | 1.0 | 0.97 | 0.94 | 0.8 | 0.69 | 0.56 |"},
                                 {&G::intraslab_offset, "| ΔM | 0.6 | 0.6 | 0.58 | 0.5 | 0.4 | 0.3 |"},
                                 {&G::intraslab_depth_slope, "| a11 | 0.013 | 0.013 | 0.014 | 0.012 | 0.01 | 0.008 |"}});
+
+  using I = AbrahamsonEtAl2015SInterCoefficients;
+  expect_table_as_published<I>(AbrahamsonEtAl2015SInter::coefficient_table(),
+                               {{&I::vlin_m_s, "| vlin (m/s) | 865.1 | 1032.5 | 748.2 | 456.6 | 400.0 | 400.0 |"},
+                                {&I::b, "| b | -1.186 | -1.624 | -2.188 | -2.669 | -1.955 | -0.299 |"},
+                                {&I::theta1, "| θ1 | 4.2203 | 5.2892 | 5.2684 | 4.0181 | 2.7981 | 1.4128 |"},
+                                {&I::theta2, "| θ2 | -1.35 | -1.45 | -1.4 | -1.08 | -0.85 | -0.71 |"},
+                                {&I::theta6, "| θ6 | -0.0012 | -0.0012 | -0.0018 | -0.0044 | -0.0062 | -0.0064 |"},
+                                {&I::theta12, "| θ12 | 0.98 | 1.613 | 2.076 | 2.399 | 1.47 | -0.401 |"},
+                                {&I::theta13, "| θ13 | -0.0135 | -0.0145 | -0.0162 | -0.0231 | -0.0363 | -0.061 |"},
+                                {&I::theta15, "| θ15 | 0.9969 | 1.3042 | 1.223 | 0.662 | 0.33 | 0.3 |"},
+                                {&I::theta16, "| θ16 | -1.0 | -1.36 | -1.25 | -0.62 | -0.14 | 0.0 |"},
+                                {&I::phi, "| φ | 0.6 | 0.6 | 0.6 | 0.6 | 0.6 | 0.6 |"},
+                                {&I::tau, "| τ | 0.43 | 0.43 | 0.43 | 0.43 | 0.43 | 0.43 |"},
+                                {&I::delta_c1, "| ΔC1 | 0.2 | 0.2 | 0.2 | 0.1 | 0.0 | −0.1 |"}});
+  using S = AbrahamsonEtAl2015SSlabCoefficients;
+  expect_table_as_published<S>(AbrahamsonEtAl2015SSlab::coefficient_table(),
+                               {{&S::vlin_m_s, "| vlin (m/s) | 865.1 | 1032.5 | 748.2 | 456.6 | 400.0 | 400.0 |"},
+                                {&S::b, "| b | -1.186 | -1.624 | -2.188 | -2.669 | -1.955 | -0.299 |"},
+                                {&S::theta1, "| θ1 | 4.2203 | 5.2892 | 5.2684 | 4.0181 | 2.7981 | 1.4128 |"},
+                                {&S::theta2, "| θ2 | -1.35 | -1.45 | -1.4 | -1.08 | -0.85 | -0.71 |"},
+                                {&S::theta6, "| θ6 | -0.0012 | -0.0012 | -0.0018 | -0.0044 | -0.0062 | -0.0064 |"},
+                                {&S::theta7, "| θ7 | 1.0988 | 1.3997 | 1.1648 | 0.5799 | 0.1746 | -0.2821 |"},
+                                {&S::theta8, "| θ8 | -1.42 | -1.8 | -1.49 | -0.82 | -0.34 | 0.12 |"},
+                                {&S::theta10, "| θ10 | 3.12 | 3.33 | 3.03 | 1.92 | 1.1 | 0.7 |"},
+                                {&S::theta11, "| θ11 | 0.013 | 0.013 | 0.0129 | 0.0125 | 0.0114 | 0.0085 |"},
+                                {&S::theta12, "| θ12 | 0.98 | 1.613 | 2.076 | 2.399 | 1.47 | -0.401 |"},
+                                {&S::theta13, "| θ13 | -0.0135 | -0.0145 | -0.0162 | -0.0231 | -0.0363 | -0.061 |"},
+                                {&S::theta14, "| θ14 | -0.4 | -0.4 | -0.35 | -0.19 | -0.07 | 0.0 |"},
+                                {&S::phi, "| φ | 0.6 | 0.6 | 0.6 | 0.6 | 0.6 | 0.6 |"},
+                                {&S::tau, "| τ | 0.43 | 0.43 | 0.43 | 0.43 | 0.43 | 0.43 |"}});
 }
 
 }  // namespace
