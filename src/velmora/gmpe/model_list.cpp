@@ -7,6 +7,7 @@
 #include "velmora/gmpe/catalogue.hpp"
 #include "velmora/gmpe/international/nga_west1.hpp"
 #include "velmora/gmpe/international/nga_west2_single_distance.hpp"
+#include "velmora/gmpe/international/subduction_abrahamson_2018.hpp"
 #include "velmora/gmpe/international/subduction_abrahamson_gulerce_2020.hpp"
 #include "velmora/gmpe/international/subduction_bc_hydro_2015.hpp"
 #include "velmora/gmpe/national/akkar_cagnan_2010.hpp"
@@ -77,14 +78,12 @@ constexpr std::array MODELS{
             limits({0.0, 200.0}, {3.5, 8.0})),
     built<AbrahamsonGulerce2020SInter>(),
     built<AbrahamsonEtAl2015SInter>(),
-    planned("AbrahamsonEtAl2018SInter", "Abrahamson et al. (2018) — Cascadia Subduction Interface", INTERNATIONAL,
-            SUBDUCTION_INTERFACE, RUPTURE, limits({0.0, 500.0}, {5.0, 9.5})),
+    built<AbrahamsonEtAl2018SInter>(),
     planned("YoungsEtAl1997SInter", "Youngs et al. (1997) — Subduction Interface", INTERNATIONAL, SUBDUCTION_INTERFACE,
             RUPTURE, limits({8.5, 550.0}, {5.0, 8.2})),
     built<AbrahamsonGulerce2020SSlab>(),
     built<AbrahamsonEtAl2015SSlab>(),
-    planned("AbrahamsonEtAl2018SSlab", "Abrahamson et al. (2018) — Cascadia Subduction Intraslab", INTERNATIONAL,
-            SUBDUCTION_INTRASLAB, HYPOCENTRAL, limits({0.0, 500.0}, {5.0, 8.0})),
+    built<AbrahamsonEtAl2018SSlab>(),
     planned("ToroEtAl2002", "Toro et al. (2002) — Stable Continental", INTERNATIONAL, STABLE_CONTINENTAL, JOYNER_BOORE,
             limits({1.0, 500.0}, {5.0, 8.0})),
     planned("AtkinsonBoore2006", "Atkinson & Boore (2006) — Stable Continental", INTERNATIONAL, STABLE_CONTINENTAL,

@@ -18,6 +18,7 @@
 
 #include "gmpe/national/published_rows.hpp"
 #include "support/expect_error.hpp"
+#include "velmora/gmpe/international/subduction_abrahamson_2018.hpp"
 #include "velmora/gmpe/international/subduction_abrahamson_gulerce_2020.hpp"
 #include "velmora/gmpe/international/subduction_bc_hydro_2015.hpp"
 
@@ -49,10 +50,9 @@ LognormalGroundMotion motion(const SaGmpe& model, const Scenario& s, double peri
 
 std::vector<std::shared_ptr<const SaGmpe>> subduction_models() {
   return {
-      std::make_shared<const AbrahamsonGulerce2020SInter>(),
-      std::make_shared<const AbrahamsonGulerce2020SSlab>(),
-      std::make_shared<const AbrahamsonEtAl2015SInter>(),
-      std::make_shared<const AbrahamsonEtAl2015SSlab>(),
+      std::make_shared<const AbrahamsonGulerce2020SInter>(), std::make_shared<const AbrahamsonGulerce2020SSlab>(),
+      std::make_shared<const AbrahamsonEtAl2015SInter>(),    std::make_shared<const AbrahamsonEtAl2015SSlab>(),
+      std::make_shared<const AbrahamsonEtAl2018SInter>(),    std::make_shared<const AbrahamsonEtAl2018SSlab>(),
   };
 }
 
@@ -69,6 +69,8 @@ TEST(Subduction, RefusalsInTheOrderOfEachModel) {
   const auto ag20_intraslab = std::make_shared<const AbrahamsonGulerce2020SSlab>();
   const auto bch15_interface = std::make_shared<const AbrahamsonEtAl2015SInter>();
   const auto bch15_intraslab = std::make_shared<const AbrahamsonEtAl2015SSlab>();
+  const auto a18_interface = std::make_shared<const AbrahamsonEtAl2018SInter>();
+  const auto a18_intraslab = std::make_shared<const AbrahamsonEtAl2018SSlab>();
   const std::vector<Case> cases{
       {ag20_interface, "Rjb", 20.0, "AG20 interface requires Rrup distance."},
       {ag20_intraslab, "Rhypo", std::nullopt, "AG20 intraslab requires Rrup distance."},
@@ -77,6 +79,9 @@ TEST(Subduction, RefusalsInTheOrderOfEachModel) {
       {bch15_interface, "Rhypo", 20.0, "BC Hydro 2015 interface requires Rrup distance."},
       {bch15_intraslab, "Rrup", std::nullopt, "BC Hydro 2015 intraslab requires Rhypo distance."},
       {bch15_intraslab, "Rhypo", std::nullopt, "BC Hydro 2015 intraslab requires hypocentral_depth_km."},
+      {a18_interface, "Rhypo", 20.0, "Abrahamson et al. (2018) interface requires Rrup distance."},
+      {a18_intraslab, "Rrup", std::nullopt, "Abrahamson et al. (2018) intraslab requires Rhypo distance."},
+      {a18_intraslab, std::nullopt, std::nullopt, "Abrahamson et al. (2018) intraslab requires hypocentral_depth_km."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -109,6 +114,8 @@ TEST(Subduction, RockPgaAsPrinted) {
        {.magnitude = 8.0, .distance_km = 150.0, .backarc = true},
        0.0465},
       {std::make_shared<const AbrahamsonEtAl2015SSlab>(), {.magnitude = 7.0, .distance_km = 80.0}, 0.137},
+      {std::make_shared<const AbrahamsonEtAl2018SInter>(), {.magnitude = 8.0, .distance_km = 50.0}, 0.2},
+      {std::make_shared<const AbrahamsonEtAl2018SSlab>(), {.magnitude = 7.0, .distance_km = 80.0}, 0.075},
   };
   for (Case c : cases) {
     SCOPED_TRACE(c.model->type_name() + " R " + std::to_string(c.scenario.distance_km));
@@ -265,6 +272,19 @@ TEST(AbrahamsonEtAl2015, IntraslabDepthTermFrom60KmCappedAt120) {
   }
 }
 
+// The Cascadia intraslab model is the interface model shifted by S(T); from 1032.5 m/s on every site
+// term is linear.
+TEST(AbrahamsonEtAl2018, IntraslabIsTheInterfaceModelShiftedByOffsetAndDepthSlope) {
+  expect_offset_form(AbrahamsonEtAl2018SInter(), AbrahamsonEtAl2018SSlab(),
+                     {{0.0, 0.5, 0.012},
+                      {0.1, 0.5, 0.012},
+                      {0.2, 0.48, 0.012},
+                      {0.5, 0.4, 0.01},
+                      {1.0, 0.32, 0.008},
+                      {2.0, 0.22, 0.006}},
+                     1100.0);
+}
+
 // The tables against their published lines (one line per coefficient, one column per period):
 // the periods, and every coefficient of every row, so a wrong digit anywhere fails.
 template <typename Row>
@@ -326,6 +346,28 @@ TEST(Subduction, CoefficientTablesAsPublished) {
                                 {&S::theta14, "| θ14 | -0.4 | -0.4 | -0.35 | -0.19 | -0.07 | 0.0 |"},
                                 {&S::phi, "| φ | 0.6 | 0.6 | 0.6 | 0.6 | 0.6 | 0.6 |"},
                                 {&S::tau, "| τ | 0.43 | 0.43 | 0.43 | 0.43 | 0.43 | 0.43 |"}});
+
+  using A = AbrahamsonEtAl2018Coefficients;
+  EXPECT_EQ(AbrahamsonEtAl2018SSlab::coefficient_table().data(), AbrahamsonEtAl2018SInter::coefficient_table().data());
+  expect_table_as_published<A>(
+      AbrahamsonEtAl2018SInter::coefficient_table(),
+      {{&A::c1, "| c1 | 8.2 | 8.2 | 8.2 | 8.2 | 8.1 | 8.0 |"},
+       {&A::vlin_m_s, "| vlin (m/s) | 865.1 | 1032.5 | 748.2 | 456.6 | 400.0 | 400.0 |"},
+       {&A::b, "| b | -1.186 | -1.624 | -2.188 | -2.669 | -1.955 | -0.299 |"},
+       {&A::a1, "| a1 | 2.34047 | 3.01943 | 3.28397 | 2.83921 | 1.85131 | 0.64875 |"},
+       {&A::a2, "| a2 | -1.044 | -1.11 | -1.027 | -0.845 | -0.698 | -0.55 |"},
+       {&A::a4, "| a4 | 0.59 | 0.59 | 0.62 | 0.68 | 0.68 | 0.68 |"},
+       {&A::a6, "| a6 | -0.00705 | -0.00788 | -0.00835 | -0.0077 | -0.00645 | -0.0051 |"},
+       {&A::a12, "| a12 | 0.818 | 1.457 | 2.082 | 2.359 | 1.402 | -0.487 |"},
+       {&A::a13, "| a13 | -0.0135 | -0.0145 | -0.0162 | -0.0231 | -0.0363 | -0.061 |"},
+       {&A::adj,
+        "| adj | 1.04398007004686 | 1.32307413547709 | 1.14232895808973 | 0.66202915411124 | 0.242825 | -0.20847 |"},
+       {&A::phi, "| φ | 0.61 | 0.61 | 0.61 | 0.61 | 0.61 | 0.61 |"},
+       {&A::tau, "| τ | 0.58 | 0.58 | 0.54 | 0.46 | 0.45 | 0.45 |"},
+       {&A::rho_phi, "| ρφ | 1.0 | 0.929 | 0.874 | 0.783 | 0.607 | 0.4301 |"},
+       {&A::rho_tau, "| ρτ | 1.0 | 0.929 | 0.874 | 0.783 | 0.607 | 0.431 |"},
+       {&A::intraslab_offset, "| offset | 0.5 | 0.5 | 0.48 | 0.4 | 0.32 | 0.22 |"},
+       {&A::intraslab_depth_slope, "| depth slope | 0.012 | 0.012 | 0.012 | 0.01 | 0.008 | 0.006 |"}});
 }
 
 }  // namespace
