@@ -10,6 +10,7 @@
 #include "velmora/gmpe/international/subduction_abrahamson_2018.hpp"
 #include "velmora/gmpe/international/subduction_abrahamson_gulerce_2020.hpp"
 #include "velmora/gmpe/international/subduction_bc_hydro_2015.hpp"
+#include "velmora/gmpe/international/subduction_youngs_1997.hpp"
 #include "velmora/gmpe/national/akkar_cagnan_2010.hpp"
 #include "velmora/gmpe/national/gulkan_kalkan_2002.hpp"
 #include "velmora/gmpe/national/kayabali_beyaz_2011.hpp"
@@ -79,8 +80,7 @@ constexpr std::array MODELS{
     built<AbrahamsonGulerce2020SInter>(),
     built<AbrahamsonEtAl2015SInter>(),
     built<AbrahamsonEtAl2018SInter>(),
-    planned("YoungsEtAl1997SInter", "Youngs et al. (1997) — Subduction Interface", INTERNATIONAL, SUBDUCTION_INTERFACE,
-            RUPTURE, limits({8.5, 550.0}, {5.0, 8.2})),
+    built<YoungsEtAl1997SInter>(),
     built<AbrahamsonGulerce2020SSlab>(),
     built<AbrahamsonEtAl2015SSlab>(),
     built<AbrahamsonEtAl2018SSlab>(),

@@ -21,6 +21,7 @@
 #include "velmora/gmpe/international/subduction_abrahamson_2018.hpp"
 #include "velmora/gmpe/international/subduction_abrahamson_gulerce_2020.hpp"
 #include "velmora/gmpe/international/subduction_bc_hydro_2015.hpp"
+#include "velmora/gmpe/international/subduction_youngs_1997.hpp"
 
 namespace velmora {
 namespace {
@@ -53,6 +54,7 @@ std::vector<std::shared_ptr<const SaGmpe>> subduction_models() {
       std::make_shared<const AbrahamsonGulerce2020SInter>(), std::make_shared<const AbrahamsonGulerce2020SSlab>(),
       std::make_shared<const AbrahamsonEtAl2015SInter>(),    std::make_shared<const AbrahamsonEtAl2015SSlab>(),
       std::make_shared<const AbrahamsonEtAl2018SInter>(),    std::make_shared<const AbrahamsonEtAl2018SSlab>(),
+      std::make_shared<const YoungsEtAl1997SInter>(),
   };
 }
 
@@ -71,6 +73,7 @@ TEST(Subduction, RefusalsInTheOrderOfEachModel) {
   const auto bch15_intraslab = std::make_shared<const AbrahamsonEtAl2015SSlab>();
   const auto a18_interface = std::make_shared<const AbrahamsonEtAl2018SInter>();
   const auto a18_intraslab = std::make_shared<const AbrahamsonEtAl2018SSlab>();
+  const auto youngs = std::make_shared<const YoungsEtAl1997SInter>();
   const std::vector<Case> cases{
       {ag20_interface, "Rjb", 20.0, "AG20 interface requires Rrup distance."},
       {ag20_intraslab, "Rhypo", std::nullopt, "AG20 intraslab requires Rrup distance."},
@@ -82,6 +85,8 @@ TEST(Subduction, RefusalsInTheOrderOfEachModel) {
       {a18_interface, "Rhypo", 20.0, "Abrahamson et al. (2018) interface requires Rrup distance."},
       {a18_intraslab, "Rrup", std::nullopt, "Abrahamson et al. (2018) intraslab requires Rhypo distance."},
       {a18_intraslab, std::nullopt, std::nullopt, "Abrahamson et al. (2018) intraslab requires hypocentral_depth_km."},
+      {youngs, "Rhypo", std::nullopt, "Youngs et al. (1997) interface requires Rrup distance."},
+      {youngs, "Rrup", std::nullopt, "Youngs et al. (1997) interface requires hypocentral_depth_km."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -223,6 +228,7 @@ TEST(AbrahamsonGulerce2020, WithinEventDeviationGrowsOnlyFrom150To450Km) {
 TEST(Subduction, LinearSiteBranchFromVlinOfTheModelsOwnVs30) {
   for (const auto& model : subduction_models()) {
     const std::string type_name = model->type_name();
+    if (type_name.starts_with("Youngs")) continue;
     SCOPED_TRACE(type_name);
     const double below = motion(*model, {.vs30_m_s = 1020.0}, 0.1).mean_ln_g();
     const double above = motion(*model, {.vs30_m_s = 1040.0}, 0.1).mean_ln_g();
@@ -283,6 +289,30 @@ TEST(AbrahamsonEtAl2018, IntraslabIsTheInterfaceModelShiftedByOffsetAndDepthSlop
                       {1.0, 0.32, 0.008},
                       {2.0, 0.22, 0.006}},
                      1100.0);
+}
+
+// Rock coefficients from 760 m/s on, soil coefficients below, neither varying with Vs30 otherwise;
+// the depth term A6 H is not capped; sigma reads the magnitude within [0, 8].
+TEST(YoungsEtAl1997, SiteClassDepthAndSigma) {
+  const YoungsEtAl1997SInter model;
+  const auto mean = [&](double vs30_m_s, double depth_km) {
+    return motion(model, {.magnitude = 7.0, .distance_km = 60.0, .vs30_m_s = vs30_m_s, .depth_km = depth_km}, 1.0)
+        .mean_ln_g();
+  };
+  EXPECT_EQ(mean(760.0, 30.0), mean(3000.0, 30.0));
+  EXPECT_EQ(mean(std::nextafter(760.0, 0.0), 30.0), mean(150.0, 30.0));
+  EXPECT_NE(mean(760.0, 30.0), mean(759.0, 30.0));
+  EXPECT_NEAR(mean(760.0, 300.0) - mean(760.0, 100.0), 0.00607 * 200.0, 1e-12);
+  EXPECT_NEAR(mean(400.0, 300.0) - mean(400.0, 100.0), 0.00648 * 200.0, 1e-12);
+
+  const auto sigma = [&](double magnitude, double period_s) {
+    return motion(model, {.magnitude = magnitude, .distance_km = 60.0}, period_s).sigma_ln();
+  };
+  EXPECT_EQ(sigma(9.0, 0.0), sigma(8.0, 0.0));
+  EXPECT_EQ(sigma(8.0, 0.0), 1.45 - 0.1 * 8.0);
+  EXPECT_EQ(sigma(6.0, 2.0), 1.55 - 0.1 * 6.0);
+  EXPECT_EQ(sigma(-1.0, 0.5), 1.45);
+  EXPECT_FALSE(motion(model, {}).has_sigma_components());
 }
 
 // The tables against their published lines (one line per coefficient, one column per period):
@@ -368,6 +398,20 @@ TEST(Subduction, CoefficientTablesAsPublished) {
        {&A::rho_tau, "| ρτ | 1.0 | 0.929 | 0.874 | 0.783 | 0.607 | 0.431 |"},
        {&A::intraslab_offset, "| offset | 0.5 | 0.5 | 0.48 | 0.4 | 0.32 | 0.22 |"},
        {&A::intraslab_depth_slope, "| depth slope | 0.012 | 0.012 | 0.012 | 0.01 | 0.008 | 0.006 |"}});
+
+  using Y = YoungsEtAl1997Coefficients;
+  expect_table_as_published<Y>(YoungsEtAl1997SInter::coefficient_table(),
+                               {{&Y::c1, "| C1 | 0.0 | 1.188 | 0.722 | -0.4 | -1.736 | -3.328 |"},
+                                {&Y::c2, "| C2 | 0.0 | -0.0011 | -0.0027 | -0.0048 | -0.0064 | -0.008 |"},
+                                {&Y::c3, "| C3 | -2.552 | -2.655 | -2.528 | -2.36 | -2.234 | -2.107 |"},
+                                {&Y::c4, "| C4 | 1.45 | 1.45 | 1.45 | 1.45 | 1.45 | 1.55 |"},
+                                {&Y::c5, "| C5 | -0.1 | -0.1 | -0.1 | -0.1 | -0.1 | -0.1 |"}});
+  expect_table_as_published<Y>(YoungsEtAl1997SInter::soil_coefficient_table(),
+                               {{&Y::c1, "| C1 | 0.0 | 2.516 | 1.549 | -0.438 | -2.87 | -6.433 |"},
+                                {&Y::c2, "| C2 | 0.0 | -0.0019 | -0.002 | -0.0048 | -0.0114 | -0.0221 |"},
+                                {&Y::c3, "| C3 | -2.329 | -2.697 | -2.464 | -2.14 | -1.785 | -1.29 |"},
+                                {&Y::c4, "| C4 | 1.45 | 1.45 | 1.45 | 1.45 | 1.45 | 1.55 |"},
+                                {&Y::c5, "| C5 | -0.1 | -0.1 | -0.1 | -0.1 | -0.1 | -0.1 |"}});
 }
 
 }  // namespace
