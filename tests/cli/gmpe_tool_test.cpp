@@ -147,12 +147,17 @@ TEST(GmpeTool, ListDescribesEveryModel) {
   EXPECT_EQ(outcome.status, 0);
   EXPECT_THAT(outcome.out, StartsWith("type_name,name,region,tectonic_regime,distance_measure,min_magnitude,"
                                       "max_magnitude,min_distance_km,max_distance_km,in_catalogue,available,pga,"
-                                      "sa_periods_s\nKayabaliBeyaz2011Revised,Kayabali & Beyaz (2011) Revised,Turkiye,"
-                                      "Active Shallow Crust,Repi,4,7.4,0,200,yes,yes,yes,\n"));
-  EXPECT_THAT(outcome.out, HasSubstr("\nAkkarCagnan2010,Akkar & Cagnan (2010),Turkiye,Active Shallow Crust,Rjb,5,7.6,"
-                                     "0,200,yes,yes,yes,0.03 0.05 0.075 0.1 0.15 0.2 0.25 0.3 0.4 0.5 0.75 1 1.5 2\n"));
+                                      "sa_periods_s,description\nKayabaliBeyaz2011Revised,Kayabali & Beyaz (2011) "
+                                      "Revised,Turkiye,Active Shallow Crust,Repi,4,7.4,0,200,yes,yes,yes,,\n"));
+  EXPECT_THAT(outcome.out,
+              HasSubstr("\nAkkarCagnan2010,Akkar & Cagnan (2010),Turkiye,Active Shallow Crust,Rjb,5,7.6,"
+                        "0,200,yes,yes,yes,0.03 0.05 0.075 0.1 0.15 0.2 0.25 0.3 0.4 0.5 0.75 1 1.5 2,\n"));
   EXPECT_THAT(outcome.out, HasSubstr("\nIdriss2014,Idriss (2014),International,Active Shallow Crust,Rrup,5,8.5,0,150,"
-                                     "no,yes,yes,0.1 0.2 0.5 1 2\n"));
+                                     "no,yes,yes,0.1 0.2 0.5 1 2,\n"));
+  // An intraslab model defined as the offset form of its interface partner says so.
+  EXPECT_THAT(outcome.out, HasSubstr("\nAbrahamsonGulerce2020SSlab,Abrahamson & Gulerce (2020) Subduction Intraslab — "
+                                     "Global,International,Subduction Intraslab,Rrup,5,9.5,0,500,yes,yes,yes,"
+                                     "0.1 0.2 0.5 1 2,\"Offset form of the AG20 interface model"));
   EXPECT_EQ(std::count(outcome.out.begin(), outcome.out.end(), '\n'), 1 + 27);
 }
 
@@ -257,7 +262,7 @@ TEST_F(GmpeToolFiles, EvaluatesRegisteredUserModels) {
 
   const ToolOutcome listed = run_tool({"list", "--user-gmpe", file});
   EXPECT_THAT(listed.out, ::testing::EndsWith("\nLocal2024,Local2024,Anatolia,Active shallow crust,Rjb,4,7.5,0,200,yes,"
-                                              "yes,yes,\n"));
+                                              "yes,yes,,\n"));
 
   const ToolOutcome missing = run_tool({"evaluate", "--user-gmpe", (folder_ / "absent.json").string()}, line);
   EXPECT_EQ(missing.status, 1);

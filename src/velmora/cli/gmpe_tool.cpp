@@ -253,6 +253,7 @@ struct ListedModel {
   std::optional<GmpeLimits> limits;
   bool in_catalogue;
   GmpePtr model;
+  std::string_view description;
 };
 
 void write_list_row(CsvWriter& csv, const ListedModel& listed) {
@@ -270,25 +271,26 @@ void write_list_row(CsvWriter& csv, const ListedModel& listed) {
                  limit(&LimitRange::lower, &GmpeLimits::magnitude), limit(&LimitRange::upper, &GmpeLimits::magnitude),
                  limit(&LimitRange::lower, &GmpeLimits::distance_km),
                  limit(&LimitRange::upper, &GmpeLimits::distance_km), listed.in_catalogue ? "yes" : "no",
-                 listed.model ? "yes" : "no", pga, periods});
+                 listed.model ? "yes" : "no", pga, periods, listed.description});
 }
 
 // The listed models, then the registered user models.
 std::string write_list() {
   CsvWriter csv(LineEnding::LF);
   csv.write_row({"type_name", "name", "region", "tectonic_regime", "distance_measure", "min_magnitude", "max_magnitude",
-                 "min_distance_km", "max_distance_km", "in_catalogue", "available", "pga", "sa_periods_s"});
+                 "min_distance_km", "max_distance_km", "in_catalogue", "available", "pga", "sa_periods_s",
+                 "description"});
   for (const GmpeModelEntry& entry : gmpe_models()) {
     const ModelFacts& facts = entry.facts;
     write_list_row(csv, {facts.type_name, std::string(facts.display_name), facts.region, facts.tectonic_regime,
                          facts.distance_measure, facts.limits, entry.in_catalogue,
-                         entry.factory != nullptr ? entry.factory() : nullptr});
+                         entry.factory != nullptr ? entry.factory() : nullptr, facts.description});
   }
   const std::vector<GmpeCatalogueEntry> catalogue = get_gmpe_catalogue();
   for (auto entry = catalogue.begin() + BUILTIN_GMPE_COUNT; entry != catalogue.end(); ++entry) {
     const GmpePtr model = get_gmpe(entry->name());
     write_list_row(csv, {entry->name(), model->name(), entry->region(), entry->tectonic_regime(),
-                         model->capabilities().distance_measure(), get_gmpe_limits(entry->name()), true, model});
+                         model->capabilities().distance_measure(), get_gmpe_limits(entry->name()), true, model, ""});
   }
   return csv.text();
 }

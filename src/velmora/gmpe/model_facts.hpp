@@ -82,6 +82,9 @@ struct ModelFacts {
   // When not empty, the model refuses magnitudes and distances outside `limits` itself, with the
   // published-range message and this label for the distance ("Joyner-Boore distance (km)").
   std::string_view range_distance_label;
+
+  // What a user should know of the model beyond its names, shown by `velmora-gmpe list`; may be empty.
+  std::string_view description;
 };
 
 // Refuses constructor options other than the model's: "GMPE {type name} has no option "{key}"."

@@ -12,6 +12,10 @@
 #include "velmora/gmpe/international/nga_west2_finite_rupture_chiou_youngs.hpp"
 #include "velmora/gmpe/international/nga_west2_single_distance.hpp"
 #include "velmora/gmpe/international/stable_continent_volcanic.hpp"
+#include "velmora/gmpe/international/subduction_abrahamson_2018.hpp"
+#include "velmora/gmpe/international/subduction_abrahamson_gulerce_2020.hpp"
+#include "velmora/gmpe/international/subduction_bc_hydro_2015.hpp"
+#include "velmora/gmpe/international/subduction_youngs_1997.hpp"
 #include "velmora/gmpe/national/akkar_cagnan_2010.hpp"
 #include "velmora/gmpe/national/gulkan_kalkan_2002.hpp"
 #include "velmora/gmpe/national/kayabali_beyaz_2011.hpp"
@@ -71,20 +75,13 @@ constexpr std::array MODELS{
     built<AkkarSandikkayaBommer2014>(),
     built<BindiEtAl2014Rjb>(),
     built<LanzanoEtAl2019Rjb>(),
-    planned("AbrahamsonGulerce2020SInter", "Abrahamson & Gulerce (2020) Subduction Interface — Global", INTERNATIONAL,
-            SUBDUCTION_INTERFACE, RUPTURE, limits({0.0, 500.0}, {5.0, 9.5})),
-    planned("AbrahamsonEtAl2015SInter", "Abrahamson, Gregor & Addo (2015) — Subduction Interface", INTERNATIONAL,
-            SUBDUCTION_INTERFACE, RUPTURE, limits({0.0, 300.0}, {5.0, 9.5})),
-    planned("AbrahamsonEtAl2018SInter", "Abrahamson et al. (2018) — Cascadia Subduction Interface", INTERNATIONAL,
-            SUBDUCTION_INTERFACE, RUPTURE, limits({0.0, 500.0}, {5.0, 9.5})),
-    planned("YoungsEtAl1997SInter", "Youngs et al. (1997) — Subduction Interface", INTERNATIONAL, SUBDUCTION_INTERFACE,
-            RUPTURE, limits({8.5, 550.0}, {5.0, 8.2})),
-    planned("AbrahamsonGulerce2020SSlab", "Abrahamson & Gulerce (2020) Subduction Intraslab — Global", INTERNATIONAL,
-            SUBDUCTION_INTRASLAB, RUPTURE, limits({0.0, 500.0}, {5.0, 9.5})),
-    planned("AbrahamsonEtAl2015SSlab", "Abrahamson, Gregor & Addo (2015) — Subduction Intraslab", INTERNATIONAL,
-            SUBDUCTION_INTRASLAB, HYPOCENTRAL, limits({0.0, 300.0}, {5.0, 8.0})),
-    planned("AbrahamsonEtAl2018SSlab", "Abrahamson et al. (2018) — Cascadia Subduction Intraslab", INTERNATIONAL,
-            SUBDUCTION_INTRASLAB, HYPOCENTRAL, limits({0.0, 500.0}, {5.0, 8.0})),
+    built<AbrahamsonGulerce2020SInter>(),
+    built<AbrahamsonEtAl2015SInter>(),
+    built<AbrahamsonEtAl2018SInter>(),
+    built<YoungsEtAl1997SInter>(),
+    built<AbrahamsonGulerce2020SSlab>(),
+    built<AbrahamsonEtAl2015SSlab>(),
+    built<AbrahamsonEtAl2018SSlab>(),
     built<ToroEtAl2002>(),
     built<AtkinsonBoore2006>(),
     built<Campbell2003>(),
