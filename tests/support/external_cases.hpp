@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "velmora/cli/project_runner.hpp"
 #include "velmora/core/errors.hpp"
 #include "velmora/core/sources/project.hpp"
 #include "velmora/gmpe/catalogue.hpp"
+#include "velmora/runner/project_runner.hpp"
 #include "velmora/validation/external_reference.hpp"
 
 namespace velmora::test {

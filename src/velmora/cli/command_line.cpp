@@ -9,13 +9,13 @@
 #include <string_view>
 #include <vector>
 
-#include "velmora/cli/project_runner.hpp"
 #include "velmora/core/error_report.hpp"
 #include "velmora/core/errors.hpp"
 #include "velmora/core/hazard/thread_limit.hpp"
 #include "velmora/core/text.hpp"
 #include "velmora/gmpe/catalogue.hpp"
 #include "velmora/gmpe/model_list.hpp"
+#include "velmora/runner/project_runner.hpp"
 
 namespace velmora {
 namespace {

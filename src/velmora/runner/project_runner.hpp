@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "velmora/core/hazard/hazard_curve.hpp"
+#include "velmora/core/sources/area_partition.hpp"
 #include "velmora/core/sources/project.hpp"
 #include "velmora/core/sources/work_estimate.hpp"
 #include "velmora/gmpe/logic_tree.hpp"
@@ -28,6 +29,9 @@ struct ProjectHazardCurveRequest {
   std::optional<int> max_threads;  // all cores when absent; the curve is the same for any count
   // A calculation estimated at more events is refused before it starts (see work_estimate.hpp).
   double max_estimated_events = DEFAULT_MAX_ESTIMATED_EVENTS;
+  // The effective map of the project's sources when the caller shares one over many runs of the
+  // same sources (the nodes of a map grid); each run builds its own when null.
+  const EffectiveAreaMap* effective_area_map = nullptr;
 };
 
 struct ProjectFileRunRequest {

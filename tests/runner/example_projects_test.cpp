@@ -12,11 +12,11 @@
 #include "support/expect_error.hpp"
 #include "support/run_program.hpp"
 #include "support/temp_folder.hpp"
-#include "velmora/cli/project_runner.hpp"
 #include "velmora/core/text.hpp"
 #include "velmora/gmpe/catalogue.hpp"
 #include "velmora/gmpe/international/nga_west1.hpp"
 #include "velmora/gmpe/international/nga_west2_single_distance.hpp"
+#include "velmora/runner/project_runner.hpp"
 
 namespace velmora {
 namespace {

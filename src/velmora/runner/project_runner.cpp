@@ -1,4 +1,4 @@
-#include "velmora/cli/project_runner.hpp"
+#include "velmora/runner/project_runner.hpp"
 
 #include <utility>
 
@@ -22,6 +22,7 @@ HazardCurve compute_project_hazard_curve(const ProjectHazardCurveRequest& reques
             .intensity_measure = request.intensity_measure,
             .unit = request.unit,
             .period_s = request.period_s,
+            .effective_area_map = request.effective_area_map,
         });
   });
 }

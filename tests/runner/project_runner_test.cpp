@@ -1,4 +1,4 @@
-#include "velmora/cli/project_runner.hpp"
+#include "velmora/runner/project_runner.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
