@@ -14,6 +14,7 @@
 
 #include "support/run_program.hpp"
 #include "support/temp_folder.hpp"
+#include "velmora/core/text.hpp"
 #include "velmora/gmpe/catalogue.hpp"
 #include "velmora/gmpe/model_list.hpp"
 
@@ -80,6 +81,29 @@ TEST_F(CommandLineTest, AliasesOfOneModelGiveTheSameCurveUnderTheResultName) {
   EXPECT_NE(curve, "");
   EXPECT_EQ(read(fs::path(output("b")) / "hazard_curves" / "design.csv"), curve);
   EXPECT_FALSE(fs::exists(fs::path(output("b")) / "hazard_curves" / "pga.csv"));
+}
+
+// A finite-rupture model chosen by name runs on the fault example (the engine gives it the
+// rupture's geometry) and its curve falls with the level.
+TEST_F(CommandLineTest, FiniteRuptureModelByNameGivesAFallingCurve) {
+  const std::string package = output("ask14");
+  const Outcome outcome = run({std::string(VELMORA_EXAMPLES) + "/fault_source_project.json", package, "--gmpe",
+                               "AbrahamsonEtAl2014", "--levels", "0.01,0.1,0.4"});
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  std::istringstream lines(read(fs::path(package) / "hazard_curves" / "pga.csv"));
+  std::string line;
+  std::getline(lines, line);
+  std::vector<double> rates;
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    std::string field;
+    for (int column = 0; column < 4; ++column) std::getline(fields, field, ',');
+    rates.push_back(parse_decimal(field).value_or(-1.0));
+  }
+  ASSERT_EQ(rates.size(), 3u);
+  EXPECT_GT(rates[2], 0.0);
+  EXPECT_GT(rates[0], rates[1]);
+  EXPECT_GT(rates[1], rates[2]);
 }
 
 TEST_F(CommandLineTest, ThreadCountLeavesTheCurveUnchanged) {

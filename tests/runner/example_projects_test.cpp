@@ -58,7 +58,9 @@ TEST_F(ExampleProjectRun, AreaAndFaultExamplesGiveFallingCurves) {
       {"fault_source_project.json", get_builtin_gmpe("BooreEtAl2014")},
       {"fault_source_project.json", std::make_shared<const Idriss2014>()},
       {"fault_source_project.json", get_builtin_gmpe("CampbellBozorgnia2014")},
-      {"fault_source_project.json", ba08}};
+      {"fault_source_project.json", ba08},
+      {"area_source_project.json", get_builtin_gmpe("AbrahamsonEtAl2014")},
+      {"fault_source_project.json", std::make_shared<const AbrahamsonSilva2008>()}};
   for (const auto& [example, model] : runs) {
     SCOPED_TRACE(example + " " + model->type_name());
     const fs::path package = folder_ / model->type_name() / example;
