@@ -1,9 +1,11 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -12,6 +14,7 @@
 #include "support/run_program.hpp"
 #include "support/temp_folder.hpp"
 #include "velmora/gmpe/catalogue.hpp"
+#include "velmora/gmpe/model_list.hpp"
 
 namespace velmora {
 namespace {
@@ -90,6 +93,37 @@ TEST_F(CommandLineTest, ThreadCountLeavesTheCurveUnchanged) {
     EXPECT_EQ(limited.err, "");
     EXPECT_EQ(read(fs::path(output(threads)) / "hazard_curves" / "pga.csv"), curve);
   }
+}
+
+// Every catalogue model this build holds runs from the command line on the example point source,
+// and its curve falls as the level rises.
+TEST_F(CommandLineTest, EveryAvailableModelGivesACurveThatFallsWithLevel) {
+  std::vector<std::string_view> seen;
+  for (const CommandLineModelChoice& choice : command_line_model_choices()) {
+    if (find_gmpe_model(choice.type_name)->factory == nullptr) continue;
+    if (std::ranges::find(seen, choice.type_name) != seen.end()) continue;  // an alias of a model run already
+    seen.push_back(choice.type_name);
+    SCOPED_TRACE(std::string(choice.choice));
+    const std::string package = output(std::string(choice.type_name));
+    const Outcome outcome =
+        run({EXAMPLE, package, "--gmpe", std::string(choice.choice), "--levels", "0.02,0.05,0.1,0.2,0.4"});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    std::istringstream curve(read(fs::path(package) / "hazard_curves" / "pga.csv"));
+    std::string line;
+    std::getline(curve, line);  // the header
+    std::vector<double> rates;
+    while (std::getline(curve, line)) {
+      // intensity_measure,intensity_level,unit,annual_exceedance_rate,...
+      std::istringstream fields(line);
+      std::string field;
+      for (int column = 0; column < 4; ++column) std::getline(fields, field, ',');
+      rates.push_back(std::stod(field));
+    }
+    ASSERT_EQ(rates.size(), 5U);
+    EXPECT_GT(rates.back(), 0.0);
+    for (std::size_t i = 1; i < rates.size(); ++i) EXPECT_LT(rates[i], rates[i - 1]) << "level " << i;
+  }
+  EXPECT_GE(seen.size(), 4U);
 }
 
 struct UsageCase {
