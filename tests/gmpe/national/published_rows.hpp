@@ -62,4 +62,15 @@ void expect_columns_as_published(std::span<const Row> table,
   }
 }
 
+// For tables of PGA (period 0.0) and SA at 0.1, 0.2, 0.5, 1 and 2 s printed one line per
+// coefficient: the periods, and every coefficient of every row, so a wrong digit anywhere fails.
+template <typename Row>
+void expect_table_as_published(std::span<const Row> table,
+                               const std::vector<std::pair<double Row::*, std::string_view>>& lines) {
+  std::vector<double> periods;
+  for (const Row& row : table) periods.push_back(row.period_s);
+  EXPECT_EQ(periods, (std::vector<double>{0.0, 0.1, 0.2, 0.5, 1.0, 2.0}));
+  expect_columns_as_published(table, lines);
+}
+
 }  // namespace velmora::test
