@@ -15,7 +15,7 @@ TSAN_DIR := build/tsan
 EXAMPLE_OUTPUT := build/example-output
 CXX_FILES = $(shell git ls-files '*.cpp' '*.hpp')
 # The test programs that run code on several threads; ThreadSanitizer runs them in their own tree.
-THREADED_TESTS := velmora_hazard_tests velmora_sources_tests velmora_gmpe_tests
+THREADED_TESTS := velmora_hazard_tests velmora_sources_tests velmora_gmpe_tests velmora_session_tests
 
 .PHONY: deps run test test-asan test-tsan bench bench-smoke format format-check lint release-check clean
 

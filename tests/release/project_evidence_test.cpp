@@ -61,6 +61,8 @@ std::vector<ExternalCaseComparison> compare_runnable_cases() {
     ExternalReferenceCase reference = load_external_reference_case(file);
     const std::optional<std::vector<double>> rates = test::velmora_rates_of(reference);
     if (!rates) continue;
+    const GmpePtr model = get_builtin_gmpe(reference.gmpe);
+    reference = test::with_distance_allowance(std::move(reference), model);
     OpenQuakeCrossValidationResult result = cross_validate_external_case(reference, *rates);
     comparisons.push_back({.reference_file = file, .reference = std::move(reference), .result = std::move(result)});
   }

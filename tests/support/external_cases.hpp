@@ -1,12 +1,22 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
+#include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "velmora/core/errors.hpp"
+#include "velmora/core/format.hpp"
+#include "velmora/core/geometry/rupture_surface.hpp"
+#include "velmora/core/hazard/exceedance.hpp"
+#include "velmora/core/json_reader.hpp"
+#include "velmora/core/json_values.hpp"
+#include "velmora/core/read_file.hpp"
 #include "velmora/core/sources/project.hpp"
 #include "velmora/gmpe/catalogue.hpp"
 #include "velmora/runner/project_runner.hpp"
@@ -41,6 +51,93 @@ inline std::optional<std::vector<double>> velmora_rates_of(const ExternalReferen
                                           .period_s = reference.period_s,
                                       })
       .annual_exceedance_rates();
+}
+
+// A fault case's rates computed over the reference engine's own ruptures (the case's
+// `oq_contexts`: magnitude, rate, distances, geometry) with Velmora's model, once with the site
+// distances that engine measured on its spherical mesh of the plane and once with the distances
+// Velmora measures to the same plane, in a local equirectangular plane about the site. The first
+// reproduces the reference; their ratio is the documented effect of the distance definition alone.
+struct DistanceEffect {
+  std::vector<double> with_reference_distances;
+  std::vector<double> with_velmora_distances;
+
+  // The largest |ratio - 1| over the levels whose reference rate is compared.
+  double largest_relative_effect(const std::vector<double>& reference_rates) const {
+    double largest = 0.0;
+    for (std::size_t i = 0; i < reference_rates.size(); ++i) {
+      if (reference_rates[i] <= MIN_COMPARED_REFERENCE_RATE) continue;
+      largest = std::max(largest, std::fabs(with_velmora_distances[i] / with_reference_distances[i] - 1.0));
+    }
+    return largest;
+  }
+};
+
+inline std::optional<DistanceEffect> distance_effect_of(const ExternalReferenceCase& reference, const GmpePtr& model) {
+  if (reference.source_type != "fault") return std::nullopt;
+  const Json data = parse_json_strict(read_file(reference.project_file.parent_path() / (reference.case_id + ".json")));
+  const Json& source = json_required(data, "source");
+  const Json& site_data = json_required(data, "site");
+  std::vector<GeoPoint> trace;
+  for (const Json& vertex : json_required(source, "trace_lonlat")) {
+    trace.emplace_back(json_to_double(vertex.at(1)), json_to_double(vertex.at(0)));
+  }
+  const FaultRuptureSurface plane(trace, json_to_double(json_required(source, "upper_depth_km")),
+                                  json_to_double(json_required(source, "lower_depth_km")),
+                                  json_to_double(json_required(source, "dip")));
+  const GeoPoint site(json_to_double(json_required(site_data, "lat")), json_to_double(json_required(site_data, "lon")));
+  const FaultRuptureSurface::SiteDistances velmora = plane.site_distances(site);
+  const double vs30 = json_to_double(json_required(site_data, "vs30"));
+  const std::optional<double> z1pt0 =
+      site_data.contains("z1pt0_m") ? std::optional(json_to_double(site_data["z1pt0_m"])) : std::nullopt;
+
+  DistanceEffect effect{std::vector<double>(reference.intensity_levels.size()),
+                        std::vector<double>(reference.intensity_levels.size())};
+  for (const Json& rupture : json_required(data, "oq_contexts")) {
+    const auto rates_of = [&](double rjb, double rrup, double rx, double ry0, std::vector<double>& rates) {
+      const DistanceMeasures distances(rjb, rrup, rjb, rrup, rx, ry0);
+      const DistanceMeasureType measure = model->capabilities().distance_measure();
+      const GmpeInput input({
+          .magnitude = json_to_double(json_required(rupture, "mag")),
+          .distance_km = distances.value_for(measure),
+          .vs30_m_s = vs30,
+          .distances = distances,
+          .distance_measure = measure,
+          .rake_degrees = json_to_double(json_required(rupture, "gmpe_rake")),
+          .dip_degrees = json_to_double(json_required(source, "dip")),
+          .ztor_km = json_to_double(json_required(source, "ztor_km")),
+          .width_km = json_to_double(json_required(source, "width_km")),
+          .z1pt0_m = z1pt0,
+          .vs30_measured = false,
+      });
+      const LognormalGroundMotion motion =
+          reference.period_s ? model->as_sa()->sa(input, *reference.period_s) : model->pga(input);
+      for (std::size_t i = 0; i < rates.size(); ++i) {
+        rates[i] +=
+            json_to_double(json_required(rupture, "rate")) *
+            lognormal_exceedance_probability(reference.intensity_levels[i], motion.mean_ln_g(), motion.sigma_ln());
+      }
+    };
+    rates_of(json_to_double(json_required(rupture, "rjb")), json_to_double(json_required(rupture, "rrup")),
+             json_to_double(json_required(rupture, "rx")),
+             json_to_double(json_required(source["site_distances_km"], "ry0")), effect.with_reference_distances);
+    rates_of(velmora.joyner_boore_km, velmora.rupture_km, velmora.rx_km, velmora.ry0_km, effect.with_velmora_distances);
+  }
+  return effect;
+}
+
+// The case as the release evidence compares it: for a fault case the tolerance also holds the
+// documented effect of the distance definition (DistanceEffect), which the case's own tolerance may
+// not include for a site this close to the plane.
+inline ExternalReferenceCase with_distance_allowance(ExternalReferenceCase reference, const GmpePtr& model) {
+  const std::optional<DistanceEffect> effect = distance_effect_of(reference, model);
+  if (!effect) return reference;
+  const double allowance = effect->largest_relative_effect(reference.annual_rates);
+  reference.tolerance_relative += allowance;
+  reference.tolerance_reason += "; plus " + format_general(allowance, 2) +
+                                " for Velmora's site distances to the plane (local equirectangular, the other "
+                                "engine's on a spherical mesh)";
+  return reference;
 }
 
 // The reference with every rate moved by three times the case's tolerance, away from Velmora's

@@ -1,8 +1,5 @@
 #include "velmora/gui/session/hazard_map_grid.hpp"
 
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
-
 #include <atomic>
 #include <cmath>
 #include <mutex>
@@ -13,6 +10,7 @@
 #include "velmora/core/hazard/first_failure.hpp"
 #include "velmora/core/hazard/poisson.hpp"
 #include "velmora/core/hazard/thread_limit.hpp"
+#include "velmora/core/parallel.hpp"
 #include "velmora/gui/session/form_numbers.hpp"
 #include "velmora/runner/project_runner.hpp"
 
@@ -130,23 +128,22 @@ GuiHazardMap hazard_map_grid(const GuiHazardMapRequest& request, const Calculati
     }
   };
   run_with_thread_limit(request.max_threads, [&] {
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, sites.size(), 1),
-                      [&](const tbb::blocked_range<std::size_t>& range) {
-                        for (std::size_t node = range.begin(); node != range.end(); ++node) {
-                          if (!failure.should_run(node) || cancelled.load(std::memory_order_relaxed)) return;
-                          try {
-                            control.throw_if_cancelled();
-                            compute_node(node);
-                          } catch (const CalculationCancelled&) {
-                            cancelled.store(true, std::memory_order_relaxed);
-                            return;
-                          } catch (...) {
-                            failure.record(node, std::current_exception());
-                          }
-                          const std::lock_guard lock(progress_mutex);
-                          control.report(++done, sites.size());
-                        }
-                      });
+    parallel_for_ranges(sites.size(), [&](std::size_t begin, std::size_t end) {
+      for (std::size_t node = begin; node != end; ++node) {
+        if (!failure.should_run(node) || cancelled.load(std::memory_order_relaxed)) return;
+        try {
+          control.throw_if_cancelled();
+          compute_node(node);
+        } catch (const CalculationCancelled&) {
+          cancelled.store(true, std::memory_order_relaxed);
+          return;
+        } catch (...) {
+          failure.record(node, std::current_exception());
+        }
+        const std::lock_guard lock(progress_mutex);
+        control.report(++done, sites.size());
+      }
+    });
   });
   if (cancelled) throw CalculationCancelled();
   if (failure.failed()) failure.rethrow();
