@@ -64,8 +64,6 @@ TEST(GmpeToolEvaluate, AnswersABadLineWithItsError) {
       {"", error_answer("ValidationError", "The input line is not valid JSON.")},
       {"[1]", error_answer("ValidationError", "The input line must be a JSON object.")},
       {R"({"model": "Nobody2020", )" + pga + "}", error_answer("LookupError", "Unknown GMPE: Nobody2020")},
-      {R"({"model": "AbrahamsonSilva2008", )" + pga + "}",
-       error_answer("LookupError", R"(GMPE is not available in this build: \"AbrahamsonSilva2008\".)")},
       {R"({"model": 3, )" + pga + "}", error_answer("ValidationError", R"(\"model\" must be a model type name.)")},
       {R"({"model": "AkkarCagnan2010", "imt": "PGV", )" + AC_INPUTS + "}",
        error_answer("ValidationError", R"(\"imt\" must be \"PGA\" or \"SA\".)")},

@@ -42,27 +42,9 @@ constexpr GmpeModelEntry built(std::array<std::string_view, 2> command_line_name
   return entry;
 }
 
-// A model whose code is still to come: the facts the catalogue and the engine need until then.
-constexpr GmpeModelEntry planned(std::string_view type_name, std::string_view display_name, std::string_view region,
-                                 std::string_view tectonic_regime, DistanceMeasureType distance_measure,
-                                 std::optional<GmpeLimits> limits, bool in_catalogue = true,
-                                 bool finite_rupture_context = false) {
-  return {.facts = {.type_name = type_name,
-                    .display_name = display_name,
-                    .region = region,
-                    .tectonic_regime = tectonic_regime,
-                    .distance_measure = distance_measure,
-                    .limits = limits,
-                    .finite_rupture_context = finite_rupture_context},
-          .in_catalogue = in_catalogue};
-}
-
-constexpr GmpeLimits limits(LimitRange distance_km, LimitRange magnitude) { return {distance_km, magnitude}; }
-
 constexpr bool OUTSIDE_CATALOGUE = false;
-constexpr bool FINITE_RUPTURE = true;
 
-// A new model joins with one line: its `built<Model>()` in place of its planned row.
+// A new model joins with one line: its `built<Model>()`.
 constexpr std::array MODELS{
     built<KayabaliBeyaz2011Revised>({"kayabali-beyaz-2011-revised", "kayabali-beyaz-2011"}),
     built<GulkanKalkan2002>({"gulkan-kalkan-2002"}),
