@@ -1,8 +1,5 @@
 #include "velmora/core/hazard/hazard_map.hpp"
 
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
-
 #include <algorithm>
 #include <cmath>
 #include <unordered_set>
@@ -14,6 +11,7 @@
 #include "velmora/core/format.hpp"
 #include "velmora/core/hazard/engine.hpp"
 #include "velmora/core/hazard/first_failure.hpp"
+#include "velmora/core/parallel.hpp"
 #include "velmora/core/text.hpp"
 
 namespace velmora {
@@ -158,8 +156,8 @@ HazardMap HazardEngine::compute_hazard_map(const HazardMapRequest& request) cons
   // the result and the error raised are those of a sequential run.
   std::vector<SiteOutcome> outcomes(sites.size());
   FirstFailure failure;
-  const auto map_sites = [&](const tbb::blocked_range<std::size_t>& range) {
-    for (std::size_t i = range.begin(); i != range.end(); ++i) {
+  parallel_for_ranges(sites.size(), [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i != end; ++i) {
       if (!failure.should_run(i)) return;
       try {
         outcomes[i] = map_site(*this, request, sites[i], effective_map ? &*effective_map : nullptr);
@@ -167,8 +165,7 @@ HazardMap HazardEngine::compute_hazard_map(const HazardMapRequest& request) cons
         failure.record(i, std::current_exception());
       }
     }
-  };
-  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, sites.size()), map_sites);
+  });
   if (failure.failed()) failure.rethrow();
 
   std::vector<HazardMapPoint> points;
