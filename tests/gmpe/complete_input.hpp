@@ -4,14 +4,14 @@
 
 namespace velmora::test {
 
-// A model input in the model's declared measure with every optional input given (all distance
-// measures equal, a vertical strike-slip rupture from the surface), so that no model's required
-// inputs stop it.
-inline GmpeInput complete_input(const ModelFacts& facts, double magnitude, double distance_km, double vs30_m_s) {
+// A model input in the model's declared measure, read from `distances`, with every optional input
+// given (a vertical strike-slip rupture from the surface), so that no model's required inputs stop it.
+inline GmpeInput complete_input(const ModelFacts& facts, double magnitude, const DistanceMeasures& distances,
+                                double vs30_m_s) {
   return GmpeInput({.magnitude = magnitude,
-                    .distance_km = distance_km,
+                    .distance_km = distances.value_for(facts.distance_measure),
                     .vs30_m_s = vs30_m_s,
-                    .distances = DistanceMeasures(distance_km, distance_km, distance_km, distance_km, distance_km, 0.0),
+                    .distances = distances,
                     .distance_measure = facts.distance_measure,
                     .rake_degrees = 0.0,
                     .dip_degrees = 90.0,
@@ -21,6 +21,13 @@ inline GmpeInput complete_input(const ModelFacts& facts, double magnitude, doubl
                     .z2pt5_km = 1.0,
                     .vs30_measured = false,
                     .hypocentral_depth_km = 10.0});
+}
+
+// The same with every distance measure equal.
+inline GmpeInput complete_input(const ModelFacts& facts, double magnitude, double distance_km, double vs30_m_s) {
+  return complete_input(facts, magnitude,
+                        DistanceMeasures(distance_km, distance_km, distance_km, distance_km, distance_km, 0.0),
+                        vs30_m_s);
 }
 
 // The ranges a model is exercised over: its limits, or a window of moderate events for library

@@ -62,7 +62,7 @@ std::vector<ExternalCaseComparison> compare_runnable_cases() {
     const std::optional<std::vector<double>> rates = test::velmora_rates_of(reference);
     if (!rates) continue;
     const GmpePtr model = get_builtin_gmpe(reference.gmpe);
-    reference = test::with_distance_allowance(std::move(reference), model);
+    reference = test::with_site_context_allowance(std::move(reference), model);
     OpenQuakeCrossValidationResult result = cross_validate_external_case(reference, *rates);
     comparisons.push_back({.reference_file = file, .reference = std::move(reference), .result = std::move(result)});
   }

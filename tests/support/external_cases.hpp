@@ -18,6 +18,7 @@
 #include "velmora/core/json_values.hpp"
 #include "velmora/core/read_file.hpp"
 #include "velmora/core/sources/project.hpp"
+#include "velmora/gmpe/basin_depth.hpp"
 #include "velmora/gmpe/catalogue.hpp"
 #include "velmora/runner/project_runner.hpp"
 #include "velmora/validation/external_reference.hpp"
@@ -54,26 +55,28 @@ inline std::optional<std::vector<double>> velmora_rates_of(const ExternalReferen
 }
 
 // A fault case's rates computed over the reference engine's own ruptures (the case's
-// `oq_contexts`: magnitude, rate, distances, geometry) with Velmora's model, once with the site
-// distances that engine measured on its spherical mesh of the plane and once with the distances
-// Velmora measures to the same plane, in a local equirectangular plane about the site. The first
-// reproduces the reference; their ratio is the documented effect of the distance definition alone.
-struct DistanceEffect {
-  std::vector<double> with_reference_distances;
-  std::vector<double> with_velmora_distances;
+// `oq_contexts`: magnitude, rate, distances, geometry) with Velmora's model, once with that
+// engine's site context (distances measured on its spherical mesh of the plane, the case's Z1.0)
+// and once with Velmora's (distances to the same plane in a local equirectangular plane about the
+// site, the engine's default Z1.0 for the site's Vs30). The first reproduces the reference; their
+// ratio is the documented effect of the two site contexts alone.
+struct SiteContextEffect {
+  std::vector<double> with_reference_context;
+  std::vector<double> with_velmora_context;
 
   // The largest |ratio - 1| over the levels whose reference rate is compared.
   double largest_relative_effect(const std::vector<double>& reference_rates) const {
     double largest = 0.0;
     for (std::size_t i = 0; i < reference_rates.size(); ++i) {
       if (reference_rates[i] <= MIN_COMPARED_REFERENCE_RATE) continue;
-      largest = std::max(largest, std::fabs(with_velmora_distances[i] / with_reference_distances[i] - 1.0));
+      largest = std::max(largest, std::fabs(with_velmora_context[i] / with_reference_context[i] - 1.0));
     }
     return largest;
   }
 };
 
-inline std::optional<DistanceEffect> distance_effect_of(const ExternalReferenceCase& reference, const GmpePtr& model) {
+inline std::optional<SiteContextEffect> site_context_effect_of(const ExternalReferenceCase& reference,
+                                                               const GmpePtr& model) {
   if (reference.source_type != "fault") return std::nullopt;
   const Json data = parse_json_strict(read_file(reference.project_file.parent_path() / (reference.case_id + ".json")));
   const Json& source = json_required(data, "source");
@@ -88,13 +91,14 @@ inline std::optional<DistanceEffect> distance_effect_of(const ExternalReferenceC
   const GeoPoint site(json_to_double(json_required(site_data, "lat")), json_to_double(json_required(site_data, "lon")));
   const FaultRuptureSurface::SiteDistances velmora = plane.site_distances(site);
   const double vs30 = json_to_double(json_required(site_data, "vs30"));
-  const std::optional<double> z1pt0 =
+  const std::optional<double> reference_z1pt0 =
       site_data.contains("z1pt0_m") ? std::optional(json_to_double(site_data["z1pt0_m"])) : std::nullopt;
 
-  DistanceEffect effect{std::vector<double>(reference.intensity_levels.size()),
-                        std::vector<double>(reference.intensity_levels.size())};
+  SiteContextEffect effect{std::vector<double>(reference.intensity_levels.size()),
+                           std::vector<double>(reference.intensity_levels.size())};
   for (const Json& rupture : json_required(data, "oq_contexts")) {
-    const auto rates_of = [&](double rjb, double rrup, double rx, double ry0, std::vector<double>& rates) {
+    const auto rates_of = [&](double rjb, double rrup, double rx, double ry0, std::optional<double> z1pt0,
+                              std::vector<double>& rates) {
       const DistanceMeasures distances(rjb, rrup, rjb, rrup, rx, ry0);
       const DistanceMeasureType measure = model->capabilities().distance_measure();
       const GmpeInput input({
@@ -120,23 +124,25 @@ inline std::optional<DistanceEffect> distance_effect_of(const ExternalReferenceC
     };
     rates_of(json_to_double(json_required(rupture, "rjb")), json_to_double(json_required(rupture, "rrup")),
              json_to_double(json_required(rupture, "rx")),
-             json_to_double(json_required(source["site_distances_km"], "ry0")), effect.with_reference_distances);
-    rates_of(velmora.joyner_boore_km, velmora.rupture_km, velmora.rx_km, velmora.ry0_km, effect.with_velmora_distances);
+             json_to_double(json_required(source["site_distances_km"], "ry0")), effect.with_reference_context);
+    rates_of(velmora.joyner_boore_km, velmora.rupture_km, velmora.rx_km, velmora.ry0_km, california_z1pt0_m(vs30),
+             effect.with_velmora_context);
   }
   return effect;
 }
 
 // The case as the release evidence compares it: for a fault case the tolerance also holds the
-// documented effect of the distance definition (DistanceEffect), which the case's own tolerance may
+// documented effect of the two site contexts (SiteContextEffect), which the case's own tolerance may
 // not include for a site this close to the plane.
-inline ExternalReferenceCase with_distance_allowance(ExternalReferenceCase reference, const GmpePtr& model) {
-  const std::optional<DistanceEffect> effect = distance_effect_of(reference, model);
+inline ExternalReferenceCase with_site_context_allowance(ExternalReferenceCase reference, const GmpePtr& model) {
+  const std::optional<SiteContextEffect> effect = site_context_effect_of(reference, model);
   if (!effect) return reference;
   const double allowance = effect->largest_relative_effect(reference.annual_rates);
   reference.tolerance_relative += allowance;
-  reference.tolerance_reason += "; plus " + format_general(allowance, 2) +
-                                " for Velmora's site distances to the plane (local equirectangular, the other "
-                                "engine's on a spherical mesh)";
+  reference.tolerance_reason +=
+      "; plus " + format_general(allowance, 2) +
+      " for Velmora's site context (distances to the plane in a local equirectangular plane, the "
+      "other engine's on a spherical mesh; the default Z1.0)";
   return reference;
 }
 

@@ -33,21 +33,21 @@ TEST_P(ExternalReferenceCurve, VelmoraAgreesWithinTheCaseTolerance) {
   if (!computed) GTEST_SKIP() << "model " << reference.gmpe << " is not in this build yet";
   const std::vector<double>& rates = *computed;
 
-  // On a fault, the engines measure the site's distances to the same plane differently; with the
+  // On a fault, the engines give the model different site contexts (distances to the same plane, Z1.0); with the
   // model's own evaluation of the reference engine's ruptures, that effect alone explains the gap.
   // Rounding of the two sums (over the ruptures, in different orders) stays far below 1e-9.
   const GmpePtr model = get_builtin_gmpe(reference.gmpe);
-  if (const std::optional<test::DistanceEffect> effect = test::distance_effect_of(reference, model)) {
+  if (const std::optional<test::SiteContextEffect> effect = test::site_context_effect_of(reference, model)) {
     for (std::size_t i = 0; i < rates.size(); ++i) {
       if (reference.annual_rates[i] <= MIN_COMPARED_REFERENCE_RATE) continue;
-      EXPECT_NEAR(effect->with_reference_distances[i] / reference.annual_rates[i], 1.0, 1e-9) << "level " << i;
+      EXPECT_NEAR(effect->with_reference_context[i] / reference.annual_rates[i], 1.0, 1e-9) << "level " << i;
       const double explained =
-          reference.annual_rates[i] * effect->with_velmora_distances[i] / effect->with_reference_distances[i];
+          reference.annual_rates[i] * effect->with_velmora_context[i] / effect->with_reference_context[i];
       EXPECT_NEAR(rates[i] / explained, 1.0, 1e-6) << "level " << i;
     }
   }
   const OpenQuakeCrossValidationResult result =
-      cross_validate_external_case(test::with_distance_allowance(reference, model), rates);
+      cross_validate_external_case(test::with_site_context_allowance(reference, model), rates);
   ASSERT_EQ(result.series().size(), 1u);
   const ComparisonSeries& series = result.series().front();
   for (const ComparisonPoint& point : series.points()) {

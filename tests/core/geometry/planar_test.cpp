@@ -340,7 +340,9 @@ TEST(DestinationPoint, TravelsAlongTheGreatCircleAndWrapsTheLongitude) {
   EXPECT_NEAR(turned.longitude(), plain.longitude(), DEGREE_TOLERANCE);
 }
 
-TEST(LargestRayIntervalEnd, AgreesWithTheRayIntervals) {
+// The indexed form gives the same bits: a ray passing exactly through a vertex, an edge through
+// the origin and directions either side of the angle where the index wraps are among the cases.
+TEST(LargestRayIntervalEnd, AgreesWithTheRayIntervalsAndSoDoesItsIndexedForm) {
   const std::vector<std::vector<PlanarPoint>> polygons{
       {{-1.0, -1.0}, {1.0, -1.0}, {1.0, 1.0}, {-1.0, 1.0}},  // around the origin
       {{4.0, -1.0}, {6.0, -1.0}, {6.0, 1.0}, {4.0, 1.0}},    // beside it
@@ -360,11 +362,22 @@ TEST(LargestRayIntervalEnd, AgreesWithTheRayIntervals) {
       // A buffered triangle beside the origin: many short edges, as in an expanded polygon.
       geos::exterior_ring(
           geos::buffer(geos::polygon(std::vector<PlanarPoint>{{-2.0, 1.0}, {3.0, 0.5}, {0.5, 4.0}}), 0.7)),
+      // The origin is a vertex, and two edges run through it.
+      {{0.0, 0.0}, {3.0, 0.0}, {0.0, 3.0}},
+      // A buffered ring far from the origin, seen under a narrow angle.
+      geos::exterior_ring(
+          geos::buffer(geos::polygon(std::vector<PlanarPoint>{{-90.0, 40.0}, {-70.0, 45.0}, {-80.0, 50.0}}), 3.0)),
   };
   std::vector<double> radii;
   for (std::size_t p = 0; p < polygons.size(); ++p) {
     const std::vector<PlanarPoint>& polygon = polygons[p];
-    std::vector<double> angles{0.0, std::numbers::pi / 2.0, std::numbers::pi, -std::numbers::pi / 2.0};
+    const RayIndexedPolygon indexed(polygon);
+    std::vector<double> angles{0.0,
+                               std::numbers::pi / 2.0,
+                               std::numbers::pi,
+                               -std::numbers::pi / 2.0,
+                               std::nextafter(std::numbers::pi, 0.0),
+                               -std::nextafter(std::numbers::pi, 0.0)};
     for (const PlanarPoint& vertex : polygon) angles.push_back(std::atan2(vertex.y, vertex.x));
     for (int i = 0; i < 720; ++i) angles.push_back((i + 0.5) * std::numbers::pi / 360.0);
     for (const double theta : angles) {
@@ -373,6 +386,8 @@ TEST(LargestRayIntervalEnd, AgreesWithTheRayIntervals) {
           intervals.empty() ? std::nullopt : std::optional<double>(intervals.back().high_km);
       EXPECT_EQ(largest_ray_interval_end(polygon, std::cos(theta), std::sin(theta), radii), expected)
           << "polygon " << p << ", theta " << theta;
+      EXPECT_EQ(indexed.largest_ray_interval_end(std::cos(theta), std::sin(theta), radii), expected)
+          << "indexed polygon " << p << ", theta " << theta;
     }
   }
 }

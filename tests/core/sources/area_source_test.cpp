@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <tbb/task_arena.h>
 
 #include <algorithm>
 #include <cmath>
@@ -119,6 +120,23 @@ TEST(PolarIntegration, SiteOutsideTheSourceGetsNoRingBeforeItsNearestDistance) {
   EXPECT_GT(rings[1].distance_km, 40.0);
   EXPECT_LT(rings[1].distance_km, std::hypot(5.0, 45.0));
   expect_last_weight_is_the_remainder(rings);
+}
+
+TEST(PolarIntegration, RingsSectorsAndGaussianRecordsHaveTheSameBitsOnAnyNumberOfThreads) {
+  // Fine rings and rays over a concave source beside the site: rays leave and re-enter it.
+  const std::vector<GeoPoint> polygon =
+      polygon_about(SITE, {{-10, 5}, {30, 5}, {30, 40}, {20, 40}, {20, 15}, {0, 15}, {0, 40}, {-10, 40}});
+  const std::vector<GeoPoint> expanded = expand_polygon_by_equivalent_radius(polygon, 0.25);
+  const auto integrate = [&](int threads) {
+    return tbb::task_arena(threads).execute([&] {
+      return std::tuple(polygon_annulus_distance_weights(SITE, polygon, 0.5, 0.5),
+                        polygon_annular_sector_points(SITE, polygon, 2.0, 1.0),
+                        polygon_gaussian_annulus_records(SITE, polygon, expanded, 0.5, 0.5));
+    });
+  };
+  const auto one_thread = integrate(1);
+  ASSERT_GT(std::get<0>(one_thread).size(), 50u);
+  for (const int threads : {2, 4}) EXPECT_TRUE(integrate(threads) == one_thread) << threads << " threads";
 }
 
 TEST(PolarIntegration, SectorPointsFollowTheRaysClockwiseFromNorth) {

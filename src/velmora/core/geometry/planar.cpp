@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <iterator>
 #include <limits>
+#include <numbers>
 #include <set>
 
 #include "velmora/core/errors.hpp"
@@ -48,14 +49,18 @@ double nearest_segment_distance_km(const GeoPoint& point, std::span<const GeoPoi
   return nearest;
 }
 
+// Whether the edge from b to a straddles the height y to the right of x: one step of the
+// crossing-number rule.
+bool crosses_right_of(double x, double y, PlanarPoint a, PlanarPoint b) {
+  return (a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x;
+}
+
 // The crossing-number rule over vertices read through `vertex(i)`.
 template <typename Vertex>
 bool crossing_rule_inside(double x, double y, std::size_t count, Vertex vertex) {
   bool inside = false;
   for (std::size_t i = 0, j = count - 1; i < count; j = i++) {
-    const PlanarPoint a = vertex(i);
-    const PlanarPoint b = vertex(j);
-    if ((a.y > y) != (b.y > y) && x < (b.x - a.x) * (y - a.y) / (b.y - a.y) + a.x) inside = !inside;
+    if (crosses_right_of(x, y, vertex(i), vertex(j))) inside = !inside;
   }
   return inside;
 }
@@ -345,26 +350,24 @@ GeoPoint polygon_centroid(std::span<const GeoPoint> vertices) {
 
 namespace {
 
-// The radii at which the ray along (ux, uy) crosses the polygon's boundary, sorted, with crossings
-// within the merge distance of the previous boundary (the first boundary being the ray's origin)
-// dropped; `radii` is overwritten. Each vertex belongs to the edge that starts at it.
-void ray_boundary_radii(std::span<const PlanarPoint> vertices, double ux, double uy, std::vector<double>& radii) {
-  radii.clear();
-  for (std::size_t i = 0, count = vertices.size(); i < count; ++i) {
-    const PlanarPoint start = vertices[i];
-    const PlanarPoint end = i + 1 < count ? vertices[i + 1] : vertices[0];
-    const double ex = end.x - start.x;
-    const double ey = end.y - start.y;
-    const double denominator = ux * ey - uy * ex;
-    if (std::abs(denominator) < PARALLEL_TOLERANCE) continue;
-    // Most edges miss the ray's direction: the edge parameter is tested before the radius is divided out.
-    const double t = (start.x * uy - start.y * ux) / denominator;
-    if (!(t >= -EDGE_START_TOLERANCE && t < EDGE_END_LIMIT)) continue;
-    const double radius = (start.x * ey - start.y * ex) / denominator;
-    if (radius >= 0.0) radii.push_back(std::max(0.0, radius));
-  }
-  std::sort(radii.begin(), radii.end());
+// Adds the radius at which the ray along (ux, uy) crosses the edge from `start` to `end`, if it
+// does. Each vertex belongs to the edge that starts at it.
+void add_boundary_radius(PlanarPoint start, PlanarPoint end, double ux, double uy, std::vector<double>& radii) {
+  const double ex = end.x - start.x;
+  const double ey = end.y - start.y;
+  const double denominator = ux * ey - uy * ex;
+  if (std::abs(denominator) < PARALLEL_TOLERANCE) return;
+  // Most edges miss the ray's direction: the edge parameter is tested before the radius is divided out.
+  const double t = (start.x * uy - start.y * ux) / denominator;
+  if (!(t >= -EDGE_START_TOLERANCE && t < EDGE_END_LIMIT)) return;
+  const double radius = (start.x * ey - start.y * ex) / denominator;
+  if (radius >= 0.0) radii.push_back(std::max(0.0, radius));
+}
 
+// Sorts the crossings and drops those within the merge distance of the previous boundary (the first
+// boundary being the ray's origin).
+void merge_boundary_radii(std::vector<double>& radii) {
+  std::sort(radii.begin(), radii.end());
   std::size_t kept = 0;
   double last = 0.0;
   for (const double radius : radii) {
@@ -374,6 +377,28 @@ void ray_boundary_radii(std::span<const PlanarPoint> vertices, double ux, double
     }
   }
   radii.resize(kept);
+}
+
+// The radii at which the ray along (ux, uy) crosses the polygon's boundary, sorted and merged;
+// `radii` is overwritten.
+void ray_boundary_radii(std::span<const PlanarPoint> vertices, double ux, double uy, std::vector<double>& radii) {
+  radii.clear();
+  for (std::size_t i = 0, count = vertices.size(); i < count; ++i) {
+    add_boundary_radius(vertices[i], i + 1 < count ? vertices[i + 1] : vertices[0], ux, uy, radii);
+  }
+  merge_boundary_radii(radii);
+}
+
+// The highest boundary whose stretch before it lies inside, judged at the stretch's middle by
+// `inside(x, y)`; the outermost stretch inside is usually the last one, so one test suffices.
+template <typename Inside>
+std::optional<double> last_inside_end(std::span<const double> radii, double ux, double uy, Inside inside) {
+  for (std::size_t k = radii.size(); k > 0; --k) {
+    const double low = k > 1 ? radii[k - 2] : 0.0;
+    const double middle = (low + radii[k - 1]) / 2.0;
+    if (inside(middle * ux, middle * uy)) return radii[k - 1];
+  }
+  return std::nullopt;
 }
 
 // Whether the stretch between consecutive boundaries k - 1 and k (boundary 0 being the origin) lies
@@ -402,12 +427,100 @@ std::vector<RadialInterval> ray_polygon_radial_intervals(std::span<const PlanarP
 std::optional<double> largest_ray_interval_end(std::span<const PlanarPoint> vertices, double ux, double uy,
                                                std::vector<double>& radii) {
   ray_boundary_radii(vertices, ux, uy, radii);
-  // The outermost stretch inside the polygon is usually the last one, so one inside test suffices.
-  for (std::size_t k = radii.size(); k > 0; --k) {
-    const double low = k > 1 ? radii[k - 2] : 0.0;
-    if (stretch_inside(vertices, ux, uy, low, radii[k - 1])) return radii[k - 1];
+  return last_inside_end(radii, ux, uy, [&](double x, double y) { return point_in_local_polygon(x, y, vertices); });
+}
+
+namespace {
+
+// An edge seen from the origin under a sine below this, or with an end this close to the origin
+// relative to its length, is listed for every direction: its crossings are ill-conditioned there.
+constexpr double GRAZING_SINE = 1e-6;
+constexpr double NEAR_ORIGIN_FRACTION = 1e-3;
+// Each edge's directions are widened by this angle (radians), far beyond the crossing test's
+// tolerance and rounding for the edges not listed everywhere.
+constexpr double DIRECTION_MARGIN = 1e-5;
+constexpr double TWO_PI = 2.0 * std::numbers::pi;
+
+// Buckets of equal angle around the origin, or of equal height, as many as edges within bounds.
+std::size_t bucket_count(std::size_t edges) { return std::clamp<std::size_t>(edges, 16, 4096); }
+
+std::size_t wrapped_direction_bucket(double angle, std::size_t buckets) {
+  const double turns = floored_mod(angle, TWO_PI) / TWO_PI;
+  return std::min(static_cast<std::size_t>(turns * static_cast<double>(buckets)), buckets - 1);
+}
+
+}  // namespace
+
+RayIndexedPolygon::RayIndexedPolygon(std::vector<PlanarPoint> vertices)
+    : vertices_(std::move(vertices)),
+      direction_edges_(bucket_count(vertices_.size())),
+      height_edges_(bucket_count(vertices_.size())),
+      lowest_y_(std::numeric_limits<double>::infinity()),
+      highest_y_(-std::numeric_limits<double>::infinity()),
+      height_step_(1.0) {
+  const std::size_t count = vertices_.size();
+  for (const PlanarPoint& vertex : vertices_) {
+    lowest_y_ = std::min(lowest_y_, vertex.y);
+    highest_y_ = std::max(highest_y_, vertex.y);
   }
-  return std::nullopt;
+  if (highest_y_ > lowest_y_) height_step_ = (highest_y_ - lowest_y_) / static_cast<double>(height_edges_.size());
+  const std::size_t directions = direction_edges_.size();
+  for (std::size_t e = 0; e < count; ++e) {
+    const PlanarPoint start = vertices_[e];
+    const PlanarPoint end = vertices_[(e + 1) % count];
+    // Heights: every bucket from the lower end's to the upper end's, as height_bucket finds them.
+    for (std::size_t b = height_bucket(std::min(start.y, end.y)); b <= height_bucket(std::max(start.y, end.y)); ++b) {
+      height_edges_[b].push_back(e);
+    }
+    // Directions: the arc the edge sweeps as seen from the origin, widened.
+    const double cross = start.x * end.y - start.y * end.x;
+    const double start_radius = std::hypot(start.x, start.y);
+    const double end_radius = std::hypot(end.x, end.y);
+    const double length = std::hypot(end.x - start.x, end.y - start.y);
+    const bool everywhere = std::abs(cross) <= GRAZING_SINE * start_radius * end_radius ||
+                            std::min(start_radius, end_radius) <= NEAR_ORIGIN_FRACTION * length;
+    const double sweep = std::atan2(cross, start.x * end.x + start.y * end.y);
+    const double first = (sweep >= 0.0 ? std::atan2(start.y, start.x) : std::atan2(end.y, end.x)) - DIRECTION_MARGIN;
+    const double width = std::abs(sweep) + 2.0 * DIRECTION_MARGIN;
+    const std::size_t spanned =
+        everywhere
+            ? directions
+            : std::min(directions, static_cast<std::size_t>(width / TWO_PI * static_cast<double>(directions)) + 2);
+    const std::size_t first_bucket = everywhere ? 0 : wrapped_direction_bucket(first, directions);
+    for (std::size_t k = 0; k < spanned; ++k) direction_edges_[(first_bucket + k) % directions].push_back(e);
+  }
+}
+
+std::size_t RayIndexedPolygon::direction_bucket(double ux, double uy) const noexcept {
+  return wrapped_direction_bucket(std::atan2(uy, ux), direction_edges_.size());
+}
+
+std::size_t RayIndexedPolygon::height_bucket(double y) const noexcept {
+  const double step = std::floor((y - lowest_y_) / height_step_);
+  return static_cast<std::size_t>(std::clamp(step, 0.0, static_cast<double>(height_edges_.size() - 1)));
+}
+
+// The crossing-number rule over the edges that straddle y: the others never count.
+bool RayIndexedPolygon::inside(double x, double y) const noexcept {
+  if (!(y >= lowest_y_ && y <= highest_y_)) return false;
+  const std::size_t count = vertices_.size();
+  bool inside = false;
+  for (const std::size_t e : height_edges_[height_bucket(y)]) {
+    // Paired as point_in_local_polygon pairs them.
+    if (crosses_right_of(x, y, vertices_[(e + 1) % count], vertices_[e])) inside = !inside;
+  }
+  return inside;
+}
+
+std::optional<double> RayIndexedPolygon::largest_ray_interval_end(double ux, double uy,
+                                                                  std::vector<double>& radii) const {
+  radii.clear();
+  const std::size_t count = vertices_.size();
+  for (const std::size_t e : direction_edges_[direction_bucket(ux, uy)]) {
+    add_boundary_radius(vertices_[e], vertices_[(e + 1) % count], ux, uy, radii);
+  }
+  merge_boundary_radii(radii);
+  return last_inside_end(radii, ux, uy, [&](double x, double y) { return inside(x, y); });
 }
 
 GeoPoint destination_point(const GeoPoint& origin, double distance_km, double depth_km, double azimuth_degrees) {

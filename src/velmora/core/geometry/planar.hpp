@@ -83,6 +83,31 @@ std::vector<RadialInterval> ray_polygon_radial_intervals(std::span<const PlanarP
 std::optional<double> largest_ray_interval_end(std::span<const PlanarPoint> vertices, double ux, double uy,
                                                std::vector<double>& radii);
 
+// A polygon about the planar origin made ready for many largest_ray_interval_end questions: its
+// edges indexed by the directions from the origin in which a ray can meet them and by their
+// vertical extent, so that one question costs what the ray and its inside test cross rather than
+// every edge. The answers are those of largest_ray_interval_end, bit for bit.
+class RayIndexedPolygon {
+ public:
+  explicit RayIndexedPolygon(std::vector<PlanarPoint> vertices);
+
+  std::optional<double> largest_ray_interval_end(double ux, double uy, std::vector<double>& radii) const;
+
+ private:
+  std::size_t direction_bucket(double ux, double uy) const noexcept;
+  std::size_t height_bucket(double y) const noexcept;
+  bool inside(double x, double y) const noexcept;
+
+  std::vector<PlanarPoint> vertices_;
+  // Edge e runs from vertex e to the next. Each bucket lists, in edge order, every edge that can
+  // matter to a question falling into it.
+  std::vector<std::vector<std::size_t>> direction_edges_;
+  std::vector<std::vector<std::size_t>> height_edges_;
+  double lowest_y_;
+  double highest_y_;
+  double height_step_;
+};
+
 // The point at a great-circle distance and azimuth (degrees clockwise from north) from the origin,
 // longitude wrapped into [-180, 180), at the given depth. A path beyond a pole fails the latitude
 // rule of GeoPoint.

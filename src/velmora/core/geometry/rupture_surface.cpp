@@ -214,9 +214,14 @@ double FaultRuptureSurface::ry0_distance_km(const GeoPoint& site) const { return
 
 DistanceMeasures finite_rupture_distance_measures(const GeoPoint& site, const GeoPoint& hypocenter,
                                                   const FaultRuptureSurface& rupture) {
-  const FaultRuptureSurface::SiteDistances distances = rupture.site_distances(site);
+  return finite_rupture_distance_measures(site, hypocenter, rupture.site_distances(site));
+}
+
+DistanceMeasures finite_rupture_distance_measures(const GeoPoint& site, const GeoPoint& hypocenter,
+                                                  const FaultRuptureSurface::SiteDistances& rupture_distances) {
   return DistanceMeasures(haversine_distance_km(site, hypocenter), hypocentral_distance_km(site, hypocenter),
-                          distances.joyner_boore_km, distances.rupture_km, distances.rx_km, distances.ry0_km);
+                          rupture_distances.joyner_boore_km, rupture_distances.rupture_km, rupture_distances.rx_km,
+                          rupture_distances.ry0_km);
 }
 
 double wc1994_rupture_area_km2(double magnitude, std::optional<double> rake_degrees) {

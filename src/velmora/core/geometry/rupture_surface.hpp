@@ -60,6 +60,10 @@ class FaultRuptureSurface {
 // others from the rupture.
 DistanceMeasures finite_rupture_distance_measures(const GeoPoint& site, const GeoPoint& hypocenter,
                                                   const FaultRuptureSurface& rupture);
+// The same, with the rupture's distances to the site already measured (they do not depend on the
+// hypocentre).
+DistanceMeasures finite_rupture_distance_measures(const GeoPoint& site, const GeoPoint& hypocenter,
+                                                  const FaultRuptureSurface::SiteDistances& rupture_distances);
 
 // Wells and Coppersmith (1994) median rupture area, km²: the all-mechanism relation without a
 // rake, else strike-slip (|rake| <= 45 or |rake| >= 135), reverse (45 < rake < 135) or normal.

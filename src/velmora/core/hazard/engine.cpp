@@ -1,7 +1,10 @@
 #include "velmora/core/hazard/engine.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <stdexcept>
 
 #include "velmora/core/exact_sum.hpp"
@@ -19,13 +22,16 @@ class LevelSums {
 
   // The probability is the one lognormal_exceedance_probability gives, with ln(level) taken once per
   // calculation; the model's answer is already validated (finite mean, positive sigma), so z is
-  // never NaN.
+  // never NaN. Consecutive events with the same answer share the probabilities.
   void add_event(double annual_rate, const LognormalGroundMotion& motion) {
-    const double mean = motion.mean_ln_g();
-    const double sigma = motion.sigma_ln();
-    for (std::size_t i = 0; i < ln_levels_.size(); ++i) {
-      sums_[i].add(annual_rate * standard_normal_exceedance_unchecked((ln_levels_[i] - mean) / sigma));
+    if (!same_answer(motion)) {
+      mean_ = motion.mean_ln_g();
+      sigma_ = motion.sigma_ln();
+      for (std::size_t i = 0; i < ln_levels_.size(); ++i) {
+        probabilities_[i] = standard_normal_exceedance_unchecked((ln_levels_[i] - mean_) / sigma_);
+      }
     }
+    for (std::size_t i = 0; i < ln_levels_.size(); ++i) sums_[i].add(annual_rate * probabilities_[i]);
   }
 
   void merge(const LevelSums& other) {
@@ -39,8 +45,17 @@ class LevelSums {
   }
 
  private:
+  bool same_answer(const LognormalGroundMotion& motion) const noexcept {
+    return std::bit_cast<std::uint64_t>(motion.mean_ln_g()) == std::bit_cast<std::uint64_t>(mean_) &&
+           std::bit_cast<std::uint64_t>(motion.sigma_ln()) == std::bit_cast<std::uint64_t>(sigma_);
+  }
+
   std::span<const double> ln_levels_;
   std::vector<ExactSum> sums_;
+  // The last answer and its probability per level; a NaN mean matches no answer.
+  double mean_ = std::numeric_limits<double>::quiet_NaN();
+  double sigma_ = std::numeric_limits<double>::quiet_NaN();
+  std::vector<double> probabilities_ = std::vector<double>(ln_levels_.size());
 };
 
 // One model's rates over the prepared events of a site. Every block of every prepared source is a
@@ -57,24 +72,22 @@ std::vector<double> model_rates(const ModelEvaluation& evaluation, const SourceS
   }
   PerThread<LevelSums> thread_sums(ln_levels);
   FirstFailure failure;
-  const auto run_steps = [&](std::size_t first_step, std::size_t end_step) {
+  parallel_for_ranges(block_starts.back(), [&](std::size_t begin, std::size_t end) {
     LevelSums& sums = thread_sums.local();
-    std::size_t source = std::ranges::upper_bound(block_starts, first_step) - block_starts.begin() - 1;
-    for (std::size_t step = first_step; step != end_step; ++step) {
+    std::size_t source = std::ranges::upper_bound(block_starts, begin) - block_starts.begin() - 1;
+    for (std::size_t step = begin; step != end; ++step) {
       while (step >= block_starts[source + 1]) ++source;
       if (!failure.should_run(step)) return;
       try {
-        evaluation.for_each_evaluated_event(
-            events.events(source), step - block_starts[source],
-            [&](const EarthquakeEvent& event, const GmpeInput&, const LognormalGroundMotion& motion) {
-              sums.add_event(event.annual_rate(), motion);
-            });
+        evaluation.for_each_evaluated_event(events.events(source), step - block_starts[source],
+                                            [&](const EarthquakeEvent& event, const LognormalGroundMotion& motion) {
+                                              sums.add_event(event.annual_rate(), motion);
+                                            });
       } catch (...) {
         failure.record(step, std::current_exception());
       }
     }
-  };
-  parallel_for_ranges(block_starts.back(), run_steps);
+  });
   if (failure.failed()) failure.rethrow();
   if (events.failure().failed()) events.failure().rethrow();
 

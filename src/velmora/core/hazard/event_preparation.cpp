@@ -1,7 +1,9 @@
 #include "velmora/core/hazard/event_preparation.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "velmora/core/errors.hpp"
 #include "velmora/core/format.hpp"
@@ -9,9 +11,38 @@
 #include "velmora/core/geometry/rupture_surface.hpp"
 #include "velmora/core/parallel.hpp"
 #include "velmora/core/text.hpp"
-#include "velmora/gmpe/basin_depth.hpp"
 
 namespace velmora {
+
+namespace {
+
+bool same_bits(double a, double b) noexcept {
+  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+bool same_bits(const std::optional<double>& a, const std::optional<double>& b) noexcept {
+  return a.has_value() == b.has_value() && (!a || same_bits(*a, *b));
+}
+
+bool same_distances(const DistanceMeasures& a, const DistanceMeasures& b) noexcept {
+  return same_bits(a.epicentral_km(), b.epicentral_km()) && same_bits(a.hypocentral_km(), b.hypocentral_km()) &&
+         same_bits(a.joyner_boore_km(), b.joyner_boore_km()) && same_bits(a.rupture_km(), b.rupture_km()) &&
+         same_bits(a.rx_km(), b.rx_km()) && same_bits(a.ry0_km(), b.ry0_km());
+}
+
+// Every field of the two inputs holds the same bits.
+bool same_model_input(const GmpeInput& a, const GmpeInput& b) noexcept {
+  return same_bits(a.magnitude(), b.magnitude()) && same_bits(a.distance_km(), b.distance_km()) &&
+         same_bits(a.vs30_m_s(), b.vs30_m_s()) && a.distance_measure() == b.distance_measure() &&
+         same_bits(a.rake_degrees(), b.rake_degrees()) && same_bits(a.dip_degrees(), b.dip_degrees()) &&
+         same_bits(a.ztor_km(), b.ztor_km()) && same_bits(a.width_km(), b.width_km()) &&
+         same_bits(a.z1pt0_m(), b.z1pt0_m()) && same_bits(a.z2pt5_km(), b.z2pt5_km()) &&
+         a.vs30_measured() == b.vs30_measured() && same_bits(a.hypocentral_depth_km(), b.hypocentral_depth_km()) &&
+         a.backarc() == b.backarc() && a.distances().has_value() == b.distances().has_value() &&
+         (!a.distances() || same_distances(*a.distances(), *b.distances()));
+}
+
+}  // namespace
 
 std::string IntensityRequest::label() const {
   return measure == IntensityMeasureType::PGA ? "PGA" : "SA(" + format_general(*period_s) + ")";
@@ -61,8 +92,8 @@ EventContext adapt_event_context(const PgaGmpe& model, const EarthquakeEvent& ev
   return adapt_event_context(needs_finite_rupture_context(model), event, site_point);
 }
 
-EventContext adapt_event_context(bool finite_rupture_context, const EarthquakeEvent& event,
-                                 const GeoPoint& site_point) {
+EventContext adapt_event_context(bool finite_rupture_context, const EarthquakeEvent& event, const GeoPoint& site_point,
+                                 const DistanceMeasures* known_distances) {
   const double dip_degrees = event.dip_degrees().value_or(90.0);
   const double rake_degrees = event.rake_degrees().value_or(0.0);
   const FaultRuptureSurface* rupture = event.rupture_surface();
@@ -79,7 +110,7 @@ EventContext adapt_event_context(bool finite_rupture_context, const EarthquakeEv
   }
   if (rupture == nullptr) {
     return EventContext{
-        .distances = point_event_distance_measures(site_point, event.hypocenter()),
+        .distances = known_distances ? *known_distances : point_event_distance_measures(site_point, event.hypocenter()),
         .rake_degrees = rake_degrees,
         .dip_degrees = dip_degrees,
         .ztor_km = event.ztor_km(),
@@ -87,7 +118,10 @@ EventContext adapt_event_context(bool finite_rupture_context, const EarthquakeEv
     };
   }
   return EventContext{
-      .distances = finite_rupture_distance_measures(site_point, event.hypocenter(), *rupture),
+      // A rupture built here is the engine's own: the source measured the event without it.
+      .distances = known_distances && !point_rupture
+                       ? *known_distances
+                       : finite_rupture_distance_measures(site_point, event.hypocenter(), *rupture),
       .rake_degrees = rake_degrees,
       .dip_degrees = dip_degrees,
       .ztor_km = rupture->upper_depth_km(),
@@ -95,7 +129,22 @@ EventContext adapt_event_context(bool finite_rupture_context, const EarthquakeEv
   };
 }
 
-BasinContext default_gmpe_context(double vs30_m_s) { return {california_z1pt0_m(vs30_m_s), false}; }
+namespace {
+
+// Chiou and Youngs (2014), California: ln Z1.0 = -(7.15 / 4) ln((Vs30^4 + 570.94^4) / (1360^4 + 570.94^4)).
+// The slope is kept as the decimal 1.7875 (7.15 / 4 in double is one ulp away); the fourth powers
+// are the doubles that the folded constants of earlier releases hold, so results keep their bits.
+constexpr double BASIN_SLOPE = 1.7875;
+constexpr double BASIN_VS30_KNEE_4 = 570.94 * 570.94 * 570.94 * 570.94;
+constexpr double BASIN_VS30_REFERENCE_4 = 1360.0 * 1360.0 * 1360.0 * 1360.0 + BASIN_VS30_KNEE_4;
+static_assert(BASIN_VS30_KNEE_4 == 106258060064.35231 && BASIN_VS30_REFERENCE_4 == 3527278220064.3525);
+
+}  // namespace
+
+BasinContext default_gmpe_context(double vs30_m_s) {
+  const double vs30_4 = vs30_m_s * vs30_m_s * vs30_m_s * vs30_m_s;
+  return {std::exp(-BASIN_SLOPE * std::log((vs30_4 + BASIN_VS30_KNEE_4) / BASIN_VS30_REFERENCE_4)), false};
+}
 
 EffectiveAreaMap effective_area_map(std::span<const SourcePtr> sources) {
   return partition_gaussian_area_expansions(sources);
@@ -118,7 +167,7 @@ SourceSiteEvents::SourceSiteEvents(std::span<const SourcePtr> sources, const Geo
                                    const EffectiveAreaMap& effective_map)
     : events_(sources.size()) {
   parallel_for_ranges(sources.size(), [&](std::size_t begin, std::size_t end) {
-    for (std::size_t i = begin; i != end; ++i) {
+    for (std::size_t i = begin; i < end; ++i) {
       if (!failure_.should_run(i)) return;
       try {
         events_[i] = events_for_source(*sources[i], site_point, effective_map);
@@ -136,14 +185,20 @@ ModelEventFilter::ModelEventFilter(const PgaGmpe& model, const GeoPoint& site_po
       finite_rupture_context_(needs_finite_rupture_context(model)),
       site_point_(site_point) {}
 
-std::optional<FilteredEvent> ModelEventFilter::apply(const EarthquakeEvent& event) const {
+std::optional<FilteredEvent> ModelEventFilter::apply(const EarthquakeEvent& event,
+                                                     const DistanceMeasures* known_distances) const {
   if (minimum_magnitude_ && event.magnitude() < *minimum_magnitude_) return std::nullopt;
-  const EventContext context = adapt_event_context(finite_rupture_context_, event, site_point_);
+  const EventContext context = adapt_event_context(finite_rupture_context_, event, site_point_, known_distances);
   const double distance_km = context.distances.value_for(distance_measure_);
   if (distance_limits_ && (distance_km < distance_limits_->lower || distance_km > distance_limits_->upper)) {
     return std::nullopt;
   }
   return FilteredEvent{context, distance_km};
+}
+
+bool ModelEventFilter::reads_hypocenter_position() const noexcept {
+  return finite_rupture_context_ || distance_measure_ == DistanceMeasureType::EPICENTRAL ||
+         distance_measure_ == DistanceMeasureType::HYPOCENTRAL;
 }
 
 ModelEvaluation::ModelEvaluation(const PgaGmpe& model, const IntensityRequest& request, const Site& site)
@@ -162,8 +217,9 @@ ModelEvaluation::ModelEvaluation(const PgaGmpe& model, const IntensityRequest& r
   if (sa_model_ == nullptr) throw ValidationError("GMPE declares SA support but does not implement sa().");
 }
 
-std::optional<GmpeInput> ModelEvaluation::input_for(const EarthquakeEvent& event) const {
-  const std::optional<FilteredEvent> kept = filter_.apply(event);
+std::optional<GmpeInput> ModelEvaluation::input_for(const EarthquakeEvent& event,
+                                                    const DistanceMeasures* known_distances) const {
+  const std::optional<FilteredEvent> kept = filter_.apply(event, known_distances);
   if (!kept) return std::nullopt;
   const EventContext& context = kept->context;
   return GmpeInput({
@@ -188,8 +244,25 @@ LognormalGroundMotion ModelEvaluation::evaluate(const GmpeInput& input) const {
 
 void ModelEvaluation::for_each_evaluated_event(const SiteEvents& events, std::size_t block,
                                                EvaluatedEventSink sink) const {
-  events.for_each_event_in_block(block, [&](const EarthquakeEvent& event) {
-    if (const std::optional<GmpeInput> input = input_for(event)) sink(event, *input, evaluate(*input));
+  // The previous event's input and the model's answer, or none when the filters skipped it.
+  std::optional<GmpeInput> previous_input;
+  std::optional<LognormalGroundMotion> previous_motion;
+  const bool sees_moves = filter_.reads_hypocenter_position();
+  events.for_each_site_event_in_block(block, [&](const EarthquakeEvent& event, const SiteEventFacts& facts) {
+    // Same magnitude, rupture, planes and depth: the same filtering, the same input as the model reads it.
+    if (facts.moved_copy_of_previous && !sees_moves) {
+      if (previous_motion) sink(event, *previous_motion);
+      return;
+    }
+    std::optional<GmpeInput> input = input_for(event, facts.distances);
+    if (!input) {
+      previous_input.reset();
+      previous_motion.reset();
+      return;
+    }
+    if (!previous_input || !same_model_input(*input, *previous_input)) previous_motion = evaluate(*input);
+    previous_input = std::move(input);
+    sink(event, *previous_motion);
   });
 }
 

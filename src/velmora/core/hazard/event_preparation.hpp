@@ -59,8 +59,11 @@ struct EventContext {
 // rupture when the model needs finite-rupture context, and is otherwise measured as a point with
 // its own top depth and width.
 EventContext adapt_event_context(const PgaGmpe& model, const EarthquakeEvent& event, const GeoPoint& site_point);
-// The same, with needs_finite_rupture_context(model) looked up once by the caller.
-EventContext adapt_event_context(bool finite_rupture_context, const EarthquakeEvent& event, const GeoPoint& site_point);
+// The same, with needs_finite_rupture_context(model) looked up once by the caller, and the
+// distances of the event to the site when its source has measured them (SiteEventFacts), used
+// wherever they are the ones the context needs.
+EventContext adapt_event_context(bool finite_rupture_context, const EarthquakeEvent& event, const GeoPoint& site_point,
+                                 const DistanceMeasures* known_distances = nullptr);
 
 // Basin depth the engine assumes at a site: Z1.0 from Vs30 (Chiou and Youngs 2014, California),
 // Vs30 taken as inferred.
@@ -118,8 +121,13 @@ class ModelEventFilter {
  public:
   ModelEventFilter(const PgaGmpe& model, const GeoPoint& site_point);
 
-  std::optional<FilteredEvent> apply(const EarthquakeEvent& event) const;
+  std::optional<FilteredEvent> apply(const EarthquakeEvent& event,
+                                     const DistanceMeasures* known_distances = nullptr) const;
   DistanceMeasureType distance_measure() const noexcept { return distance_measure_; }
+  // Whether the model can see where on the surface a hypocentre lies: it reads the epicentral or
+  // the hypocentral distance, or the whole distance set (the models given finite-rupture context).
+  // Other models read one distance, to the rupture or its surface projection.
+  bool reads_hypocenter_position() const noexcept;
 
  private:
   DistanceMeasureType distance_measure_;
@@ -129,7 +137,7 @@ class ModelEventFilter {
   GeoPoint site_point_;
 };
 
-using EvaluatedEventSink = FunctionRef<void(const EarthquakeEvent&, const GmpeInput&, const LognormalGroundMotion&)>;
+using EvaluatedEventSink = FunctionRef<void(const EarthquakeEvent&, const LognormalGroundMotion&)>;
 
 // One model made ready for one calculation at one site: the request has passed the model's
 // capability checks, and its limits and the site's basin context are looked up once.
@@ -138,11 +146,15 @@ class ModelEvaluation {
   ModelEvaluation(const PgaGmpe& model, const IntensityRequest& request, const Site& site);
 
   // The model input of one event, or none when the model's filters (ModelEventFilter) skip it.
-  std::optional<GmpeInput> input_for(const EarthquakeEvent& event) const;
+  std::optional<GmpeInput> input_for(const EarthquakeEvent& event,
+                                     const DistanceMeasures* known_distances = nullptr) const;
 
   LognormalGroundMotion evaluate(const GmpeInput& input) const;
 
-  // Every event of one block that the filters keep, with its input and the model's answer.
+  // Every event of one block that the filters keep, with the model's answer, in block order. An
+  // event whose input equals the previous event's bit for bit shares its answer, and so does a
+  // moved copy of the previous event when the model cannot see the move; the first failing
+  // evaluation raises, as it does when every event is evaluated.
   void for_each_evaluated_event(const SiteEvents& events, std::size_t block, EvaluatedEventSink sink) const;
 
  private:

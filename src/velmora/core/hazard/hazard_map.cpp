@@ -156,7 +156,7 @@ HazardMap HazardEngine::compute_hazard_map(const HazardMapRequest& request) cons
   // the result and the error raised are those of a sequential run.
   std::vector<SiteOutcome> outcomes(sites.size());
   FirstFailure failure;
-  const auto map_sites = [&](std::size_t begin, std::size_t end) {
+  parallel_for_ranges(sites.size(), [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i != end; ++i) {
       if (!failure.should_run(i)) return;
       try {
@@ -165,8 +165,7 @@ HazardMap HazardEngine::compute_hazard_map(const HazardMapRequest& request) cons
         failure.record(i, std::current_exception());
       }
     }
-  };
-  parallel_for_ranges(sites.size(), map_sites);
+  });
   if (failure.failed()) failure.rethrow();
 
   std::vector<HazardMapPoint> points;

@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "velmora/core/errors.hpp"
 #include "velmora/core/exact_sum.hpp"
-#include "velmora/core/function_ref.hpp"
 #include "velmora/core/geometry/angles.hpp"
 #include "velmora/core/geometry/planar.hpp"
+#include "velmora/core/parallel.hpp"
 
 namespace velmora {
 namespace {
@@ -24,14 +25,6 @@ struct PolarGrid {
   std::size_t ring_count;
   std::size_t ray_count;
   double dtheta;
-};
-
-// The part of one ray's wedge of the polygon that lies in one ring.
-struct PolarPiece {
-  double theta;  // the ray's angle, radians counter-clockwise from east
-  std::size_t ring;
-  double area_km2;
-  double radial_moment_km3;
 };
 
 PolarGrid polar_grid(const GeoPoint& site, std::span<const GeoPoint> polygon, double width_km,
@@ -50,29 +43,50 @@ PolarGrid polar_grid(const GeoPoint& site, std::span<const GeoPoint> polygon, do
   return grid;
 }
 
-// Hands each ray-ring piece of the polygon to `visit`, in the order ray, interval along the ray,
-// ring.
-void for_each_polar_piece(const PolarGrid& grid, FunctionRef<void(const PolarPiece&)> visit) {
+// The rings that one interval along a ray reaches, [first, last]; empty when first > last.
+struct RingSpan {
+  std::size_t first;
+  std::size_t last;
+};
+
+RingSpan ring_span(const PolarGrid& grid, const RadialInterval& interval) {
   const double w = grid.width_km;
-  const double last_ring = static_cast<double>(grid.ring_count - 1);
-  for (std::size_t j = 0; j < grid.ray_count; ++j) {
-    const double theta = (static_cast<double>(j) + 0.5) * grid.dtheta;
-    for (const RadialInterval& interval : ray_polygon_radial_intervals(grid.vertices, theta)) {
-      // The ring range is formed in double, so an end rounded beyond the last ring never reaches a cast.
-      const double first = std::max(0.0, std::floor(interval.low_km / w));
-      const double last = std::min(last_ring, std::floor(std::max(interval.high_km - RING_EDGE_TOLERANCE_KM, 0.0) / w));
-      if (!(first <= last)) continue;
-      for (auto ring = static_cast<std::size_t>(first); ring <= static_cast<std::size_t>(last); ++ring) {
-        const double low = std::max(interval.low_km, static_cast<double>(ring) * w);
-        const double high = std::min(interval.high_km, static_cast<double>(ring + 1) * w);
-        if (high <= low) continue;
-        visit({.theta = theta,
-               .ring = ring,
-               .area_km2 = 0.5 * (std::pow(high, 2.0) - std::pow(low, 2.0)) * grid.dtheta,
-               .radial_moment_km3 = (std::pow(high, 3.0) - std::pow(low, 3.0)) * grid.dtheta / 3.0});
-      }
-    }
-  }
+  // Formed in double, so an end rounded beyond the last ring never reaches a cast.
+  const double first = std::max(0.0, std::floor(interval.low_km / w));
+  const double last = std::min(static_cast<double>(grid.ring_count - 1),
+                               std::floor(std::max(interval.high_km - RING_EDGE_TOLERANCE_KM, 0.0) / w));
+  if (!(first <= last)) return {1, 0};
+  return {static_cast<std::size_t>(first), static_cast<std::size_t>(last)};
+}
+
+// The part of one ray's wedge of the polygon that lies in one ring, or none.
+struct PolarPiece {
+  double area_km2;
+  double radial_moment_km3;
+};
+
+// The wedge between `low` and `high` has area (h^2 - l^2) dtheta / 2 and radial moment
+// (h^3 - l^3) dtheta / 3, both written in factored form: no cancellation for thin rings far from
+// the site, and no library calls.
+std::optional<PolarPiece> polar_piece(const PolarGrid& grid, const RadialInterval& interval, std::size_t ring) {
+  const double low = std::max(interval.low_km, static_cast<double>(ring) * grid.width_km);
+  const double high = std::min(interval.high_km, static_cast<double>(ring + 1) * grid.width_km);
+  if (high <= low) return std::nullopt;
+  const double thickness = high - low;
+  return PolarPiece{.area_km2 = 0.5 * (thickness * (high + low)) * grid.dtheta,
+                    .radial_moment_km3 = (thickness * (high * high + high * low + low * low)) * grid.dtheta / 3.0};
+}
+
+double ray_angle(const PolarGrid& grid, std::size_t ray) { return (static_cast<double>(ray) + 0.5) * grid.dtheta; }
+
+// Every ray's intervals inside the polygon, the rays in parallel.
+std::vector<std::vector<RadialInterval>> ray_intervals(const PolarGrid& grid) {
+  std::vector<std::vector<RadialInterval>> intervals(grid.ray_count);
+  parallel_for_ranges(grid.ray_count, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t j = begin; j < end; ++j)
+      intervals[j] = ray_polygon_radial_intervals(grid.vertices, ray_angle(grid, j));
+  });
+  return intervals;
 }
 
 // Sets the last weight to 1 minus the exactly rounded sum of the others, so the weights sum to 1.
@@ -107,11 +121,23 @@ std::size_t ring_count(double radial_extent_km, double width_km) {
 std::vector<DistanceWeight> polygon_annulus_distance_weights(const GeoPoint& site, std::span<const GeoPoint> polygon,
                                                              double width_km, double angular_step_degrees) {
   const PolarGrid grid = polar_grid(site, polygon, width_km, angular_step_degrees);
+  const std::vector<std::vector<RadialInterval>> intervals = ray_intervals(grid);
+  // Each ring adds its pieces by plain addition in the order ray, interval; the rings run in
+  // parallel, each on one thread, so the sums have the same bits for any thread count.
   std::vector<double> areas(grid.ring_count, 0.0);
   std::vector<double> moments(grid.ring_count, 0.0);
-  for_each_polar_piece(grid, [&](const PolarPiece& piece) {
-    areas[piece.ring] += piece.area_km2;
-    moments[piece.ring] += piece.radial_moment_km3;
+  parallel_for_ranges(grid.ring_count, [&](std::size_t begin, std::size_t end) {
+    for (const std::vector<RadialInterval>& ray : intervals) {
+      for (const RadialInterval& interval : ray) {
+        const RingSpan span = ring_span(grid, interval);
+        for (std::size_t ring = std::max(span.first, begin); ring <= span.last && ring < end; ++ring) {
+          if (const std::optional<PolarPiece> piece = polar_piece(grid, interval, ring)) {
+            areas[ring] += piece->area_km2;
+            moments[ring] += piece->radial_moment_km3;
+          }
+        }
+      }
+    }
   });
 
   const double total = exact_sum(areas);
@@ -127,19 +153,46 @@ std::vector<DistanceWeight> polygon_annulus_distance_weights(const GeoPoint& sit
 std::vector<SectorPoint> polygon_annular_sector_points(const GeoPoint& site, std::span<const GeoPoint> polygon,
                                                        double width_km, double angular_step_degrees) {
   const PolarGrid grid = polar_grid(site, polygon, width_km, angular_step_degrees);
-  // The weight field holds the piece's area until the total is known.
-  std::vector<SectorPoint> points;
-  ExactSum total_area;
-  for_each_polar_piece(grid, [&](const PolarPiece& piece) {
-    if (points.size() == MAX_SECTOR_POINTS) {
-      throw ValidationError("Area-source polar-sector integration gives more than 1000000 sectors.");
+  const std::vector<std::vector<RadialInterval>> intervals = ray_intervals(grid);
+  // The pieces of every ray are counted first, so that too many are refused before any is stored
+  // and each ray knows where its points start.
+  std::vector<std::size_t> ray_starts(grid.ray_count + 1, 0);
+  parallel_for_ranges(grid.ray_count, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t j = begin; j < end; ++j) {
+      for (const RadialInterval& interval : intervals[j]) {
+        const RingSpan span = ring_span(grid, interval);
+        for (std::size_t ring = span.first; ring <= span.last; ++ring) {
+          if (polar_piece(grid, interval, ring)) ++ray_starts[j + 1];
+        }
+      }
     }
-    points.push_back({.distance_km = piece.radial_moment_km3 / piece.area_km2,
-                      .azimuth_degrees = floored_mod(90.0 - degrees(piece.theta), 360.0),
-                      .weight = piece.area_km2});
-    total_area.add(piece.area_km2);
+  });
+  for (std::size_t j = 0; j < grid.ray_count; ++j) ray_starts[j + 1] += ray_starts[j];
+  if (ray_starts.back() > MAX_SECTOR_POINTS) {
+    throw ValidationError("Area-source polar-sector integration gives more than 1000000 sectors.");
+  }
+
+  // In the order ray, interval, ring; the weight field holds the piece's area until the total is known.
+  std::vector<SectorPoint> points(ray_starts.back());
+  parallel_for_ranges(grid.ray_count, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t j = begin; j < end; ++j) {
+      const double azimuth_degrees = floored_mod(90.0 - degrees(ray_angle(grid, j)), 360.0);
+      std::size_t next = ray_starts[j];
+      for (const RadialInterval& interval : intervals[j]) {
+        const RingSpan span = ring_span(grid, interval);
+        for (std::size_t ring = span.first; ring <= span.last; ++ring) {
+          if (const std::optional<PolarPiece> piece = polar_piece(grid, interval, ring)) {
+            points[next++] = {.distance_km = piece->radial_moment_km3 / piece->area_km2,
+                              .azimuth_degrees = azimuth_degrees,
+                              .weight = piece->area_km2};
+          }
+        }
+      }
+    }
   });
 
+  ExactSum total_area;
+  for (const SectorPoint& point : points) total_area.add(point.weight);
   const double total = total_area.value();
   if (!(total > 0.0)) throw ValidationError("Area-source polar-sector integration produced zero polygon area.");
   for (SectorPoint& point : points) point.weight /= total;

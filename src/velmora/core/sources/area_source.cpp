@@ -70,21 +70,34 @@ struct Branch {
 // read afterwards, so blocks can be generated from several threads at once.
 class AreaSiteEvents final : public SiteEvents {
  public:
+  // Events without ruptures are points whose distances to the site are measured here, once for all
+  // magnitude bins.
   AreaSiteEvents(const InternedText& source_id, std::vector<MagnitudeBin> bins, std::vector<Branch> branches,
-                 bool with_ruptures)
-      : source_id_(source_id), bins_(std::move(bins)), branches_(std::move(branches)), with_ruptures_(with_ruptures) {}
+                 bool with_ruptures, const GeoPoint& site)
+      : source_id_(source_id), bins_(std::move(bins)), branches_(std::move(branches)), with_ruptures_(with_ruptures) {
+    if (with_ruptures_) return;
+    branch_distances_.reserve(branches_.size());
+    for (const Branch& branch : branches_) {
+      branch_distances_.push_back(point_event_distance_measures(site, branch.location));
+    }
+  }
 
   std::size_t block_count() const noexcept override { return bins_.size(); }
 
+  void for_each_event_in_block(std::size_t block, EventSink sink) const override {
+    for_each_site_event_in_block(block, [&](const EarthquakeEvent& event, const SiteEventFacts&) { sink(event); });
+  }
+
   // The bin's rate split over the branches in order, the last taking what the others leave so the
   // events of the bin sum to its rate; branches left with no rate give no event.
-  void for_each_event_in_block(std::size_t block, EventSink sink) const override {
+  void for_each_site_event_in_block(std::size_t block, SiteEventSink sink) const override {
     const MagnitudeBin& bin = bins_.at(block);
     BranchRates rates(bin.annual_rate, branches_.size());
-    for (const Branch& branch : branches_) {
-      const double rate = rates.next(bin.annual_rate * branch.weight);
+    for (std::size_t i = 0; i < branches_.size(); ++i) {
+      const double rate = rates.next(bin.annual_rate * branches_[i].weight);
       if (!(rate > 0.0)) continue;
-      sink(event_of(branch, bin.magnitude, rate));
+      sink(event_of(branches_[i], bin.magnitude, rate),
+           SiteEventFacts{.distances = with_ruptures_ ? nullptr : &branch_distances_[i]});
     }
   }
 
@@ -106,6 +119,7 @@ class AreaSiteEvents final : public SiteEvents {
   std::vector<MagnitudeBin> bins_;  // the source's bins with a positive rate
   std::vector<Branch> branches_;
   bool with_ruptures_;
+  std::vector<DistanceMeasures> branch_distances_;  // by branch, for events without ruptures
 };
 
 std::vector<MagnitudeBin> positive_rate_bins(const TruncatedGutenbergRichter& mfd) {
@@ -184,7 +198,7 @@ std::unique_ptr<const SiteEvents> AreaSource::events_at_site(
     });
   }
   return std::make_unique<const AreaSiteEvents>(event_source_id(), positive_rate_bins(mfd()), std::move(branches),
-                                                !has_trivial_planes());
+                                                !has_trivial_planes(), site);
 }
 
 std::vector<DistanceWeight> AreaSource::annulus_distance_weights(

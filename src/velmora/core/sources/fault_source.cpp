@@ -78,10 +78,11 @@ struct CellBin {
 };
 
 // A fault's events, prepared once: the cell centres, the bins that yield events and the values
-// every event shares. Blocks (one per bin) only read them, so they may run concurrently.
+// every event shares; at a site, also every cell's distances to it. Blocks (one per bin) only read
+// them, so they may run concurrently.
 class FaultEvents final : public SiteEvents {
  public:
-  FaultEvents(const FaultSource& source, const InternedText& source_id)
+  FaultEvents(const FaultSource& source, const InternedText& source_id, const GeoPoint* site)
       : source_(source),
         source_id_(source_id),
         centres_(source.integration_points()),
@@ -93,31 +94,57 @@ class FaultEvents final : public SiteEvents {
       const double cell_rate = bin.annual_rate / cell_count;
       if (cell_rate > 0.0) bins_.push_back({bin.magnitude, cell_rate});
     }
+    if (site != nullptr && !bins_.empty()) measure_cells(*site);
   }
 
   std::size_t block_count() const noexcept override { return bins_.size(); }
 
   void for_each_event_in_block(std::size_t block, EventSink sink) const override {
+    for_each_site_event_in_block(block, [&](const EarthquakeEvent& event, const SiteEventFacts&) { sink(event); });
+  }
+
+  // The events of a bin differ only in their hypocentres' positions along the trace; they are
+  // marked as moved copies once every cell has been measured, so that nothing the engine would
+  // meet while measuring a cell is passed over.
+  void for_each_site_event_in_block(std::size_t block, SiteEventSink sink) const override {
     const CellBin& bin = bins_[block];
-    for (const GeoPoint& centre : centres_) {
+    for (std::size_t cell = 0; cell < centres_.size(); ++cell) {
       sink(EarthquakeEvent({.source_id = source_id_,
                             .magnitude = bin.magnitude,
                             .annual_rate = bin.cell_rate,
-                            .hypocenter = centre,
+                            .hypocenter = centres_[cell],
                             .rupture_surface = source_.rupture_surface(),
                             .rake_degrees = source_.rake_degrees(),
                             .dip_degrees = source_.dip_degrees(),
                             .ztor_km = source_.upper_depth_km(),
-                            .width_km = width_km_}));
+                            .width_km = width_km_}),
+           SiteEventFacts{.distances = cell_distances_.empty() ? nullptr : &cell_distances_[cell],
+                          .moved_copy_of_previous = cell > 0 && !cell_distances_.empty()});
     }
   }
 
  private:
+  // The rupture's distances do not depend on the cell, so the plane is measured once. A fault the
+  // site cannot be measured to keeps no distances: the engine then meets the error itself, when
+  // and if an event of the fault is measured.
+  void measure_cells(const GeoPoint& site) {
+    try {
+      const FaultRuptureSurface::SiteDistances plane = source_.rupture_surface().site_distances(site);
+      cell_distances_.reserve(centres_.size());
+      for (const GeoPoint& centre : centres_) {
+        cell_distances_.push_back(finite_rupture_distance_measures(site, centre, plane));
+      }
+    } catch (const ValidationError&) {
+      cell_distances_.clear();
+    }
+  }
+
   const FaultSource& source_;
   InternedText source_id_;
   std::vector<GeoPoint> centres_;
   double width_km_;
   std::vector<CellBin> bins_;
+  std::vector<DistanceMeasures> cell_distances_;  // by cell, at the site; empty when not measured
 };
 
 }  // namespace
@@ -136,10 +163,13 @@ std::vector<GeoPoint> FaultSource::integration_points() const {
   return polyline_midpoint_grid(trace_, (upper_depth_km_ + lower_depth_km_) / 2.0, integration_spacing_km_);
 }
 
-void FaultSource::for_each_event(EventSink sink) const { FaultEvents(*this, event_source_id()).for_each_event(sink); }
+void FaultSource::for_each_event(EventSink sink) const {
+  FaultEvents(*this, event_source_id(), nullptr).for_each_event(sink);
+}
 
-std::unique_ptr<const SiteEvents> FaultSource::events_at_site(const GeoPoint&, const std::vector<GeoPoint>*) const {
-  return std::make_unique<const FaultEvents>(*this, event_source_id());
+std::unique_ptr<const SiteEvents> FaultSource::events_at_site(const GeoPoint& site,
+                                                              const std::vector<GeoPoint>*) const {
+  return std::make_unique<const FaultEvents>(*this, event_source_id(), &site);
 }
 
 double FaultSource::estimated_event_count(const GeoPoint&) const {

@@ -9,6 +9,7 @@
 #include "velmora/core/exact_sum.hpp"
 #include "velmora/core/geometry/angles.hpp"
 #include "velmora/core/geometry/geos.hpp"
+#include "velmora/core/parallel.hpp"
 
 namespace velmora {
 namespace {
@@ -40,9 +41,6 @@ void require_away_from_poles(const GeoPoint& origin, PlanarPoint xy) {
     throw ValidationError("Polygon expansion is not supported arbitrarily close to the poles.");
   }
 }
-
-// Through pow, which rounds once, where two products would round twice.
-double cube(double value) { return std::pow(value, 3.0); }
 
 // The site-centred rings: ring k spans [r_min + k w, r_min + (k + 1) w), the last ending at r_max.
 struct Rings {
@@ -83,23 +81,23 @@ class CentroidFrame {
       : source_(project_about(centroid, source_polygon)), expanded_(project_about(centroid, expanded_polygon)) {}
 
   // The weight at (x, y) km from the centroid; 0 where the polygons leave no halo in that direction.
-  double weight_at(double x, double y) {
+  // `radii` is the caller's scratch space.
+  double weight_at(double x, double y, std::vector<double>& radii) const {
     const double radius = std::hypot(x, y);
     if (radius <= CENTROID_RADIUS_KM) return 1.0;
     const double direction = std::atan2(y, x);
     const double ux = std::cos(direction);
     const double uy = std::sin(direction);
-    const std::optional<double> source_end = largest_ray_interval_end(source_, ux, uy, radii_);
+    const std::optional<double> source_end = source_.largest_ray_interval_end(ux, uy, radii);
     if (!source_end || *source_end <= 0.0) return 0.0;
-    const std::optional<double> expanded_end = largest_ray_interval_end(expanded_, ux, uy, radii_);
+    const std::optional<double> expanded_end = expanded_.largest_ray_interval_end(ux, uy, radii);
     if (!expanded_end || *expanded_end <= *source_end) return 0.0;
     return gaussian_spatial_weight(radius, *source_end, *expanded_end);
   }
 
  private:
-  std::vector<PlanarPoint> source_;
-  std::vector<PlanarPoint> expanded_;
-  std::vector<double> radii_;  // scratch of largest_ray_interval_end
+  RayIndexedPolygon source_;
+  RayIndexedPolygon expanded_;
 };
 
 // A ring's running sums, by plain addition.
@@ -119,17 +117,20 @@ struct Piece {
   double ray_step;  // radians
 };
 
-void integrate_piece(const Piece& piece, PlanarPoint site_xy, CentroidFrame& frame, RingSums& ring) {
+void integrate_piece(const Piece& piece, PlanarPoint site_xy, const CentroidFrame& frame, std::vector<double>& radii,
+                     RingSums& ring) {
   const double step_km = (piece.high_km - piece.low_km) / RADIAL_SUBCELLS;
   for (int i = 0; i < RADIAL_SUBCELLS; ++i) {
     const double r0 = piece.low_km + i * step_km;
     const double r1 = r0 + step_km;
-    const double span = r1 * r1 - r0 * r0;
+    // r1^2 - r0^2 and r1^3 - r0^3 in factored form: no cancellation in thin sub-cells far from the site.
+    const double thickness = r1 - r0;
+    const double span = thickness * (r1 + r0);
     if (span <= 0.0) continue;
     const double area = 0.5 * span * piece.ray_step;
     ring.physical_area_km2 += area;
-    const double sample_km = TWO_THIRDS * (cube(r1) - cube(r0)) / span;
-    const double weight = frame.weight_at(site_xy.x + sample_km * piece.ux, site_xy.y + sample_km * piece.uy);
+    const double sample_km = TWO_THIRDS * (thickness * (r1 * r1 + r1 * r0 + r0 * r0)) / span;
+    const double weight = frame.weight_at(site_xy.x + sample_km * piece.ux, site_xy.y + sample_km * piece.uy, radii);
     if (weight > 0.0) {
       ring.weighted_area_km2 += area * weight;
       ring.weighted_moment_km3 += sample_km * area * weight;
@@ -223,34 +224,45 @@ std::vector<GaussianAnnulusRecord> polygon_gaussian_annulus_records(const GeoPoi
                                                                     std::span<const GeoPoint> expanded_polygon,
                                                                     double width_km, double angular_step_degrees) {
   const GeoPoint centroid = polygon_centroid(source_polygon);
-  CentroidFrame frame(centroid, source_polygon, expanded_polygon);
+  const CentroidFrame frame(centroid, source_polygon, expanded_polygon);
   const std::vector<PlanarPoint> around_site = project_about(site, source_polygon);
   const PlanarPoint site_xy = local_xy_km(centroid, site);
   const Rings rings = site_rings(site, source_polygon, around_site, width_km);
   const std::size_t ray_count = polar_ray_count(angular_step_degrees);
   const double ray_step = 2.0 * std::numbers::pi / static_cast<double>(ray_count);
+  const auto ray_angle = [&](std::size_t j) { return (static_cast<double>(j) + 0.5) * ray_step; };
 
+  std::vector<std::vector<RadialInterval>> intervals(ray_count);
+  parallel_for_ranges(ray_count, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t j = begin; j < end; ++j) intervals[j] = ray_polygon_radial_intervals(around_site, ray_angle(j));
+  });
+  // Each ring adds its sub-cells by plain addition in the order ray, interval, sub-cell; the rings
+  // run in parallel, each on one thread, so the sums have the same bits for any thread count.
   std::vector<RingSums> sums(rings.count);
-  for (std::size_t j = 0; j < ray_count; ++j) {
-    const double theta = (static_cast<double>(j) + 0.5) * ray_step;
-    const double ux = std::cos(theta);
-    const double uy = std::sin(theta);
-    for (const RadialInterval& interval : ray_polygon_radial_intervals(around_site, theta)) {
-      const double low_km = std::max(interval.low_km, rings.r_min_km);
-      const double high_km = std::min(interval.high_km, rings.r_max_km);
-      if (high_km <= low_km) continue;
-      const std::size_t first = rings.index_at(low_km - rings.r_min_km);
-      const std::size_t last = rings.index_at(std::max(high_km - rings.r_min_km - RING_START_TOLERANCE_KM, 0.0));
-      for (std::size_t k = first; k <= last; ++k) {
-        const Piece piece{.low_km = std::max(low_km, rings.start_km(k)),
-                          .high_km = std::min(high_km, rings.end_km(k)),
-                          .ux = ux,
-                          .uy = uy,
-                          .ray_step = ray_step};
-        if (piece.high_km > piece.low_km) integrate_piece(piece, site_xy, frame, sums[k]);
+  parallel_for_ranges(rings.count, [&](std::size_t begin, std::size_t end) {
+    std::vector<double> radii;
+    for (std::size_t j = 0; j < ray_count; ++j) {
+      const double theta = ray_angle(j);
+      const double ux = std::cos(theta);
+      const double uy = std::sin(theta);
+      for (const RadialInterval& interval : intervals[j]) {
+        const double low_km = std::max(interval.low_km, rings.r_min_km);
+        const double high_km = std::min(interval.high_km, rings.r_max_km);
+        if (high_km <= low_km) continue;
+        const std::size_t first = std::max(begin, rings.index_at(low_km - rings.r_min_km));
+        const std::size_t last =
+            std::min(end - 1, rings.index_at(std::max(high_km - rings.r_min_km - RING_START_TOLERANCE_KM, 0.0)));
+        for (std::size_t k = first; k <= last && k < end; ++k) {
+          const Piece piece{.low_km = std::max(low_km, rings.start_km(k)),
+                            .high_km = std::min(high_km, rings.end_km(k)),
+                            .ux = ux,
+                            .uy = uy,
+                            .ray_step = ray_step};
+          if (piece.high_km > piece.low_km) integrate_piece(piece, site_xy, frame, radii, sums[k]);
+        }
       }
     }
-  }
+  });
   return records_of(rings, sums);
 }
 

@@ -40,6 +40,10 @@ void SiteEvents::for_each_event(EventSink sink) const {
   for (std::size_t block = 0; block < block_count(); ++block) for_each_event_in_block(block, sink);
 }
 
+void SiteEvents::for_each_site_event_in_block(std::size_t block, SiteEventSink sink) const {
+  for_each_event_in_block(block, [&](const EarthquakeEvent& event) { sink(event, SiteEventFacts{}); });
+}
+
 std::unique_ptr<const SiteEvents> SeismicSource::events_at_site(const GeoPoint&, const std::vector<GeoPoint>*) const {
   return std::make_unique<const WholeSourceEvents>(*this);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "velmora/core/function_ref.hpp"
+#include "velmora/core/geometry/distance_measures.hpp"
 #include "velmora/core/geometry/earthquake_event.hpp"
 #include "velmora/core/geometry/geo_point.hpp"
 #include "velmora/core/interned_text.hpp"
@@ -18,6 +19,20 @@ namespace velmora {
 // Receives each event of a source, in the source's order. The event is valid during the call.
 using EventSink = FunctionRef<void(const EarthquakeEvent&)>;
 
+// What a source knows of one of its events at the site it prepared them for, so that the engine
+// need not work it out again.
+struct SiteEventFacts {
+  // The event's distances to the site as the engine measures them when it builds no rupture of its
+  // own (to the event's rupture when it has one, else as a point), or null.
+  const DistanceMeasures* distances = nullptr;
+  // True when the event differs from the block's event just before it only in the latitude and
+  // longitude of its hypocentre and in its annual rate (a fault's cells of one magnitude bin).
+  bool moved_copy_of_previous = false;
+};
+
+// Receives each event of a block with what the source knows of it; both are valid during the call.
+using SiteEventSink = FunctionRef<void(const EarthquakeEvent&, const SiteEventFacts&)>;
+
 // A source's events at one site, prepared once. The events come in blocks that may be generated
 // in any order and from several threads at once; taken in block order, they are the source's
 // events in its own order.
@@ -27,6 +42,8 @@ class SiteEvents {
 
   virtual std::size_t block_count() const noexcept = 0;
   virtual void for_each_event_in_block(std::size_t block, EventSink sink) const = 0;
+  // The same events with what the source knows of them; by default nothing.
+  virtual void for_each_site_event_in_block(std::size_t block, SiteEventSink sink) const;
 
   // Every block, in order.
   void for_each_event(EventSink sink) const;
