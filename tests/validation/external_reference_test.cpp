@@ -33,8 +33,9 @@ TEST_P(ExternalReferenceCurve, VelmoraAgreesWithinTheCaseTolerance) {
   if (!computed) GTEST_SKIP() << "model " << reference.gmpe << " is not in this build yet";
   const std::vector<double>& rates = *computed;
 
-  // On a fault, the engines give the model different site contexts (distances to the same plane, Z1.0); with the
-  // model's own evaluation of the reference engine's ruptures, that effect alone explains the gap.
+  // On a fault, the engines give the model different site contexts (distances to the same plane,
+  // Z1.0); with the model's own evaluation of the reference engine's ruptures, that effect alone
+  // explains the gap.
   // Rounding of the two sums (over the ruptures, in different orders) stays far below 1e-9.
   const GmpePtr model = get_builtin_gmpe(reference.gmpe);
   if (const std::optional<test::SiteContextEffect> effect = test::site_context_effect_of(reference, model)) {
