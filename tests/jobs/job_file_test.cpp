@@ -159,9 +159,13 @@ TEST_F(JobFileTest, ReadsEveryPartOfAJob) {
   EXPECT_TRUE(is_user_defined_gmpe("LocalExample2024"));
   clear_user_defined_gmpes();
 
+  // The project may be inlined instead of named.
   Json document = base_job();
   document.erase("uniform_hazard_spectra");
+  document.erase("project_file");
+  document["project"] = parse_json_strict(TempFolderTest::read(EXAMPLES / "point_source_project.json"));
   const Job map = read(document);
+  EXPECT_EQ(map.project->project_id(), job.project->project_id());
   EXPECT_EQ(map.maps[0].sites.size(), 9u);
   EXPECT_EQ(map.maps[0].sites[5].name(), "grid-6");
   EXPECT_EQ(map.maps[0].sites[5].longitude(), 32.0 + 2 * 0.1);
