@@ -109,22 +109,6 @@ GmpeInput model_input(const Json& inputs) {
                     .backarc = optional_boolean(inputs, "backarc").value_or(false)});
 }
 
-// A model by type name: a registered user model, else a listed model (catalogue or library), made
-// with its options when any are given.
-GmpePtr model_named(const std::string& name, const Json* options) {
-  const bool has_options = options != nullptr && !options->empty();
-  if (is_user_defined_gmpe(name) && trim(name) == name) {
-    if (has_options) throw ValidationError("User-defined GMPE " + in_quotes(name) + " has no options.");
-    return get_gmpe(name);
-  }
-  const GmpeModelEntry* entry = find_gmpe_model(name);
-  if (entry == nullptr) throw LookupError("Unknown GMPE: " + name);
-  if (entry->factory == nullptr) throw LookupError("GMPE is not available in this build: " + in_quotes(name) + ".");
-  if (!has_options) return entry->factory();
-  if (entry->options_factory == nullptr) throw ValidationError("GMPE " + name + " has no options.");
-  return entry->options_factory(*options);
-}
-
 const Json* options_of(const Json& request) {
   const Json* options = find_value(request, "options");
   if (options != nullptr && !options->is_object()) throw ValidationError("\"options\" must be a JSON object.");
@@ -228,7 +212,7 @@ Json parse_json_argument(const std::string& text, std::string_view option) {
 GmpePtr scenario_model(const ScenarioArguments& arguments) {
   const Json options = parse_json_argument(arguments.options, "--options");
   if (!options.is_object()) throw ValidationError("--options must be a JSON object.");
-  return model_named(arguments.model, &options);
+  return make_gmpe(arguments.model, &options);
 }
 
 GmpeInput scenario_input(const ScenarioArguments& arguments, const PgaGmpe& model, double magnitude,
@@ -378,7 +362,7 @@ std::string evaluate_model_line(std::string_view line) {
     const Intensity intensity = intensity_of(request);
     const Json* inputs = find_value(request, "inputs");
     if (inputs == nullptr) throw ValidationError("\"inputs\" must be a JSON object.");
-    const GmpePtr model = model_named(name->get<std::string>(), options_of(request));
+    const GmpePtr model = make_gmpe(name->get<std::string>(), options_of(request));
     return ground_motion_line(evaluate(*model, model_input(*inputs), intensity));
   } catch (const std::exception& error) {
     return error_line(error);

@@ -7,6 +7,7 @@
 #include "velmora/core/json_values.hpp"
 #include "velmora/core/text.hpp"
 #include "velmora/gmpe/builtin_limits.hpp"
+#include "velmora/gmpe/model_list.hpp"
 
 namespace velmora {
 namespace {
@@ -113,6 +114,20 @@ GmpeOrLogicTree gmpe_or_logic_tree(std::string_view gmpe_name, std::span<const G
     branches.emplace_back("branch-" + std::to_string(branches.size() + 1), get_gmpe(name), weight);
   }
   return std::make_shared<const GmpeLogicTree>(std::move(branches));
+}
+
+GmpePtr make_gmpe(const std::string& name, const Json* options) {
+  const bool has_options = options != nullptr && !options->empty();
+  if (is_user_defined_gmpe(name) && trim(name) == name) {
+    if (has_options) throw ValidationError("User-defined GMPE \"" + name + "\" has no options.");
+    return get_gmpe(name);
+  }
+  const GmpeModelEntry* entry = find_gmpe_model(name);
+  if (entry == nullptr) throw LookupError("Unknown GMPE: " + name);
+  if (entry->factory == nullptr) throw LookupError("GMPE is not available in this build: \"" + name + "\".");
+  if (!has_options) return entry->factory();
+  if (entry->options_factory == nullptr) throw ValidationError("GMPE " + name + " has no options.");
+  return entry->options_factory(*options);
 }
 
 }  // namespace velmora

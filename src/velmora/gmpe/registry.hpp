@@ -47,6 +47,12 @@ std::vector<GmpeCatalogueEntry> get_gmpe_catalogue();
 // raises LookupError "No applicability limits are known for GMPE "{name}".".
 GmpeLimits get_gmpe_limits(std::string_view name);
 
+// A model by type name: a registered user model (exact name, which takes no options), else a model
+// of the library (catalogue or not), made with its constructor options when a non-empty options
+// object is given ({"faulting_style": "reverse"}). An unknown name raises LookupError
+// "Unknown GMPE: {name}".
+GmpePtr make_gmpe(const std::string& name, const Json* options = nullptr);
+
 // True when the trimmed name is registered.
 bool is_user_defined_gmpe(std::string_view name);
 

@@ -64,9 +64,9 @@ std::vector<std::string> normalize_output_formats(std::span<const std::string> f
   return normalized;
 }
 
-OutputReceipt OutputManager::export_results(const ProjectResults& results, const fs::path& directory,
-                                            const OutputExportOptions& options) const {
-  std::vector<std::string> formats = normalize_output_formats(options.formats);
+OutputPlan OutputManager::plan_package(const ProjectResults& results,
+                                       std::span<const std::string> formats_asked) const {
+  std::vector<std::string> formats = normalize_output_formats(formats_asked);
   const Json snapshot = results_snapshot(results);
   std::string input_hash = json_hash(snapshot["input_identity"]);
   std::string result_hash = json_hash(snapshot["results"]);
@@ -96,11 +96,18 @@ OutputReceipt OutputManager::export_results(const ProjectResults& results, const
                                                                 {"input_hash", input_hash},
                                                                 {"output_manager_schema", OUTPUT_MANAGER_SCHEMA},
                                                                 {"result_hash", result_hash}})});
-  write_package(directory, options.overwrite, OUTPUT_PACKAGE_LAYOUT, plan);
-  return {.root = directory,
-          .formats = std::move(formats),
-          .input_hash = std::move(input_hash),
-          .result_hash = std::move(result_hash)};
+  return {.receipt = {.formats = std::move(formats),
+                      .input_hash = std::move(input_hash),
+                      .result_hash = std::move(result_hash)},
+          .files = std::move(plan)};
+}
+
+OutputReceipt OutputManager::export_results(const ProjectResults& results, const fs::path& directory,
+                                            const OutputExportOptions& options) const {
+  OutputPlan plan = plan_package(results, options.formats);
+  write_package(directory, options.overwrite, OUTPUT_PACKAGE_LAYOUT, plan.files);
+  plan.receipt.root = directory;
+  return std::move(plan.receipt);
 }
 
 }  // namespace velmora

@@ -41,6 +41,13 @@ struct OutputExportOptions {
 // "Unsupported output format(s): {list}." with the unknown names sorted and joined by ", ".
 std::vector<std::string> normalize_output_formats(std::span<const std::string> formats);
 
+// An output package planned in memory: what the receipt reports (no root yet) and the files in
+// writing order, the manifest last.
+struct OutputPlan {
+  OutputReceipt receipt;
+  std::vector<PlannedFile> files;
+};
+
 // A read-only presentation layer over ProjectResults: writes the selected formats into one folder
 // and fingerprints the run. Has no state.
 class OutputManager {
@@ -63,6 +70,10 @@ class OutputManager {
   // the directory as it was. The results are not changed.
   OutputReceipt export_results(const ProjectResults& results, const std::filesystem::path& directory,
                                const OutputExportOptions& options = {}) const;
+
+  // The files export_results writes for these formats, checked and hashed as there; nothing is
+  // written. A caller that writes them inside a package of its own gets the same bytes.
+  OutputPlan plan_package(const ProjectResults& results, std::span<const std::string> formats) const;
 };
 
 }  // namespace velmora

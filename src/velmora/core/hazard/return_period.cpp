@@ -76,15 +76,20 @@ std::vector<double> ReturnPeriodAccelerationCurve::accelerations() const {
   return column(points_, &ReturnPeriodAccelerationPoint::acceleration);
 }
 
-std::filesystem::path ReturnPeriodAccelerationCurve::to_csv(const std::filesystem::path& path) const {
+std::string ReturnPeriodAccelerationCurve::csv_text() const {
   CsvWriter csv(LineEnding::LF);
   csv.write_row({"return_period_years", "annual_exceedance_rate", "acceleration_" + unit_});
   for (const auto& point : points_) {
     csv.write_row({format_general(point.return_period_years(), 17), format_general(point.annual_exceedance_rate(), 17),
                    format_general(point.acceleration(), 17)});
   }
+  return csv.text();
+}
+
+std::filesystem::path ReturnPeriodAccelerationCurve::to_csv(const std::filesystem::path& path) const {
+  const std::string text = csv_text();
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
-  write_file_atomically(path, csv.text());
+  write_file_atomically(path, text);
   return path;
 }
 

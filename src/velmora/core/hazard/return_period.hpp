@@ -38,10 +38,12 @@ class ReturnPeriodAccelerationCurve {
   std::vector<double> annual_exceedance_rates() const;
   std::vector<double> accelerations() const;
 
-  // Writes the table as CSV (LF line endings, numbers as "%.17g", header
-  // return_period_years,annual_exceedance_rate,acceleration_{unit}), creating missing parent
-  // folders. The file is replaced atomically, so a failure leaves no partial file; file-system
-  // failures reach the caller as std::filesystem::filesystem_error. Returns `path`.
+  // The table as CSV text: LF line endings, numbers as "%.17g", header
+  // return_period_years,annual_exceedance_rate,acceleration_{unit}.
+  std::string csv_text() const;
+
+  // Writes csv_text(), creating missing parent folders. The file is replaced atomically, so a failure leaves no partial
+  // file; file-system failures reach the caller as std::filesystem::filesystem_error. Returns `path`.
   std::filesystem::path to_csv(const std::filesystem::path& path) const;
 
  private:

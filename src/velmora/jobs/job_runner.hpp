@@ -1,0 +1,61 @@
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "velmora/jobs/job_file.hpp"
+#include "velmora/jobs/progress.hpp"
+#include "velmora/results/project_results.hpp"
+#include "velmora/results/result_package.hpp"
+
+namespace velmora {
+
+// The folders of a job's output directory and its manifest. Nothing else is ever part of one.
+inline constexpr std::string_view JOB_MANIFEST_NAME = "velmora_run.json";
+inline constexpr std::array<std::string_view, 4> JOB_OUTPUT_FOLDERS = {"results", "return_periods", "geojson",
+                                                                       "output"};
+
+struct JobRunOptions {
+  std::optional<int> max_threads;  // all cores when absent; the output is the same for any count
+  ProgressReport* progress = nullptr;
+  // Sites computed by one call of the engine's map function, between two progress lines; the
+  // output is the same for any step.
+  std::size_t map_sites_per_step = 500;
+};
+
+// What a job computed: its results, named as the output names them, and the return-period table
+// of each site curve (when the job asks for return periods), in intensity-measure order.
+struct JobOutcome {
+  ProjectResults results;
+  std::vector<ReturnPeriodAccelerationCurve> return_period_tables;
+};
+
+// Computes everything the job asks for at the project's site and over its maps:
+// - one hazard curve per intensity measure, named by its label ("PGA", "SA(0.2)");
+// - the return-period table of each curve;
+// - per map, intensity measure and return period, a hazard map "{map}_{label}_{T}yr" whose failing
+//   sites are kept as failures;
+// - per intensity measure and return period, the magnitude-distance deaggregation "{label}_{T}yr"
+//   at the curve's level for that period, and its epsilon form when the job gives epsilon edges;
+// - per return period, the uniform hazard spectrum "UHS_{T}yr" of the SA curves.
+// T is the return period in "%g". Every value is the library's own: the same calls made directly
+// give the same bits, for any thread count.
+JobOutcome compute_job(const Job& job, const JobRunOptions& options = {});
+
+// The output directory's files, planned in memory:
+//   results/...                   the result package of the results
+//   return_periods/{label}.csv    each return-period table
+//   geojson/{map}.geojson         each hazard map as GeoJSON
+//   output/...                    the output manager's package, when the job asks for formats
+//   velmora_run.json              the job schema version and the list of files
+std::vector<PlannedFile> plan_job_output(const Job& job, const JobOutcome& outcome);
+
+// Computes the job and writes its output directory, which must be absent or empty: an earlier
+// output is never replaced. The directory is checked before the calculation starts and again when
+// written; the whole output appears at once or not at all.
+void run_job(const Job& job, const std::filesystem::path& output_directory, const JobRunOptions& options = {});
+
+}  // namespace velmora

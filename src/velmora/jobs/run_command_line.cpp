@@ -1,0 +1,81 @@
+#include "velmora/jobs/run_command_line.hpp"
+
+#include <CLI/CLI.hpp>
+#include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "velmora/core/error_report.hpp"
+#include "velmora/core/hazard/thread_limit.hpp"
+#include "velmora/jobs/job_runner.hpp"
+
+namespace velmora {
+namespace {
+
+constexpr std::string_view PROGRAM = "velmora-run";
+constexpr std::string_view USAGE =
+    "usage: velmora-run [-h] [--threads THREADS] [--progress {auto,always,never}] job_file output_directory";
+
+std::string help_text() {
+  return std::string(USAGE) +
+         "\n\n"
+         "Run every calculation of a Velmora job file.\n"
+         "\n"
+         "positional arguments:\n"
+         "  job_file              path of the job JSON file\n"
+         "  output_directory      directory of the job's output; must be absent or empty\n"
+         "\n"
+         "options:\n"
+         "  -h, --help            show this help message and exit\n"
+         "  --threads THREADS     number of threads, 1 to " +
+         std::to_string(MAX_THREAD_LIMIT) +
+         " (default: all cores)\n"
+         "  --progress {auto,always,never}\n"
+         "                        progress lines on standard error (default: auto, when it is a terminal)\n";
+}
+
+struct Arguments {
+  std::string job_file;
+  std::string output_directory;
+  std::optional<int> threads;
+  std::string progress = "auto";
+};
+
+void define_arguments(CLI::App& app, Arguments& arguments) {
+  app.set_help_flag("-h,--help");
+  app.add_option("job_file", arguments.job_file)->required();
+  app.add_option("output_directory", arguments.output_directory)->required();
+  app.add_option("--threads", arguments.threads)->check(CLI::Range(1, MAX_THREAD_LIMIT));
+  app.add_option("--progress", arguments.progress)->check(CLI::IsMember({"auto", "always", "never"}));
+}
+
+}  // namespace
+
+int run_velmora_run_cli(int argc, const char* const* argv, std::ostream& out, std::ostream& err, bool err_is_terminal) {
+  CLI::App app{"Run every calculation of a Velmora job file.", std::string(PROGRAM)};
+  Arguments arguments;
+  define_arguments(app, arguments);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    out << help_text();
+    return 0;
+  } catch (const CLI::ParseError& error) {
+    err << USAGE << '\n' << PROGRAM << ": error: " << error.what() << '\n';
+    return 2;
+  }
+
+  const bool show_progress = arguments.progress == "always" || (arguments.progress == "auto" && err_is_terminal);
+  ProgressReport progress(show_progress ? &err : nullptr);
+  try {
+    const Job job = load_job_file(arguments.job_file);
+    run_job(job, arguments.output_directory, {.max_threads = arguments.threads, .progress = &progress});
+  } catch (const std::exception& error) {
+    report_error(error, err);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace velmora

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <ostream>
+
+namespace velmora {
+
+// The `velmora-run` program: runs a job file and writes its output directory. Returns the exit
+// status: 0 after a successful run (nothing printed but progress), 2 for a usage error (usage line
+// and error on `err`), 1 for any other failure (error kind and message on `err`). `--help` prints
+// the help text on `out` and returns 0. Progress goes to `err` with `--progress always`, or with
+// `--progress auto` (the default) when `err_is_terminal`.
+int run_velmora_run_cli(int argc, const char* const* argv, std::ostream& out, std::ostream& err, bool err_is_terminal);
+
+}  // namespace velmora

@@ -1,0 +1,198 @@
+#include "velmora/jobs/job_runner.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/expect_error.hpp"
+#include "support/run_program.hpp"
+#include "support/temp_folder.hpp"
+#include "velmora/core/hazard/engine.hpp"
+#include "velmora/core/json_reader.hpp"
+#include "velmora/core/text.hpp"
+#include "velmora/output/output_manager.hpp"
+
+namespace velmora {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path EXAMPLES = VELMORA_EXAMPLES;
+const std::vector<double> LEVELS{0.001, 0.002, 0.005, 0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1.0, 2.0, 4.0};
+
+// Every calculation at once: curves of three measures sharing their levels, two maps (a site list
+// with a site too far away to reach the map's rate, kept as a failure, and a grid), deaggregation, deaggregation with
+// epsilon, spectra and return periods.
+Json full_job(const fs::path& folder) {
+  std::ofstream(folder / "sites.csv") << "site_name,latitude,longitude,vs30_m_s\nnear,39.92,32.85,760\n"
+                                         "far,0,0,760\nsoft,39.95,32.9,300\n";
+  Json job = parse_json_strict(R"({
+    "schema_version": "velmora.job.v1",
+    "project_file": ")" + (EXAMPLES / "point_source_project.json").string() +
+                               R"(",
+    "gmpe": {"name": "AkkarCagnan2010", "options": {"faulting_style": "reverse"}},
+    "return_periods": {"return_periods_years": [475, 2475]},
+    "maps": [
+      {"name": "list", "sites_csv": "sites.csv", "return_periods_years": [475]},
+      {"name": "grid", "grid": {"longitude_min": 32.6, "longitude_max": 33.1, "latitude_min": 39.7,
+       "latitude_max": 40.2, "spacing_deg": 0.1, "vs30_m_s": 760}, "return_periods_years": [2475]}
+    ],
+    "deaggregation": {"return_periods_years": [475], "magnitude_bin_edges": [5, 5.5, 6, 6.5, 7],
+                      "distance_bin_edges_km": [0, 10, 20, 50], "epsilon_bin_edges": [-1, 0, 1, 2]},
+    "uniform_hazard_spectra": {"return_periods_years": [475, 2475]},
+    "output_formats": ["standard", "machine_readable"]
+  })");
+  for (const Json& period : {Json(nullptr), Json(0.2), Json(0.5)}) {
+    Json measure = {{"imt", period.is_null() ? "PGA" : "SA"}, {"levels", LEVELS}};
+    if (!period.is_null()) measure["period_s"] = period;
+    job["intensity_measures"].push_back(measure);
+  }
+  return job;
+}
+
+// The planned files by path, with the results' creation time and the input digest, which covers
+// it, blanked out: they are the only values that differ between two runs.
+std::map<std::string, std::string> output_files(const Job& job, const JobOutcome& outcome) {
+  const std::string input_hash = OutputManager().plan_package(outcome.results, job.output_formats).receipt.input_hash;
+  std::map<std::string, std::string> files;
+  for (PlannedFile& file : plan_job_output(job, outcome)) {
+    std::string bytes = std::move(file.bytes);
+    for (const std::string& varying : {outcome.results.created_utc(), input_hash}) {
+      for (std::size_t at = bytes.find(varying); at != std::string::npos; at = bytes.find(varying)) {
+        bytes.replace(at, varying.size(), "");
+      }
+    }
+    files[file.path] = std::move(bytes);
+  }
+  return files;
+}
+
+class JobRunnerTest : public test::TempFolderTest {};
+
+// The job's results are the library's: the same calls made directly give a result package of the
+// same bytes. And the output depends neither on the thread count nor on the map's step size.
+TEST_F(JobRunnerTest, ResultsEqualDirectLibraryCallsBitForBitOnAnyThreadCount) {
+  const Job job = read_job(full_job(folder_), folder_);
+  const JobOutcome outcome = compute_job(job, {.max_threads = 2, .map_sites_per_step = 5});
+
+  const HazardEngine engine(job.gmpe);
+  const Project& project = *job.project;
+  const std::vector<SourcePtr> sources(project.sources().begin(), project.sources().end());
+  ProjectResults direct({.project_name = project.name(),
+                         .project_id = project.project_id(),
+                         .created_utc = outcome.results.created_utc()});
+  std::vector<HazardCurve> curves;
+  for (const JobIntensityMeasure& measure : job.intensity_measures) {
+    curves.push_back(engine.compute_hazard_curve({.site = project.site(),
+                                                  .sources = sources,
+                                                  .intensity_levels = LEVELS,
+                                                  .intensity_measure = measure.intensity_measure(),
+                                                  .period_s = measure.period_s}));
+    direct.add_hazard_curve(measure.label(), curves.back());
+  }
+  for (const double period : {475.0, 2475.0}) {
+    direct.add_uniform_hazard_spectrum("UHS_" + std::to_string(static_cast<int>(period)) + "yr",
+                                       engine.compute_uniform_hazard_spectrum({.site = project.site(),
+                                                                               .sources = sources,
+                                                                               .periods_s = {0.2, 0.5},
+                                                                               .intensity_levels = LEVELS,
+                                                                               .annual_exceedance_rate = 1 / period}));
+  }
+  for (std::size_t index = 0; index < curves.size(); ++index) {
+    const JobIntensityMeasure& measure = job.intensity_measures[index];
+    const DeaggregationRequest request{.site = project.site(),
+                                       .sources = sources,
+                                       .intensity_level = curves[index].intensity_at_annual_rate(1 / 475.0),
+                                       .magnitude_bin_edges = {5, 5.5, 6, 6.5, 7},
+                                       .distance_bin_edges_km = {0, 10, 20, 50},
+                                       .intensity_measure = measure.intensity_measure(),
+                                       .period_s = measure.period_s};
+    direct.add_deaggregation(measure.label() + "_475yr", engine.compute_deaggregation(request));
+    direct.add_epsilon_deaggregation(measure.label() + "_475yr", engine.compute_epsilon_deaggregation(
+                                                                     {request, {-INFINITY, -1, 0, 1, 2, INFINITY}}));
+  }
+  for (const JobMap& map : job.maps) {
+    for (const JobIntensityMeasure& measure : job.intensity_measures) {
+      const double period = map.return_periods_years.front();
+      direct.add_hazard_map(map.name + "_" + measure.label() + "_" + std::to_string(static_cast<int>(period)) + "yr",
+                            engine.compute_hazard_map({.sites = map.sites,
+                                                       .sources = sources,
+                                                       .intensity_levels = LEVELS,
+                                                       .annual_exceedance_rate = 1 / period,
+                                                       .intensity_measure = measure.intensity_measure(),
+                                                       .period_s = measure.period_s,
+                                                       .continue_on_error = true}));
+    }
+  }
+  ASSERT_EQ(job.maps[1].sites.size(), 36u);
+  const HazardMap* list_map = outcome.results.hazard_maps().find("list_PGA_475yr");
+  ASSERT_NE(list_map, nullptr);
+  ASSERT_EQ(list_map->failures().size(), 1u);
+  EXPECT_EQ(list_map->failures()[0].site_name(), "far");
+
+  const auto planned = [](const ProjectResults& results) {
+    std::map<std::string, std::string> files;
+    for (PlannedFile& file : results.package_files()) files[file.path] = std::move(file.bytes);
+    return files;
+  };
+  EXPECT_EQ(planned(outcome.results), planned(direct));
+  EXPECT_EQ(outcome.return_period_tables[1].accelerations(),
+            curves[1].return_period_acceleration({475, 2475}).accelerations());
+
+  const std::map<std::string, std::string> two_threads = output_files(job, outcome);
+  EXPECT_EQ(output_files(job, compute_job(job, {.max_threads = 1})), two_threads);
+  EXPECT_EQ(two_threads.size(), 55u);
+  EXPECT_TRUE(two_threads.contains("return_periods/SA_0.2.csv"));
+  EXPECT_TRUE(two_threads.contains("output/machine_readable/results.json"));
+}
+
+TEST_F(JobRunnerTest, WritesTheWholeOutputOnceAndNeverOverAnEarlierOne) {
+  Json document = full_job(folder_);
+  document.erase("maps");
+  document["maps"] =
+      Json::array({{{"name", "list"}, {"sites_csv", "sites.csv"}, {"return_periods_years", Json::array({475})}}});
+  document["intensity_measures"] = Json::array({document["intensity_measures"][0]});
+  document.erase("uniform_hazard_spectra");
+  const Job job = read_job(document, folder_);
+  const fs::path out = folder_ / "out";
+  run_job(job, out);
+  EXPECT_TRUE(fs::is_regular_file(out / "results" / "project.json"));
+  EXPECT_TRUE(fs::is_regular_file(out / "results" / "hazard_maps" / "list_PGA_475yr_failures.csv"));
+  EXPECT_TRUE(fs::is_regular_file(out / "output" / "output_manifest.json"));
+  const std::string manifest = read(out / "velmora_run.json");
+  EXPECT_THAT(manifest, ::testing::HasSubstr("\"job_schema_version\": \"velmora.job.v1\""));
+  EXPECT_THAT(manifest, ::testing::HasSubstr("\"geojson/list_PGA_475yr.geojson\""));
+
+  test::expect_error<ValidationError>([&] { run_job(job, out); },
+                                      "Export directory is not empty: \"" + out.string() + "\".");
+  EXPECT_EQ(read(out / "velmora_run.json"), manifest);
+
+  // GIS tools open the map: GDAL counts the computed and the failed sites and reads a value.
+  const fs::path geojson = out / "geojson" / "list_PGA_475yr.geojson";
+  const test::ProgramOutcome summary =
+      test::run_program("/usr/bin/ogrinfo", {"-ro", "-al", "-so", geojson.string()}, folder_);
+  ASSERT_EQ(summary.status, 0) << summary.err;
+  EXPECT_THAT(summary.out, ::testing::HasSubstr("Feature Count: 3\n"));
+  const test::ProgramOutcome features =
+      test::run_program("/usr/bin/ogrinfo", {"-ro", "-al", "-q", geojson.string()}, folder_);
+  ASSERT_EQ(features.status, 0) << features.err;
+  const std::string key = "intensity_level (Real) = ";
+  const std::size_t at = features.out.find(key);
+  ASSERT_NE(at, std::string::npos) << features.out;
+  const std::size_t end = features.out.find('\n', at);
+  const std::optional<double> value = parse_decimal(features.out.substr(at + key.size(), end - at - key.size()));
+  ASSERT_TRUE(value.has_value());
+  // ogrinfo prints 15 significant digits, so the value agrees to that precision only.
+  const JobOutcome again = compute_job(job);
+  const double stored = again.results.hazard_maps().find("list_PGA_475yr")->points()[0].intensity_level();
+  EXPECT_NEAR(*value, stored, 1e-14 * stored);
+  EXPECT_THAT(features.out, ::testing::HasSubstr("site_name (String) = far"));
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,128 @@
+#include "velmora/jobs/run_command_line.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/run_program.hpp"
+#include "support/temp_folder.hpp"
+#include "velmora/gmpe/registry.hpp"
+
+namespace velmora {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+const fs::path EXAMPLES = VELMORA_EXAMPLES;
+const std::string USAGE =
+    "usage: velmora-run [-h] [--threads THREADS] [--progress {auto,always,never}] job_file output_directory\n";
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+class RunCommandLineTest : public test::TempFolderTest {
+ protected:
+  // Runs the command line in this process; standard error counts as a terminal when `terminal`.
+  static Outcome run(std::vector<std::string> arguments, bool terminal = false) {
+    arguments.insert(arguments.begin(), "velmora-run");
+    std::vector<const char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = run_velmora_run_cli(static_cast<int>(argv.size()), argv.data(), out, err, terminal);
+    return {status, out.str(), err.str()};
+  }
+  std::string output(const std::string& name) const { return (folder_ / name).string(); }
+};
+
+TEST_F(RunCommandLineTest, UsageErrorsExitWithTwoAndTheUsageLine) {
+  const std::string job = (EXAMPLES / "jobs" / "site_curves.json").string();
+  const std::vector<std::vector<std::string>> cases{{},
+                                                    {job},
+                                                    {job, output("a"), "--threads", "0"},
+                                                    {job, output("a"), "--progress", "sometimes"},
+                                                    {job, output("a"), "--levels", "0.1"}};
+  for (const auto& arguments : cases) {
+    SCOPED_TRACE(::testing::PrintToString(arguments));
+    const Outcome outcome = run(arguments);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_THAT(outcome.err, StartsWith(USAGE + "velmora-run: error: "));
+    EXPECT_EQ(outcome.out, "");
+  }
+  EXPECT_FALSE(fs::exists(output("a")));
+  const Outcome help = run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_THAT(help.out, StartsWith(USAGE));
+}
+
+TEST_F(RunCommandLineTest, FailuresExitWithOneAndTheErrorKind) {
+  const fs::path job = folder_ / "job.json";
+  std::ofstream(job) << R"({"schema_version": "velmora.job.v2"})";
+  const Outcome bad = run({job.string(), output("out")});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.err, "ValidationError: schema_version: must be \"velmora.job.v1\".\n");
+
+  const Outcome missing = run({output("absent.json"), output("out")});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_THAT(missing.err, StartsWith("FileSystemError: "));
+  EXPECT_FALSE(fs::exists(output("out")));
+}
+
+// Every example job runs; progress goes to standard error only when asked for or on a terminal.
+TEST_F(RunCommandLineTest, EveryExampleJobRuns) {
+  std::size_t examples = 0;
+  for (const auto& entry : fs::directory_iterator(EXAMPLES / "jobs")) {
+    if (entry.path().extension() != ".json") continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    const std::string name = entry.path().stem().string();
+    const Outcome quiet = run({entry.path().string(), output(name)});
+    EXPECT_EQ(quiet.status, 0) << quiet.err;
+    EXPECT_EQ(quiet.out + quiet.err, "");
+    EXPECT_TRUE(fs::is_regular_file(folder_ / name / "results" / "project.json"));
+    ++examples;
+  }
+  EXPECT_EQ(examples, 6u);
+  clear_user_defined_gmpes();
+
+  const std::string grid = (EXAMPLES / "jobs" / "grid_map.json").string();
+  const Outcome shown = run({grid, output("shown"), "--progress", "always", "--threads", "2"});
+  EXPECT_EQ(shown.status, 0) << shown.err;
+  EXPECT_THAT(shown.err, StartsWith("Prepared 3 sources (elapsed "));
+  EXPECT_THAT(shown.err, HasSubstr("Map grid_PGA_475yr: 12 of 12 sites done (elapsed "));
+  EXPECT_EQ(run({grid, output("terminal")}, true).err.empty(), false);
+  EXPECT_EQ(run({grid, output("never"), "--progress", "never"}, true).err, "");
+}
+
+// The program itself: a run prints nothing, and an interrupt leaves no output behind.
+TEST_F(RunCommandLineTest, ProgramRunsAndStopsCleanlyOnInterrupt) {
+  const test::ProgramOutcome done = test::run_program(
+      VELMORA_RUN_EXECUTABLE, {(EXAMPLES / "jobs" / "site_curves.json").string(), output("done")}, folder_);
+  EXPECT_EQ(done.status, 0) << done.err;
+  EXPECT_EQ(done.out + done.err, "");
+
+  const fs::path job = folder_ / "long.json";
+  std::ofstream(job) << R"({"schema_version": "velmora.job.v1", "project_file": ")"
+                     << (EXAMPLES / "area_source_project.json").string() << R"(",
+    "gmpe": {"name": "AkkarCagnan2010"}, "intensity_measures": [{"imt": "PGA", "levels": [0.01, 0.1, 1.0]}],
+    "maps": [{"name": "m", "grid": {"longitude_min": 29, "longitude_max": 32, "latitude_min": 39, "latitude_max": 42,
+              "spacing_deg": 0.01, "vs30_m_s": 760}, "return_periods_years": [475]}]})";
+  const test::ProgramOutcome stopped =
+      test::run_program(VELMORA_RUN_EXECUTABLE, {job.string(), output("stopped")}, folder_,
+                        {.interrupt = SIGINT, .interrupt_after = std::chrono::milliseconds(1500)});
+  EXPECT_EQ(stopped.status, 1);
+  EXPECT_EQ(stopped.err, "Interrupted.\n");
+  EXPECT_FALSE(fs::exists(output("stopped")));
+}
+
+}  // namespace
+}  // namespace velmora
