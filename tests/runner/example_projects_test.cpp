@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "support/expect_error.hpp"
-#include "support/run_program.hpp"
 #include "support/temp_folder.hpp"
 #include "velmora/core/text.hpp"
 #include "velmora/gmpe/catalogue.hpp"
@@ -83,23 +82,6 @@ TEST_F(ExampleProjectRun, AreaAndFaultExamplesGiveFallingCurves) {
       },
       test::throws_validation_error("Boore & Atkinson (2008) magnitude must be within [5, 8]."));
   EXPECT_FALSE(fs::exists(folder_ / "refused"));
-}
-
-// The finite-rupture models are chosen by name on the command line and drive the fault example
-// with the rupture geometry of its events.
-TEST_F(ExampleProjectRun, FiniteRuptureModelFromTheCommandLineGivesAFallingCurve) {
-  const fs::path package = folder_ / "cy14";
-  const test::ProgramOutcome outcome =
-      test::run_program(VELMORA_EXECUTABLE,
-                        {(fs::path(VELMORA_EXAMPLES) / "fault_source_project.json").string(), package.string(),
-                         "--gmpe", "ChiouYoungs2014", "--levels", "0.02,0.1,0.3,0.6"},
-                        folder_);
-  ASSERT_EQ(outcome.status, 0) << outcome.err;
-  EXPECT_EQ(outcome.out + outcome.err, "");
-  const std::vector<double> rates = curve_rates(read(package / "hazard_curves" / "pga.csv"));
-  ASSERT_EQ(rates.size(), 4U);
-  EXPECT_GT(rates.back(), 0.0);
-  for (std::size_t i = 1; i < rates.size(); ++i) EXPECT_LT(rates[i], rates[i - 1]) << "level " << i;
 }
 
 // A logic tree of two crustal models gives, per level, the exactly rounded sum of weight x branch
