@@ -98,8 +98,8 @@ TEST(ExternalValidationManifest, RecordsTodaysComparisons) {
 
 TEST(ExternalValidationManifest, CoversPointsFaultsAndAreasForPga) {
   const BenchmarkCoverageAudit audit = audit_external_benchmark_coverage(ROOT / MANIFEST);
-  EXPECT_THAT(audit.observed, ElementsAre("point:PGA", "point:SA", "area:PGA", "fault:PGA"));
-  EXPECT_THAT(audit.missing, ElementsAre("area:SA", "fault:SA"));
+  EXPECT_THAT(audit.observed, ElementsAre("point:PGA", "point:SA", "area:PGA", "fault:PGA", "fault:SA"));
+  EXPECT_THAT(audit.missing, ElementsAre("area:SA"));
 }
 
 class ProjectReleaseGate : public test::TempFolderTest {};

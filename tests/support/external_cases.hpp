@@ -123,7 +123,7 @@ inline std::optional<SiteContextEffect> site_context_effect_of(const ExternalRef
       }
     };
     rates_of(json_to_double(json_required(rupture, "rjb")), json_to_double(json_required(rupture, "rrup")),
-             json_to_double(json_required(rupture, "rx")),
+             json_to_double(json_required(source["site_distances_km"], "rx")),
              json_to_double(json_required(source["site_distances_km"], "ry0")), reference_z1pt0,
              effect.with_reference_context);
     rates_of(velmora.joyner_boore_km, velmora.rupture_km, velmora.rx_km, velmora.ry0_km, california_z1pt0_m(vs30),
