@@ -1,6 +1,7 @@
 #pragma once
 
 #include <tbb/enumerable_thread_specific.h>
+#include <tbb/task_arena.h>
 
 #include <cstddef>
 
@@ -44,8 +45,10 @@ using PerThread = tbb::enumerable_thread_specific<T, tbb::cache_aligned_allocato
 template <typename Body>
 void parallel_for_ranges(std::size_t count, const Body& body) {
 #if defined(__SANITIZE_THREAD__)
+  // As many threads as the current task arena allows (a thread limit still holds), at most four.
   constexpr std::size_t MAX_RANGES = 4;
-  const std::size_t range_count = std::min(count, MAX_RANGES);
+  const auto arena_threads = static_cast<std::size_t>(std::max(1, tbb::this_task_arena::max_concurrency()));
+  const std::size_t range_count = std::min({count, MAX_RANGES, arena_threads});
   std::vector<std::exception_ptr> errors(range_count);
   {
     std::vector<std::jthread> threads;
