@@ -5,6 +5,7 @@
 #   make test-tsan  the tests of threaded code under ThreadSanitizer alone
 #   make bench   set-up, then the benchmarks of an optimised build
 #   make format  lays out every C++ file by .clang-format
+#   make screenshots  renders the desktop window's pages into docs/screenshots
 #   make lint    runs clang-tidy (.clang-tidy) over every source and test file
 #   make release-check  the release gate over this tree (it runs the whole test suite)
 
@@ -17,7 +18,7 @@ CXX_FILES = $(shell git ls-files '*.cpp' '*.hpp')
 # The test programs that run code on several threads; ThreadSanitizer runs them in their own tree.
 THREADED_TESTS := velmora_hazard_tests velmora_sources_tests velmora_gmpe_tests velmora_session_tests
 
-.PHONY: deps run test test-asan test-tsan bench bench-smoke format format-check lint release-check clean
+.PHONY: deps run test test-asan test-tsan bench bench-smoke format format-check lint release-check clean screenshots
 
 deps:
 	@bash scripts/install-deps
@@ -70,6 +71,11 @@ bench: deps $(RELEASE_DIR)/build.ninja
 	@for b in $(RELEASE_DIR)/bench/velmora_bench_*; do \
 	  $$b --benchmark_min_time=0.2 --benchmark_format=json 2>/dev/null || echo "$$b failed" >&2; \
 	done | awk -f bench/bench_table.awk
+
+# The desktop window's tests render every page; this keeps their pictures in docs/screenshots.
+screenshots: deps $(RELEASE_DIR)/build.ninja
+	cmake --build $(RELEASE_DIR) -j $(JOBS) --target velmora_gui_tests
+	VELMORA_SCREENSHOTS=$(CURDIR)/docs/screenshots $(RELEASE_DIR)/tests/gui/desktop/velmora_gui_tests --gtest_brief=1
 
 format:
 	clang-format -i $(CXX_FILES)

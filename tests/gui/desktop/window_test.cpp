@@ -2,6 +2,7 @@
 
 #include <QTemporaryDir>
 
+#include "screenshots.hpp"
 #include "velmora/gui/window/velmora_app.hpp"
 
 namespace velmora::gui {
@@ -14,6 +15,8 @@ TEST(VelmoraAppTest, OpensWithTitleAndReadyStatus) {
   EXPECT_EQ(window.form().status.value(), "Ready");
   EXPECT_TRUE(window.form().intensity_levels.value().startsWith("0.005,0.00565032292905,0.00638522984052"));
   EXPECT_TRUE(window.form().intensity_levels.value().endsWith("1.56611433727,1.76981034988,2"));
+  window.show();
+  EXPECT_EQ(test::save_screenshot(window, "input_manager").size(), window.size());
 }
 
 }  // namespace
