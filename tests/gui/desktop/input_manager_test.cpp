@@ -321,6 +321,9 @@ TEST_F(InputManagerTest, SummaryShowsTheValuesOfWhenItWasOpened) {
 }
 
 TEST_F(InputManagerTest, PagesLineUpWithTheQuickStartButton) {
+  // The pictures show the folders as a user's home would hold them, not this machine's scratch folder.
+  window().form().project_file.set_value("~/Documents/Velmora/Projects/Example_Project.json");
+  window().form().output_directory.set_value("~/Documents/Velmora/Results");
   window().resize(1400, 860);
   window().show();
   settle();
