@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -20,6 +22,7 @@
 #include "screenshots.hpp"
 #include "velmora/core/sources/area_source.hpp"
 #include "velmora/core/sources/project.hpp"
+#include "velmora/gui/window/style_catalogue.hpp"
 #include "velmora/gui/window/velmora_app.hpp"
 
 namespace velmora::gui {
@@ -353,6 +356,60 @@ TEST_F(InputManagerTest, PagesLineUpWithTheQuickStartButton) {
                                 "5. Validate Input\n6. Go to Solution Manager."),
             nullptr);
   test::save_screenshot(window(), "input_quick_start");
+}
+
+TEST_F(InputManagerTest, TheInputThemeStylesTheWidgetsOfItsTimeByKind) {
+  EXPECT_EQ(named_style(*page_widget<QGroupBox>("Project")), "Input.TLabelframe");
+  EXPECT_EQ(named_style(*page_widget<QLabel>("Project name")), "Input.TLabel");
+  EXPECT_EQ(named_style(*entry("Project file")), "Input.TEntry");
+  EXPECT_EQ(named_style(*window().findChild<QLabel*>("badge")), "InputTitle.TLabel");
+  EXPECT_EQ(named_style(*page_widget<QPushButton>("Save Project")), "") << "a plain button keeps its own colours";
+  for (QToolButton* button : window().findChildren<QToolButton*>()) EXPECT_EQ(named_style(*button), "");
+  press_ribbon("Site");
+  EXPECT_EQ(named_style(*entry("Latitude")), "") << "pages built later keep the default styles";
+
+  QTabWidget notebook;
+  notebook.addTab(new QWidget, "Point");
+  notebook.addTab(new QWidget, "Fault");
+  apply_named_style(notebook, "HiddenSource.TNotebook.Tab");
+  EXPECT_EQ(named_style(notebook), "HiddenSource.TNotebook");
+  EXPECT_TRUE(notebook.tabBar()->isHidden());
+  apply_named_style(notebook, "LargeSource.TNotebook");
+  EXPECT_FALSE(notebook.tabBar()->isHidden());
+}
+
+TEST_F(InputManagerTest, OnlyTheLatestAlignmentRequestRuns) {
+  window().resize(1400, 860);
+  window().show();
+  settle();
+  QWidget* content = window().content_grid()->parentWidget();
+  auto* left = new QLabel("left", content);
+  window().content_grid()->addWidget(left, 1, 0, Qt::AlignLeft);
+  auto* right = new QLabel("right", content);
+  window().content_grid()->addWidget(right, 1, 1, Qt::AlignRight);
+  settle();
+  const int left_width = left->width();
+  const int right_width = right->width();
+  QLabel* badge = window().findChild<QLabel*>("badge");
+  auto* title_grid = static_cast<QGridLayout*>(badge->parentWidget()->layout());
+
+  // A request without badge alignment (the GMPE page's) supersedes one made before the window is idle.
+  window().schedule_input_alignment(left, true);
+  window().schedule_input_alignment(nullptr, false);
+  settle();
+  EXPECT_EQ(left->width(), left_width);
+  EXPECT_GE(title_grid->indexOf(badge), 0) << "the badge is back in its cell";
+
+  // Alone, the request widens its target up to the Quick Start button and takes the badge out of its cell.
+  window().schedule_input_alignment(left, true);
+  settle();
+  EXPECT_GT(left->width(), 320);
+  EXPECT_LT(title_grid->indexOf(badge), 0);
+
+  // A target that would be 320 pixels wide or less keeps its natural width.
+  window().schedule_input_alignment(right, true);
+  settle();
+  EXPECT_EQ(right->width(), right_width);
 }
 
 }  // namespace
