@@ -6,6 +6,8 @@
 #include <QGraphicsView>
 #include <QPainterPath>
 
+#include "velmora/core/format.hpp"
+
 namespace velmora::gui {
 namespace {
 
@@ -62,6 +64,8 @@ QGraphicsSimpleTextItem* add_text(QGraphicsScene& scene, const QString& text, Pl
   item->setRotation(-angle_degrees);  // the scene's y axis points down: clockwise is positive
   return item;
 }
+
+QString general_text(double value, int digits) { return QString::fromStdString(format_general(value, digits)); }
 
 QPen line_pen(double width, const QColor& colour) {
   QPen pen(colour, width);

@@ -39,6 +39,9 @@ void add_polyline(QGraphicsScene& scene, const std::vector<PlotPoint>& points, c
 // A black filled circle.
 void add_dot(QGraphicsScene& scene, PlotPoint centre, double radius);
 
+// A number in C's "%.{digits}g" form, as the plot texts write them.
+QString general_text(double value, int digits = 6);
+
 // A line pen of the given width and colour with butt ends, as all plot lines are drawn.
 QPen line_pen(double width, const QColor& colour = Qt::black);
 

@@ -32,8 +32,6 @@ QFont map_font(int point_size, bool bold = false) {
   return font;
 }
 
-QString general(double value, int digits = 6) { return QString::fromStdString(format_general(value, digits)); }
-
 QColor colour_of(const Rgb& rgb) { return {rgb.red, rgb.green, rgb.blue}; }
 
 // Node longitude and latitude to canvas pixels.
@@ -111,8 +109,9 @@ void draw_iso_lines(QGraphicsScene& scene, const PlotBox& box, const MapField& f
     if (!segments.empty()) labels.emplace_back(level, label_segment(segments, centre));
   }
   for (const auto& [level, segment] : labels) {
-    add_text(scene, general(level, 3) + " g", {(segment.a.x + segment.b.x) / 2.0, (segment.a.y + segment.b.y) / 2.0},
-             Anchor::center, map_font(8, true), LABEL_COLOUR, label_angle_degrees(segment));
+    add_text(scene, general_text(level, 3) + " g",
+             {(segment.a.x + segment.b.x) / 2.0, (segment.a.y + segment.b.y) / 2.0}, Anchor::center, map_font(8, true),
+             LABEL_COLOUR, label_angle_degrees(segment));
   }
 }
 
@@ -138,12 +137,12 @@ QString map_details(const GuiHazardMap& map, const std::string& title, const std
                     const std::optional<ValueRange>& range) {
   QStringList lines{QString::fromStdString(title), "GMPE: " + QString::fromStdString(gmpe_name),
                     QString("Grid: %1 × %2 nodes").arg(map.latitudes.size()).arg(map.longitudes.size()),
-                    "Return period: " + general(map.return_period_years) + " yr"};
+                    "Return period: " + general_text(map.return_period_years) + " yr"};
   if (map.probability) {
-    if (map.exposure_years) lines << "Exposure: " + general(*map.exposure_years) + " yr";
-    lines << "Exceedance probability: " + general(100.0 * *map.probability) + "%";
+    if (map.exposure_years) lines << "Exposure: " + general_text(*map.exposure_years) + " yr";
+    lines << "Exceedance probability: " + general_text(100.0 * *map.probability) + "%";
   }
-  if (range) lines << "PGA/SA range: " + general(range->min) + "–" + general(range->max) + " g";
+  if (range) lines << "PGA/SA range: " + general_text(range->min) + "–" + general_text(range->max) + " g";
   return lines.join('\n');
 }
 

@@ -10,7 +10,6 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "velmora/core/format.hpp"
 #include "velmora/gui/solution/canvas_items.hpp"
 #include "velmora/gui/solution/plot_rules.hpp"
 
@@ -29,7 +28,6 @@ constexpr PlotPoint MODEL1_MESSAGE_AT{300.0, 120.0};
 constexpr PlotPoint MODEL1_NOTE_AT{280.0, 110.0};
 
 QString text_of(const std::string& text) { return QString::fromStdString(text); }
-QString general(double value, int digits = 6) { return QString::fromStdString(format_general(value, digits)); }
 
 Canvas begin_line_drawing(QGraphicsView& view) {
   return begin_drawing(view, LINE_CANVAS_NOT_LAID_OUT_PX, LINE_CANVAS_WIDTH, LINE_CANVAS_HEIGHT);
@@ -109,7 +107,7 @@ void draw_return_period_markers(QGraphicsScene& scene, const LogAxes& axes,
     scene.addEllipse(marker.x - 5, marker.y - 5, 10, 10, line_pen(1.0));
     const Callout callout = place_callout(marker, period, callouts, axes.box);
     add_polyline(scene, {marker, {marker.x, callout.elbow.y}, callout.elbow}, line_pen(1.0));
-    add_text(scene, general(period) + " yr — " + general(*result.intensity_g, 4) + " g", callout.text,
+    add_text(scene, general_text(period) + " yr — " + general_text(*result.intensity_g, 4) + " g", callout.text,
              callout_text_anchor(callout), callout_font);
     ++callouts;
   }
@@ -127,7 +125,7 @@ void add_centred_lines(QGraphicsScene& scene, const QStringList& lines, PlotPoin
 
 QString magnitude_list(const std::vector<double>& magnitudes) {
   QStringList names;
-  for (const double magnitude : magnitudes) names << "M" + general(magnitude);
+  for (const double magnitude : magnitudes) names << "M" + general_text(magnitude);
   return names.join(", ");
 }
 
@@ -138,14 +136,14 @@ std::vector<double> plotted_magnitudes(const GmpeAttenuationCurves& result) {
 }
 
 QString published_distance_range(const GmpeModel1Applicability& applicability) {
-  return "Published " + text_of(applicability.distance_label) + ": " + general(applicability.min_distance_km) + "–" +
-         general(applicability.max_distance_km) + " km";
+  return "Published " + text_of(applicability.distance_label) + ": " + general_text(applicability.min_distance_km) +
+         "–" + general_text(applicability.max_distance_km) + " km";
 }
 
 QString published_magnitude_range(const GmpeModel1Applicability& applicability) {
   if (!applicability.min_magnitude || !applicability.max_magnitude) return "Published magnitude range: not encoded";
-  return "Published magnitude range: " + general(*applicability.min_magnitude) + "–" +
-         general(*applicability.max_magnitude);
+  return "Published magnitude range: " + general_text(*applicability.min_magnitude) + "–" +
+         general_text(*applicability.max_magnitude);
 }
 
 QString show_model1_without_curves(SolutionCanvases canvases, const GmpeAttenuationCurves& result,
@@ -153,7 +151,7 @@ QString show_model1_without_curves(SolutionCanvases canvases, const GmpeAttenuat
   const GmpeModel1Applicability& applicability = result.applicability;
   QString range = published_distance_range(applicability);
   if (applicability.min_magnitude && applicability.max_magnitude) {
-    range += "; Mw " + general(*applicability.min_magnitude) + "–" + general(*applicability.max_magnitude);
+    range += "; Mw " + general_text(*applicability.min_magnitude) + "–" + general_text(*applicability.max_magnitude);
   }
   const QString message = "No M=5, 6, 7, or 8 curve is inside the encoded published applicability domain.";
   const Canvas hazard = begin_line_drawing(canvases.hazard);
@@ -190,15 +188,15 @@ Model1Ranges model1_ranges(const GmpeAttenuationCurves& result) {
 }
 
 QString model1_details(const GmpeAttenuationCurves& result, const Model1FormTexts& form, const Model1Ranges& ranges) {
-  QStringList lines{
-      "MODEL 1 — GMPE Attenuation",
-      "GMPE: " + text_of(form.gmpe_name),
-      "Vs30: " + text_of(form.vs30_text) + " m/s",
-      "Rake: " + text_of(form.rake_text) + "°",
-      published_distance_range(result.applicability),
-      published_magnitude_range(result.applicability),
-      "Plotted distance range: " + general(ranges.min_distance_km) + "–" + general(ranges.max_distance_km) + " km",
-      "Median PGA shown."};
+  QStringList lines{"MODEL 1 — GMPE Attenuation",
+                    "GMPE: " + text_of(form.gmpe_name),
+                    "Vs30: " + text_of(form.vs30_text) + " m/s",
+                    "Rake: " + text_of(form.rake_text) + "°",
+                    published_distance_range(result.applicability),
+                    published_magnitude_range(result.applicability),
+                    "Plotted distance range: " + general_text(ranges.min_distance_km) + "–" +
+                        general_text(ranges.max_distance_km) + " km",
+                    "Median PGA shown."};
   if (!result.omitted_magnitudes.empty()) {
     lines.back() +=
         "\nOmitted requested magnitudes (outside applicability): " + magnitude_list(result.omitted_magnitudes);
@@ -289,8 +287,8 @@ QString show_model1(SolutionCanvases canvases, const GmpeAttenuationCurves& resu
       pixels.push_back({axes.x_px(point.x), axes.y_px(point.y)});
     }
     add_polyline(canvas.scene, pixels, curve_pen(k));
-    add_text(canvas.scene, "M=" + general(curve.magnitude), {box.right - 8.0, box.top + 18.0 * static_cast<double>(k)},
-             Anchor::north_east);
+    add_text(canvas.scene, "M=" + general_text(curve.magnitude),
+             {box.right - 8.0, box.top + 18.0 * static_cast<double>(k)}, Anchor::north_east);
   }
   add_text(canvas.scene, text_of(form.gmpe_name) + " — Median PGA vs Distance", {canvas.width / 2.0, TITLE_Y_PX},
            Anchor::center);
