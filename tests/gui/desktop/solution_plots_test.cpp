@@ -140,6 +140,21 @@ TEST_F(SolutionPlotsTest, CurvesWithoutTwoPositivePointsShowOnlyAMessage) {
   EXPECT_EQ(texts_equal(return_period_, "Return-period results lie above the 10^6 yr display limit.").size(), 1u);
 }
 
+TEST_F(SolutionPlotsTest, ACanvasNotLaidOutYetIsDrawnAtTheDefaultSize) {
+  // 20 px or less counts as not laid out for a line plot, 50 px or less for the map.
+  hazard_.resize(20, 300);
+  draw_hazard_curve(hazard_, {}, {});
+  EXPECT_EQ(hazard_.sceneRect(), QRectF(0, 0, 560, 250));
+  expect_point(text_item(hazard_, "Not enough positive hazard-curve points.").sceneBoundingRect().center(), {280, 125});
+
+  hazard_.resize(50, 600);
+  show_hazard_map(canvases(), {{40.0}, {30.0}, {{std::nullopt}}, 1e-3, 1e3, {}, {}}, "MODEL 4", "AkkarCagnan2010");
+  EXPECT_EQ(hazard_.sceneRect(), QRectF(0, 0, 900, 560));
+  hazard_.resize(51, 600);
+  show_hazard_map(canvases(), {{40.0}, {30.0}, {{std::nullopt}}, 1e-3, 1e3, {}, {}}, "MODEL 4", "AkkarCagnan2010");
+  EXPECT_EQ(hazard_.sceneRect(), QRectF(0, 0, 51, 600));
+}
+
 TEST_F(SolutionPlotsTest, ReturnPeriodCurveCallsOutTheReferencePeriods) {
   const std::vector<GuiReturnPeriodResult> results{
       {50.0, 1 / 50.0, 0.05},     {475.0, 1 / 475.0, 0.18},           {975.0, 1 / 975.0, 0.25},
@@ -191,8 +206,8 @@ TEST_F(SolutionPlotsTest, ReturnPeriodAxisStopsAtAMillionYears) {
 
 GmpeAttenuationCurves attenuation_fixture() {
   return {{5, 10, 20, 50, 100, 200},
-          {{5.0, {0.2, 0.15, 0.1, 0.05, 0.02, 0.008}},
-           {6.0, {0.3, 0.25, 0.18, 0.1, 0.05, 0.02}},
+          {{6.0, {0.3, 0.25, 0.18, 0.1, 0.05, 0.02}},
+           {5.0, {0.2, 0.15, 0.1, 0.05, 0.02, 0.008}},
            {7.0, {0.45, 0.4, 0.3, 0.2, 0.1, 0.05}}},
           {0.0, 200.0, 4.0, 7.4, "Epicentral distance"},
           {8.0}};
@@ -218,8 +233,10 @@ TEST_F(SolutionPlotsTest, Model1DrawsDashedCurvesAndDescribesTheDomain) {
   EXPECT_EQ(curves[2]->pen().dashPattern(), (QList<qreal>{1, 1}));
   expect_point(curves[0]->path().elementAt(0), {80, curves[0]->path().elementAt(0).y});
   expect_point(curves[0]->path().elementAt(5), {570, curves[0]->path().elementAt(5).y});
-  const QRectF m6 = text_item(hazard_, "M=6").sceneBoundingRect();
-  expect_point(m6.topRight(), {562, 50});
+  // Curves, dashes and labels go by ascending magnitude whatever the order of the result.
+  expect_point(text_item(hazard_, "M=5").sceneBoundingRect().topRight(), {562, 32});
+  expect_point(text_item(hazard_, "M=6").sceneBoundingRect().topRight(), {562, 50});
+  EXPECT_GT(curves[0]->path().elementAt(0).y, curves[1]->path().elementAt(0).y);  // M5 lies below M6
   const QRectF ten_km = text_item(hazard_, "10¹").sceneBoundingRect();
   expect_point({ten_km.center().x(), ten_km.top()}, {80 + (1 - std::log10(5.0)) / std::log10(40.0) * 490, 266});
   EXPECT_TRUE(has_line(hazard_, {80, 248, 80, 248 + 3}));  // 5 km, first distance, gets its tick

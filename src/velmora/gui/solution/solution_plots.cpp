@@ -129,9 +129,17 @@ QString magnitude_list(const std::vector<double>& magnitudes) {
   return names.join(", ");
 }
 
-std::vector<double> plotted_magnitudes(const GmpeAttenuationCurves& result) {
+std::vector<const AttenuationCurve*> curves_by_magnitude(const GmpeAttenuationCurves& result) {
+  std::vector<const AttenuationCurve*> ascending;
+  for (const AttenuationCurve& curve : result.curves) ascending.push_back(&curve);
+  std::stable_sort(ascending.begin(), ascending.end(),
+                   [](const AttenuationCurve* a, const AttenuationCurve* b) { return a->magnitude < b->magnitude; });
+  return ascending;
+}
+
+std::vector<double> magnitudes_of(const std::vector<const AttenuationCurve*>& curves) {
   std::vector<double> magnitudes;
-  for (const AttenuationCurve& curve : result.curves) magnitudes.push_back(curve.magnitude);
+  for (const AttenuationCurve* curve : curves) magnitudes.push_back(curve->magnitude);
   return magnitudes;
 }
 
@@ -280,8 +288,9 @@ QString show_model1(SolutionCanvases canvases, const GmpeAttenuationCurves& resu
   const LogAxes axes{box, ranges.x, ranges.y};
   draw_log_axes(canvas.scene, axes, log_ticks_between(ranges.x, ranges.min_distance_km, ranges.max_distance_km),
                 log_ticks_between(ranges.y, std::pow(10.0, ranges.y.min), std::pow(10.0, ranges.y.max)), 18.0);
-  for (std::size_t k = 0; k < result.curves.size(); ++k) {
-    const AttenuationCurve& curve = result.curves[k];
+  const std::vector<const AttenuationCurve*> ascending = curves_by_magnitude(result);
+  for (std::size_t k = 0; k < ascending.size(); ++k) {
+    const AttenuationCurve& curve = *ascending[k];
     std::vector<PlotPoint> pixels;
     for (const PlotPoint& point : positive_pairs(result.distances_km, curve.median_pga_g)) {
       pixels.push_back({axes.x_px(point.x), axes.y_px(point.y)});
@@ -294,7 +303,7 @@ QString show_model1(SolutionCanvases canvases, const GmpeAttenuationCurves& resu
            Anchor::center);
   add_axis_titles(canvas, box, "Distance (km)", canvas.height - 18.0, "PGA (g)");
 
-  QString note = "MODEL 1 uses the upper plot.\nPlotted curves: " + magnitude_list(plotted_magnitudes(result));
+  QString note = "MODEL 1 uses the upper plot.\nPlotted curves: " + magnitude_list(magnitudes_of(ascending));
   if (!result.omitted_magnitudes.empty()) note += "\nOmitted: " + magnitude_list(result.omitted_magnitudes);
   const Canvas note_canvas = begin_line_drawing(canvases.return_period);
   add_text(note_canvas.scene, note, MODEL1_NOTE_AT, Anchor::center);
