@@ -393,5 +393,27 @@ TEST_F(HazardMapPlotTest, EqualValuesAreOneGreenBandAndAbsentValuesOnlyAMessage)
             "MODEL 4 — Return-Period Hazard Map\nGMPE: AkkarCagnan2010\nGrid: 3 × 4 nodes\nReturn period: 475 yr");
 }
 
+TEST_F(HazardMapPlotTest, ACellWithoutNodesStaysWhiteAndGetsNoIsoLines) {
+  // The north-east cell has no node at all.
+  const GuiHazardMap map{{40.0, 41.0, 42.0},
+                         {30.0, 31.0, 32.0},
+                         {{0.1, 0.2, 0.3}, {0.2, std::nullopt, std::nullopt}, {0.3, std::nullopt, std::nullopt}},
+                         1.0 / 475.0,
+                         475.0,
+                         {},
+                         {}};
+  show_hazard_map(canvases(), map, "MODEL 4 — Return-Period Hazard Map", "AkkarCagnan2010");
+  const QImage image = raster();
+  EXPECT_EQ(image.pixelColor(image.width() - 1, 0), QColor(Qt::white));
+  EXPECT_EQ(image.pixelColor(image.width() * 3 / 4, image.height() / 4), QColor(Qt::white));
+  const PlotBox box = map_plot_box(geographic_plot_ratio(map.longitudes, map.latitudes), 900, 560);
+  const QRectF north_east((box.left + box.right) / 2 + 1, box.top, (box.right - box.left) / 2,
+                          (box.bottom - box.top) / 2 - 1);
+  ASSERT_FALSE(iso_lines().empty());
+  for (const QGraphicsLineItem* line : iso_lines()) {
+    EXPECT_FALSE(north_east.contains(line->line().p1()) && north_east.contains(line->line().p2()));
+  }
+}
+
 }  // namespace
 }  // namespace velmora::gui

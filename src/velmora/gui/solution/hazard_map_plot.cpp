@@ -1,3 +1,4 @@
+// The MODEL 3/4 hazard map of the Solution Manager.
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
 #include <QImage>
