@@ -22,6 +22,7 @@ std::vector<int> powers_of_major(const std::vector<LogTick>& ticks) {
 
 std::vector<double> values_of(const std::vector<LogTick>& ticks) {
   std::vector<double> values;
+  values.reserve(ticks.size());
   for (const LogTick& tick : ticks) values.push_back(tick.value);
   return values;
 }

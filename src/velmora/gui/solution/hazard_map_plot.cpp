@@ -154,7 +154,7 @@ QString show_hazard_map(SolutionCanvases canvases, const GuiHazardMap& map, cons
   const Canvas canvas = begin_drawing(canvases.hazard, MAP_CANVAS_NOT_LAID_OUT_PX, MAP_CANVAS_WIDTH, MAP_CANVAS_HEIGHT);
   begin_drawing(canvases.return_period, 0.0, 0.0, 0.0);  // emptied only: nothing is drawn on it
   const std::optional<ValueRange> range = present_value_range(map);
-  const QString details = map_details(map, title, gmpe_name, range);
+  QString details = map_details(map, title, gmpe_name, range);
   if (!range) {
     add_text(canvas.scene, "No map values within computed hazard range.", {canvas.width / 2.0, canvas.height / 2.0},
              Anchor::center);
@@ -163,8 +163,9 @@ QString show_hazard_map(SolutionCanvases canvases, const GuiHazardMap& map, cons
 
   const PlotBox box = map_plot_box(geographic_plot_ratio(map.longitudes, map.latitudes), canvas.width, canvas.height);
   const std::vector<double> edges = band_edges(*range);
-  std::vector<QColor> colours;
   const int band_count = static_cast<int>(edges.size()) - 1;
+  std::vector<QColor> colours;
+  colours.reserve(static_cast<std::size_t>(band_count));
   for (int band = 0; band < band_count; ++band) colours.push_back(colour_of(band_colour(band, band_count)));
 
   const int width = std::max(2, static_cast<int>(std::nearbyint(box.right - box.left)));

@@ -96,6 +96,7 @@ double level_at_return_period(const std::vector<PlotPoint>& points, double retur
 
 std::vector<double> display_return_periods(double min_years, double max_years) {
   std::vector<double> periods;
+  periods.reserve(DISPLAY_RETURN_PERIOD_COUNT);
   const double log_min = std::log10(min_years);
   const double log_max = std::log10(max_years);
   for (int i = 0; i < DISPLAY_RETURN_PERIOD_COUNT; ++i) {

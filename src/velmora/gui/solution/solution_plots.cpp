@@ -77,12 +77,14 @@ void add_axis_titles(const Canvas& canvas, const PlotBox& box, const QString& x_
 
 std::vector<double> xs_of(const std::vector<PlotPoint>& points) {
   std::vector<double> xs;
+  xs.reserve(points.size());
   for (const PlotPoint& point : points) xs.push_back(point.x);
   return xs;
 }
 
 std::vector<double> ys_of(const std::vector<PlotPoint>& points) {
   std::vector<double> ys;
+  ys.reserve(points.size());
   for (const PlotPoint& point : points) ys.push_back(point.y);
   return ys;
 }
@@ -139,6 +141,7 @@ std::vector<const AttenuationCurve*> curves_by_magnitude(const GmpeAttenuationCu
 
 std::vector<double> magnitudes_of(const std::vector<const AttenuationCurve*>& curves) {
   std::vector<double> magnitudes;
+  magnitudes.reserve(curves.size());
   for (const AttenuationCurve* curve : curves) magnitudes.push_back(curve->magnitude);
   return magnitudes;
 }

@@ -45,7 +45,7 @@ struct Model1FormTexts {
 // table. Curves without two distances of positive PGA to span a log axis raise
 // std::invalid_argument "MODEL 1 needs at least two distances with positive PGA to draw a log
 // axis.", before anything is drawn.
-QString show_model1(SolutionCanvases canvases, const GmpeAttenuationCurves& curves, const Model1FormTexts& form);
+QString show_model1(SolutionCanvases canvases, const GmpeAttenuationCurves& result, const Model1FormTexts& form);
 
 // MODEL 3/4 on the top canvas: the grid as coloured bands with iso-acceleration lines and their
 // labels, titled `title`; the bottom canvas is cleared. The caller applies the map layout first
