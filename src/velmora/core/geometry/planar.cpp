@@ -491,10 +491,6 @@ RayIndexedPolygon::RayIndexedPolygon(std::vector<PlanarPoint> vertices)
   }
 }
 
-std::size_t RayIndexedPolygon::direction_bucket(double ux, double uy) const noexcept {
-  return wrapped_direction_bucket(std::atan2(uy, ux), direction_edges_.size());
-}
-
 std::size_t RayIndexedPolygon::height_bucket(double y) const noexcept {
   const double step = std::floor((y - lowest_y_) / height_step_);
   return static_cast<std::size_t>(std::clamp(step, 0.0, static_cast<double>(height_edges_.size() - 1)));
@@ -514,9 +510,14 @@ bool RayIndexedPolygon::inside(double x, double y) const noexcept {
 
 std::optional<double> RayIndexedPolygon::largest_ray_interval_end(double ux, double uy,
                                                                   std::vector<double>& radii) const {
+  return largest_ray_interval_end(std::atan2(uy, ux), ux, uy, radii);
+}
+
+std::optional<double> RayIndexedPolygon::largest_ray_interval_end(double direction, double ux, double uy,
+                                                                  std::vector<double>& radii) const {
   radii.clear();
   const std::size_t count = vertices_.size();
-  for (const std::size_t e : direction_edges_[direction_bucket(ux, uy)]) {
+  for (const std::size_t e : direction_edges_[wrapped_direction_bucket(direction, direction_edges_.size())]) {
     add_boundary_radius(vertices_[e], vertices_[(e + 1) % count], ux, uy, radii);
   }
   merge_boundary_radii(radii);
