@@ -90,7 +90,7 @@ BENCHMARK(BM_UniformAreaCurve)
     ->UseRealTime();
 
 // The Gaussian rings of one source seen from a site inside it, with its own expansion; argument 0:
-// 0 for a source of about 800 km^2, 1 for one of about 160 x 120 km.
+// 0 for a source of about 800 km^2, 1 for one of about 160 x 120 km; argument 1: the thread count.
 void BM_GaussianRings(benchmark::State& state) {
   const bool large = state.range(0) == 1;
   const double half_lat = large ? 0.54 : 0.127;
@@ -100,11 +100,18 @@ void BM_GaussianRings(benchmark::State& state) {
       GeoPoint(40.0 + half_lat, 30.0 + half_lon * 0.8), GeoPoint(40.0 + half_lat, 30.0 - half_lon * 1.1)};
   const std::vector<GeoPoint> expanded = expand_polygon_by_equivalent_radius(polygon, 0.25);
   const GeoPoint site(40.05, 30.03);
+  const auto threads = static_cast<int>(state.range(1));
   for (auto _ : state) {
-    benchmark::DoNotOptimize(polygon_gaussian_annulus_records(site, polygon, expanded, 10.0, 1.0).data());
+    run_with_thread_limit(threads, [&] {
+      benchmark::DoNotOptimize(polygon_gaussian_annulus_records(site, polygon, expanded, 10.0, 1.0).data());
+    });
   }
 }
-BENCHMARK(BM_GaussianRings)->Arg(0)->Arg(1)->ArgNames({"large"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GaussianRings)
+    ->ArgsProduct({{0, 1}, {1, 2}})
+    ->ArgNames({"large", "threads"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace velmora

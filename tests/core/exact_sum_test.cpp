@@ -179,6 +179,62 @@ std::vector<double> mixed_terms(std::mt19937_64& rng, int count) {
   return terms;
 }
 
+// Copies added at once leave the state that adding them one by one leaves: the same value, and the
+// same zero sign, infinity or NaN, whatever the accumulator held before.
+TEST(ExactSum, AddingCopiesAtOnceEqualsAddingEachCopy) {
+  struct Case {
+    std::vector<double> before;
+    double term;
+    std::uint32_t count;
+  };
+  const std::vector<Case> cases{
+      {{}, 0.1, 3},                    // a product that rounds
+      {{1.0}, 1e-5 * 0.3, 1'000'000},  // a fault bin's cells
+      {{}, TINY, 5},                   // subnormal products
+      {{MIN_NORMAL}, -MIN_NORMAL / 3, 7},
+      {{-MAX, -MAX}, MAX, 3},  // a product beyond the double range, a finite sum
+      {{}, -0.0, 4},           // all negative zeros
+      {{-0.0}, 0.0, 2},
+      {{}, 2.5, 0},  // no copies: the empty sum stays +0.0
+      {{-0.0}, 2.5, 0},
+      {{1.0}, INF, 3},
+      {{-INF}, INF, 2},
+      {{1.0}, NAN_VALUE, 2},
+      {{0x1p-60}, 1.0 + 0x1p-52, 4'294'967'295u},  // the largest count
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << std::hexfloat << c.term << " x " << c.count);
+    ExactSum at_once;
+    ExactSum one_by_one;
+    for (const double term : c.before) {
+      at_once.add(term);
+      one_by_one.add(term);
+    }
+    at_once.add_copies(c.term, c.count);
+    if (c.count < 100'000'000u) {
+      for (std::uint32_t i = 0; i < c.count; ++i) one_by_one.add(c.term);
+      EXPECT_TRUE(same_double(one_by_one.value(), at_once.value()));
+    } else {
+      // The exact sum 2^-60 + (2^32 - 1)(1 + 2^-52) rounds to the nearest double of 2^32 - 1 + 2^-20 - 2^-52 + 2^-60.
+      EXPECT_TRUE(same_double(4294967295.0 + 0x1p-20, at_once.value()));
+    }
+  }
+  // Mixed with other terms, in any order.
+  std::mt19937_64 rng(2024);
+  std::uniform_int_distribution<std::uint32_t> counts(1, 2000);
+  for (int trial = 0; trial < 20; ++trial) {
+    const std::vector<double> terms = mixed_terms(rng, 40);
+    ExactSum at_once;
+    std::vector<double> expanded;
+    for (const double term : terms) {
+      const std::uint32_t count = counts(rng);
+      at_once.add_copies(term, count);
+      expanded.insert(expanded.end(), count, term);
+    }
+    ASSERT_TRUE(same_double(exact_sum(expanded), at_once.value())) << "trial " << trial;
+  }
+}
+
 TEST(ExactSum, OrderDoesNotMatter) {
   std::mt19937_64 rng(12345);
   std::vector<double> terms = mixed_terms(rng, 500);

@@ -1,5 +1,6 @@
 #include "velmora/core/exact_sum.hpp"
 
+#include <cmath>
 #include <limits>
 
 namespace velmora {
@@ -13,6 +14,25 @@ void ExactSum::add_special(std::uint64_t bits) noexcept {
     flags_ |= (bits >> 63) != 0 ? NEGATIVE_INFINITY : POSITIVE_INFINITY;
   }
   flags_ |= HAD_TERMS;
+}
+
+void ExactSum::add_copies(double term, std::uint32_t count) noexcept {
+  if (count == 0) return;
+  const double copies = static_cast<double>(count);
+  const double product = copies * term;
+  // A zero or non-finite term leaves the same state added once as added many times; a product
+  // beyond the double range is the one case whose copies are added one by one.
+  if (product == 0.0 || !std::isfinite(term)) {
+    add(term);
+    return;
+  }
+  if (!std::isfinite(product)) {
+    for (std::uint32_t i = 0; i < count; ++i) add(term);
+    return;
+  }
+  add(product);
+  const double error = std::fma(copies, term, -product);
+  if (error != 0.0) add(error);
 }
 
 void ExactSum::carry_after_adds() noexcept {

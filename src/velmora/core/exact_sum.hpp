@@ -32,6 +32,10 @@ class ExactSum {
  public:
   ExactSum() noexcept;
   void add(double term) noexcept;
+  // The same as `count` calls of add(term), at the cost of two: the product count x term is split
+  // into its rounded value and its rounding error, which is a double too (both are whole multiples
+  // of the term's last bit, and a 32-bit count leaves the error far inside the double range).
+  void add_copies(double term, std::uint32_t count) noexcept;
   void merge(const ExactSum& other) noexcept;
   double value() const noexcept;
 

@@ -340,8 +340,8 @@ TEST(DestinationPoint, TravelsAlongTheGreatCircleAndWrapsTheLongitude) {
   EXPECT_NEAR(turned.longitude(), plain.longitude(), DEGREE_TOLERANCE);
 }
 
-// The indexed form gives the same bits: a ray passing exactly through a vertex, an edge through
-// the origin and directions either side of the angle where the index wraps are among the cases.
+// The indexed form gives the same bits, looked up by the direction or by its angle: a ray passing exactly through a
+// vertex, an edge through the origin and directions either side of the angle where the index wraps are among the cases.
 TEST(LargestRayIntervalEnd, AgreesWithTheRayIntervalsAndSoDoesItsIndexedForm) {
   const std::vector<std::vector<PlanarPoint>> polygons{
       {{-1.0, -1.0}, {1.0, -1.0}, {1.0, 1.0}, {-1.0, 1.0}},  // around the origin
@@ -388,6 +388,8 @@ TEST(LargestRayIntervalEnd, AgreesWithTheRayIntervalsAndSoDoesItsIndexedForm) {
           << "polygon " << p << ", theta " << theta;
       EXPECT_EQ(indexed.largest_ray_interval_end(std::cos(theta), std::sin(theta), radii), expected)
           << "indexed polygon " << p << ", theta " << theta;
+      EXPECT_EQ(indexed.largest_ray_interval_end(theta, std::cos(theta), std::sin(theta), radii), expected)
+          << "indexed polygon by angle " << p << ", theta " << theta;
     }
   }
 }

@@ -5,7 +5,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -16,6 +18,7 @@
 #include "support/expect_error.hpp"
 #include "velmora/core/errors.hpp"
 #include "velmora/core/format.hpp"
+#include "velmora/core/hazard/exceedance.hpp"
 #include "velmora/core/sources/fault_source.hpp"
 #include "velmora/core/sources/project.hpp"
 #include "velmora/gmpe/model_list.hpp"
@@ -129,6 +132,86 @@ TEST(SharedEvaluations, TheFirstFailingEvaluationRaisesForEveryThreadCount) {
       EXPECT_THAT([&] { curve_with_limit(model, sources, threads); },
                   test::throws_validation_error("No answer at M 5.55."));
     }
+  }
+}
+
+// The deaggregation rates by definition: every event in source and event order, each evaluated on
+// its own with the distances the engine measures itself, its term added to its bin by plain addition.
+std::vector<double> sequential_bin_rates(const PgaGmpe& model, std::span<const SourcePtr> sources, const Site& site,
+                                         double level, std::span<const double> magnitude_edges,
+                                         std::span<const double> distance_edges) {
+  const ModelEvaluation evaluation(model, {IntensityMeasureType::PGA, std::nullopt}, site);
+  const EffectiveAreaMap effective_map = partition_gaussian_area_expansions(sources);
+  std::vector<double> rates((magnitude_edges.size() - 1) * (distance_edges.size() - 1), 0.0);
+  const auto bin_of = [](double value, std::span<const double> edges) -> std::optional<std::size_t> {
+    if (!(value >= edges.front() && value <= edges.back())) return std::nullopt;
+    if (value == edges.back()) return edges.size() - 2;
+    return static_cast<std::size_t>(std::ranges::upper_bound(edges, value) - edges.begin()) - 1;
+  };
+  for (const SourcePtr& source : sources) {
+    const auto add_event = [&](const EarthquakeEvent& event) {
+      const std::optional<GmpeInput> input = evaluation.input_for(event);
+      if (!input) return;
+      const auto m = bin_of(event.magnitude(), magnitude_edges);
+      const auto d = bin_of(std::abs(input->distance_km()), distance_edges);
+      if (!m || !d) return;
+      const LognormalGroundMotion motion = evaluation.evaluate(*input);
+      rates[*m * (distance_edges.size() - 1) + *d] +=
+          event.annual_rate() * lognormal_exceedance_probability(level, motion.mean_ln_g(), motion.sigma_ln());
+    };
+    source->for_each_event_for_site(site.point(), add_event, effective_map.find(source->source_id()));
+  }
+  return rates;
+}
+
+TEST(SharedEvaluations, DeaggregationKeepsTheBitsOfEvaluatingEveryEventAndAsksOncePerFaultBin) {
+  // Bins that leave some events out on both axes: the model is asked about none of them.
+  const std::vector<double> magnitude_edges{5.0, 5.5, 6.0, 6.5, 7.0};
+  const std::vector<double> distance_edges{0.0, 10.0, 20.0, 40.0, 80.0};
+  struct Case {
+    std::string name;
+    std::vector<SourcePtr> sources;
+    Site site;
+  };
+  std::vector<Case> cases;
+  for (const char* name : {"point_source_project.json", "fault_source_project.json", "area_source_project.json"}) {
+    const Project project = Project::load_json(std::filesystem::path(VELMORA_EXAMPLES) / name);
+    cases.push_back({name, project_sources(project), project.site()});
+  }
+  cases.push_back({"fault of 8 cells", {fault_with_cells(8)}, SITE});
+  for (const DistanceMeasureType measure :
+       {DistanceMeasureType::RUPTURE, DistanceMeasureType::JOYNER_BOORE, DistanceMeasureType::EPICENTRAL}) {
+    for (const auto& [name, sources, site] : cases) {
+      SCOPED_TRACE(name + " " + std::string(to_text(measure)));
+      const auto model = std::make_shared<CountingGmpe>(measure);
+      const HazardDeaggregation result =
+          HazardEngine(model).compute_deaggregation({.site = site,
+                                                     .sources = sources,
+                                                     .intensity_level = 0.05,
+                                                     .magnitude_bin_edges = magnitude_edges,
+                                                     .distance_bin_edges_km = distance_edges});
+      std::vector<double> expected;
+      for (const double rate : sequential_bin_rates(*model, sources, site, 0.05, magnitude_edges, distance_edges)) {
+        if (rate > 0.0) expected.push_back(rate);
+      }
+      std::vector<double> actual;
+      for (const DeaggregationCell& cell : result.cells()) actual.push_back(cell.annual_exceedance_rate());
+      ASSERT_GT(actual.size(), 1u);
+      EXPECT_EQ(bits_of(actual), bits_of(expected));
+    }
+  }
+  // The fault's bins from M 5.0 to 6.0 fall in two magnitude bins; one answer per bin for a
+  // model blind to the cell, one per cell for a model that reads the epicentre.
+  for (const auto& [measure, evaluations] :
+       {std::pair{DistanceMeasureType::JOYNER_BOORE, 10L}, std::pair{DistanceMeasureType::EPICENTRAL, 80L}}) {
+    const auto model = std::make_shared<CountingGmpe>(measure);
+    const std::vector<SourcePtr> sources{fault_with_cells(8)};
+    HazardEngine(model).compute_deaggregation({.site = SITE,
+                                               .sources = sources,
+                                               .intensity_level = 0.05,
+                                               .magnitude_bin_edges = magnitude_edges,
+                                               .distance_bin_edges_km = distance_edges});
+    EXPECT_EQ(model->evaluations(), evaluations) << to_text(measure);
   }
 }
 

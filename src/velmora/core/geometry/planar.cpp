@@ -444,6 +444,10 @@ constexpr double TWO_PI = 2.0 * std::numbers::pi;
 // Buckets of equal angle around the origin, or of equal height, as many as edges within bounds.
 std::size_t bucket_count(std::size_t edges) { return std::clamp<std::size_t>(edges, 16, 4096); }
 
+// The vertex after `vertex` around a ring of `count`, without the division of a remainder: the
+// questions of the index run it for every edge they visit.
+std::size_t next_vertex(std::size_t vertex, std::size_t count) noexcept { return vertex + 1 == count ? 0 : vertex + 1; }
+
 std::size_t wrapped_direction_bucket(double angle, std::size_t buckets) {
   const double turns = floored_mod(angle, TWO_PI) / TWO_PI;
   return std::min(static_cast<std::size_t>(turns * static_cast<double>(buckets)), buckets - 1);
@@ -491,10 +495,6 @@ RayIndexedPolygon::RayIndexedPolygon(std::vector<PlanarPoint> vertices)
   }
 }
 
-std::size_t RayIndexedPolygon::direction_bucket(double ux, double uy) const noexcept {
-  return wrapped_direction_bucket(std::atan2(uy, ux), direction_edges_.size());
-}
-
 std::size_t RayIndexedPolygon::height_bucket(double y) const noexcept {
   const double step = std::floor((y - lowest_y_) / height_step_);
   return static_cast<std::size_t>(std::clamp(step, 0.0, static_cast<double>(height_edges_.size() - 1)));
@@ -507,17 +507,22 @@ bool RayIndexedPolygon::inside(double x, double y) const noexcept {
   bool inside = false;
   for (const std::size_t e : height_edges_[height_bucket(y)]) {
     // Paired as point_in_local_polygon pairs them.
-    if (crosses_right_of(x, y, vertices_[(e + 1) % count], vertices_[e])) inside = !inside;
+    if (crosses_right_of(x, y, vertices_[next_vertex(e, count)], vertices_[e])) inside = !inside;
   }
   return inside;
 }
 
 std::optional<double> RayIndexedPolygon::largest_ray_interval_end(double ux, double uy,
                                                                   std::vector<double>& radii) const {
+  return largest_ray_interval_end(std::atan2(uy, ux), ux, uy, radii);
+}
+
+std::optional<double> RayIndexedPolygon::largest_ray_interval_end(double direction, double ux, double uy,
+                                                                  std::vector<double>& radii) const {
   radii.clear();
   const std::size_t count = vertices_.size();
-  for (const std::size_t e : direction_edges_[direction_bucket(ux, uy)]) {
-    add_boundary_radius(vertices_[e], vertices_[(e + 1) % count], ux, uy, radii);
+  for (const std::size_t e : direction_edges_[wrapped_direction_bucket(direction, direction_edges_.size())]) {
+    add_boundary_radius(vertices_[e], vertices_[next_vertex(e, count)], ux, uy, radii);
   }
   merge_boundary_radii(radii);
   return last_inside_end(radii, ux, uy, [&](double x, double y) { return inside(x, y); });

@@ -92,9 +92,13 @@ class RayIndexedPolygon {
   explicit RayIndexedPolygon(std::vector<PlanarPoint> vertices);
 
   std::optional<double> largest_ray_interval_end(double ux, double uy, std::vector<double>& radii) const;
+  // The same for a caller that has the direction's angle at hand (radians, within rounding of
+  // atan2(uy, ux), as the angle whose cosine and sine (ux, uy) are): the index is looked up by it,
+  // which the index's margin around every edge allows, with the same answer.
+  std::optional<double> largest_ray_interval_end(double direction, double ux, double uy,
+                                                 std::vector<double>& radii) const;
 
  private:
-  std::size_t direction_bucket(double ux, double uy) const noexcept;
   std::size_t height_bucket(double y) const noexcept;
   bool inside(double x, double y) const noexcept;
 

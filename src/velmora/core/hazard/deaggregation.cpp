@@ -97,7 +97,8 @@ using BinnedEventSink = FunctionRef<void(std::size_t, double, const LognormalGro
 // is binned, so a signed measure (Rx) is binned by its size while the model sees the sign. Events
 // outside the bins are dropped before the model is asked. The bins' running sums depend on the
 // order of their terms, so the events are visited one by one in source and event order; only the
-// sources' preparation, shared by all models, runs in parallel.
+// sources' preparation, shared by all models, runs in parallel. Events share the model's answers
+// as the hazard curve's do, and a moved copy falls into its original's bin.
 void for_each_binned_event(const GmpeOrLogicTree& gmpe, const DeaggregationRequest& request,
                            const CheckedRequest& checked, BinnedEventSink sink) {
   std::optional<EffectiveAreaMap> effective_map;
@@ -108,17 +109,24 @@ void for_each_binned_event(const GmpeOrLogicTree& gmpe, const DeaggregationReque
       effective_map.emplace(effective_area_map(request.sources));
       site_events.emplace(request.sources, request.site.point(), *effective_map);
     }
+    // The bin of the last wanted event, which its moved copies share.
+    std::size_t bin = 0;
+    const auto in_bins = [&](const EarthquakeEvent& event, const GmpeInput& input) {
+      const auto magnitude_bin = bin_index(event.magnitude(), checked.magnitude_edges);
+      const auto distance_bin = bin_index(std::abs(input.distance_km()), checked.distance_edges_km);
+      if (!magnitude_bin || !distance_bin) return false;
+      bin = *magnitude_bin * checked.distance_bins() + *distance_bin;
+      return true;
+    };
+    const auto add_binned = [&](const EarthquakeEvent& event, const LognormalGroundMotion& motion) {
+      sink(bin, weighted.weight * event.annual_rate(), motion);
+    };
     for (std::size_t source = 0; source < site_events->source_count(); ++source) {
       if (source == site_events->prepared_count()) site_events->failure().rethrow();
-      site_events->events(source).for_each_event([&](const EarthquakeEvent& event) {
-        const std::optional<GmpeInput> input = evaluation.input_for(event);
-        if (!input) return;
-        const auto magnitude_bin = bin_index(event.magnitude(), checked.magnitude_edges);
-        const auto distance_bin = bin_index(std::abs(input->distance_km()), checked.distance_edges_km);
-        if (!magnitude_bin || !distance_bin) return;
-        sink(*magnitude_bin * checked.distance_bins() + *distance_bin, weighted.weight * event.annual_rate(),
-             evaluation.evaluate(*input));
-      });
+      const SiteEvents& events = site_events->events(source);
+      for (std::size_t block = 0; block < events.block_count(); ++block) {
+        evaluation.for_each_evaluated_event(events, block, in_bins, add_binned);
+      }
     }
   }
 }

@@ -23,7 +23,8 @@ class LevelSums {
   // The probability is the one lognormal_exceedance_probability gives, with ln(level) taken once per
   // calculation; the model's answer is already validated (finite mean, positive sigma), so z is
   // never NaN. Consecutive events with the same answer share the probabilities.
-  void add_event(double annual_rate, const LognormalGroundMotion& motion) {
+  // `copies` events of the same rate and answer add their terms at once.
+  void add_events(double annual_rate, const LognormalGroundMotion& motion, std::uint32_t copies) {
     if (!same_answer(motion)) {
       mean_ = motion.mean_ln_g();
       sigma_ = motion.sigma_ln();
@@ -31,7 +32,11 @@ class LevelSums {
         probabilities_[i] = standard_normal_exceedance_unchecked((ln_levels_[i] - mean_) / sigma_);
       }
     }
-    for (std::size_t i = 0; i < ln_levels_.size(); ++i) sums_[i].add(annual_rate * probabilities_[i]);
+    if (copies == 1) {
+      for (std::size_t i = 0; i < ln_levels_.size(); ++i) sums_[i].add(annual_rate * probabilities_[i]);
+    } else {
+      for (std::size_t i = 0; i < ln_levels_.size(); ++i) sums_[i].add_copies(annual_rate * probabilities_[i], copies);
+    }
   }
 
   void merge(const LevelSums& other) {
@@ -79,10 +84,11 @@ std::vector<double> model_rates(const ModelEvaluation& evaluation, const SourceS
       while (step >= block_starts[source + 1]) ++source;
       if (!failure.should_run(step)) return;
       try {
-        evaluation.for_each_evaluated_event(events.events(source), step - block_starts[source],
-                                            [&](const EarthquakeEvent& event, const LognormalGroundMotion& motion) {
-                                              sums.add_event(event.annual_rate(), motion);
-                                            });
+        evaluation.for_each_evaluated_group(
+            events.events(source), step - block_starts[source],
+            [&](const EarthquakeEvent& event, const LognormalGroundMotion& motion, std::uint32_t copies) {
+              sums.add_events(event.annual_rate(), motion, copies);
+            });
       } catch (...) {
         failure.record(step, std::current_exception());
       }

@@ -242,28 +242,45 @@ LognormalGroundMotion ModelEvaluation::evaluate(const GmpeInput& input) const {
   return sa_model_ != nullptr ? sa_model_->sa(input, period_s_) : model_.pga(input);
 }
 
-void ModelEvaluation::for_each_evaluated_event(const SiteEvents& events, std::size_t block,
+void ModelEvaluation::for_each_evaluated_group(const SiteEvents& events, std::size_t block,
+                                               EvaluatedGroupSink sink) const {
+  evaluate_block(events, block, !filter_.reads_hypocenter_position(), nullptr, sink);
+}
+
+void ModelEvaluation::for_each_evaluated_event(const SiteEvents& events, std::size_t block, EventInputFilter wanted,
                                                EvaluatedEventSink sink) const {
-  // The previous event's input and the model's answer, or none when the filters skipped it.
+  evaluate_block(
+      events, block, false, &wanted,
+      [&](const EarthquakeEvent& event, const LognormalGroundMotion& motion, std::uint32_t) { sink(event, motion); });
+}
+
+void ModelEvaluation::evaluate_block(const SiteEvents& events, std::size_t block, bool grouped,
+                                     const EventInputFilter* wanted, EvaluatedGroupSink sink) const {
+  // The previous event's input and the model's answer, or none when it was skipped.
   std::optional<GmpeInput> previous_input;
   std::optional<LognormalGroundMotion> previous_motion;
   const bool sees_moves = filter_.reads_hypocenter_position();
-  events.for_each_site_event_in_block(block, [&](const EarthquakeEvent& event, const SiteEventFacts& facts) {
+  const auto visit = [&](const EarthquakeEvent& event, const SiteEventFacts& facts) {
     // Same magnitude, rupture, planes and depth: the same filtering, the same input as the model reads it.
     if (facts.moved_copy_of_previous && !sees_moves) {
-      if (previous_motion) sink(event, *previous_motion);
+      if (previous_motion) sink(event, *previous_motion, facts.group_size);
       return;
     }
     std::optional<GmpeInput> input = input_for(event, facts.distances);
-    if (!input) {
+    if (!input || (wanted != nullptr && !(*wanted)(event, *input))) {
       previous_input.reset();
       previous_motion.reset();
       return;
     }
     if (!previous_input || !same_model_input(*input, *previous_input)) previous_motion = evaluate(*input);
     previous_input = std::move(input);
-    sink(event, *previous_motion);
-  });
+    sink(event, *previous_motion, facts.group_size);
+  };
+  if (grouped) {
+    events.for_each_site_event_group_in_block(block, visit);
+  } else {
+    events.for_each_site_event_in_block(block, visit);
+  }
 }
 
 }  // namespace velmora

@@ -4,6 +4,7 @@
 // deaggregation and the calculation audit so that all of them integrate exactly the same events.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -138,6 +139,10 @@ class ModelEventFilter {
 };
 
 using EvaluatedEventSink = FunctionRef<void(const EarthquakeEvent&, const LognormalGroundMotion&)>;
+// The same with the number of events the event stands for (SiteEventFacts::group_size).
+using EvaluatedGroupSink = FunctionRef<void(const EarthquakeEvent&, const LognormalGroundMotion&, std::uint32_t)>;
+// Whether an event the filters keep, with its model input, is wanted before the model is asked.
+using EventInputFilter = FunctionRef<bool(const EarthquakeEvent&, const GmpeInput&)>;
 
 // One model made ready for one calculation at one site: the request has passed the model's
 // capability checks, and its limits and the site's basin context are looked up once.
@@ -154,10 +159,18 @@ class ModelEvaluation {
   // Every event of one block that the filters keep, with the model's answer, in block order. An
   // event whose input equals the previous event's bit for bit shares its answer, and so does a
   // moved copy of the previous event when the model cannot see the move; the first failing
-  // evaluation raises, as it does when every event is evaluated.
-  void for_each_evaluated_event(const SiteEvents& events, std::size_t block, EvaluatedEventSink sink) const;
+  // evaluation raises, as it does when every event is evaluated. For a model that cannot see moves
+  // the source gives its groups (SiteEvents::for_each_site_event_group_in_block), each once.
+  void for_each_evaluated_group(const SiteEvents& events, std::size_t block, EvaluatedGroupSink sink) const;
+  // The same one event at a time, and only the events `wanted` keeps: the model is asked for no
+  // other (a moved copy is wanted as its original is).
+  void for_each_evaluated_event(const SiteEvents& events, std::size_t block, EventInputFilter wanted,
+                                EvaluatedEventSink sink) const;
 
  private:
+  void evaluate_block(const SiteEvents& events, std::size_t block, bool grouped, const EventInputFilter* wanted,
+                      EvaluatedGroupSink sink) const;
+
   const PgaGmpe& model_;
   const SaGmpe* sa_model_;  // set exactly for SA requests
   double period_s_;

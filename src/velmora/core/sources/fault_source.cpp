@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <mutex>
+#include <optional>
 #include <utility>
 
 #include "velmora/core/errors.hpp"
@@ -78,7 +81,7 @@ struct CellBin {
 };
 
 // A fault's events, prepared once: the cell centres, the bins that yield events and the values
-// every event shares; at a site, also every cell's distances to it. Blocks (one per bin) only read
+// every event shares; at a site, also the rupture's distances to it. Blocks (one per bin) only read
 // them, so they may run concurrently.
 class FaultEvents final : public SiteEvents {
  public:
@@ -94,7 +97,7 @@ class FaultEvents final : public SiteEvents {
       const double cell_rate = bin.annual_rate / cell_count;
       if (cell_rate > 0.0) bins_.push_back({bin.magnitude, cell_rate});
     }
-    if (site != nullptr && !bins_.empty()) measure_cells(*site);
+    if (site != nullptr && !bins_.empty()) measure_rupture(*site);
   }
 
   std::size_t block_count() const noexcept override { return bins_.size(); }
@@ -104,12 +107,30 @@ class FaultEvents final : public SiteEvents {
   }
 
   // The events of a bin differ only in their hypocentres' positions along the trace; they are
-  // marked as moved copies once every cell has been measured, so that nothing the engine would
+  // marked as moved copies once the rupture has been measured, so that nothing the engine would
   // meet while measuring a cell is passed over.
   void for_each_site_event_in_block(std::size_t block, SiteEventSink sink) const override {
-    const CellBin& bin = bins_[block];
+    const std::span<const DistanceMeasures> distances = cell_distances();
     for (std::size_t cell = 0; cell < centres_.size(); ++cell) {
-      sink(EarthquakeEvent({.source_id = source_id_,
+      sink(event(bins_[block], cell), SiteEventFacts{.distances = distances.empty() ? nullptr : &distances[cell],
+                                                     .moved_copy_of_previous = cell > 0 && !distances.empty()});
+    }
+  }
+
+  // Once the rupture has been measured, a bin is one group: its first cell and the moved copies
+  // of it in the other cells, all with the bin's cell rate.
+  void for_each_site_event_group_in_block(std::size_t block, SiteEventSink sink) const override {
+    if (!first_cell_distances_) {
+      for_each_site_event_in_block(block, sink);
+      return;
+    }
+    sink(event(bins_[block], 0), SiteEventFacts{.distances = &*first_cell_distances_,
+                                                .group_size = static_cast<std::uint32_t>(centres_.size())});
+  }
+
+ private:
+  EarthquakeEvent event(const CellBin& bin, std::size_t cell) const {
+    return EarthquakeEvent({.source_id = source_id_,
                             .magnitude = bin.magnitude,
                             .annual_rate = bin.cell_rate,
                             .hypocenter = centres_[cell],
@@ -117,26 +138,36 @@ class FaultEvents final : public SiteEvents {
                             .rake_degrees = source_.rake_degrees(),
                             .dip_degrees = source_.dip_degrees(),
                             .ztor_km = source_.upper_depth_km(),
-                            .width_km = width_km_}),
-           SiteEventFacts{.distances = cell_distances_.empty() ? nullptr : &cell_distances_[cell],
-                          .moved_copy_of_previous = cell > 0 && !cell_distances_.empty()});
+                            .width_km = width_km_});
+  }
+
+  // The rupture's distances do not depend on the cell, so the plane is measured once, with the
+  // first cell. The cells' own distances (to the epicentre and the hypocentre: a great-circle
+  // length and its hypotenuse with the depth) hold for every cell once they hold for one, so a
+  // fault whose first cell measures has every cell measured alike. A fault the site cannot be
+  // measured to keeps no distances: the engine then meets the error itself, when and if an event
+  // of the fault is measured.
+  void measure_rupture(const GeoPoint& site) {
+    try {
+      plane_ = source_.rupture_surface().site_distances(site);
+      first_cell_distances_ = finite_rupture_distance_measures(site, centres_.front(), *plane_);
+      site_ = site;
+    } catch (const ValidationError&) {
+      plane_.reset();
+      first_cell_distances_.reset();
     }
   }
 
- private:
-  // The rupture's distances do not depend on the cell, so the plane is measured once. A fault the
-  // site cannot be measured to keeps no distances: the engine then meets the error itself, when
-  // and if an event of the fault is measured.
-  void measure_cells(const GeoPoint& site) {
-    try {
-      const FaultRuptureSurface::SiteDistances plane = source_.rupture_surface().site_distances(site);
+  // Every cell's distances, measured the first time a reader asks for cells one by one.
+  std::span<const DistanceMeasures> cell_distances() const {
+    if (!first_cell_distances_) return {};
+    std::call_once(cells_measured_, [&] {
       cell_distances_.reserve(centres_.size());
       for (const GeoPoint& centre : centres_) {
-        cell_distances_.push_back(finite_rupture_distance_measures(site, centre, plane));
+        cell_distances_.push_back(finite_rupture_distance_measures(site_, centre, *plane_));
       }
-    } catch (const ValidationError&) {
-      cell_distances_.clear();
-    }
+    });
+    return cell_distances_;
   }
 
   const FaultSource& source_;
@@ -144,7 +175,11 @@ class FaultEvents final : public SiteEvents {
   std::vector<GeoPoint> centres_;
   double width_km_;
   std::vector<CellBin> bins_;
-  std::vector<DistanceMeasures> cell_distances_;  // by cell, at the site; empty when not measured
+  GeoPoint site_{0.0, 0.0};
+  std::optional<FaultRuptureSurface::SiteDistances> plane_;  // at the site; none when not measured
+  std::optional<DistanceMeasures> first_cell_distances_;
+  mutable std::once_flag cells_measured_;
+  mutable std::vector<DistanceMeasures> cell_distances_;  // by cell, at the site
 };
 
 }  // namespace

@@ -88,9 +88,9 @@ class CentroidFrame {
     const double direction = std::atan2(y, x);
     const double ux = std::cos(direction);
     const double uy = std::sin(direction);
-    const std::optional<double> source_end = source_.largest_ray_interval_end(ux, uy, radii);
+    const std::optional<double> source_end = source_.largest_ray_interval_end(direction, ux, uy, radii);
     if (!source_end || *source_end <= 0.0) return 0.0;
-    const std::optional<double> expanded_end = expanded_.largest_ray_interval_end(ux, uy, radii);
+    const std::optional<double> expanded_end = expanded_.largest_ray_interval_end(direction, ux, uy, radii);
     if (!expanded_end || *expanded_end <= *source_end) return 0.0;
     return gaussian_spatial_weight(radius, *source_end, *expanded_end);
   }

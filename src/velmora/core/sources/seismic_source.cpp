@@ -44,6 +44,10 @@ void SiteEvents::for_each_site_event_in_block(std::size_t block, SiteEventSink s
   for_each_event_in_block(block, [&](const EarthquakeEvent& event) { sink(event, SiteEventFacts{}); });
 }
 
+void SiteEvents::for_each_site_event_group_in_block(std::size_t block, SiteEventSink sink) const {
+  for_each_site_event_in_block(block, sink);
+}
+
 std::unique_ptr<const SiteEvents> SeismicSource::events_at_site(const GeoPoint&, const std::vector<GeoPoint>*) const {
   return std::make_unique<const WholeSourceEvents>(*this);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,6 +29,9 @@ struct SiteEventFacts {
   // True when the event differs from the block's event just before it only in the latitude and
   // longitude of its hypocentre and in its annual rate (a fault's cells of one magnitude bin).
   bool moved_copy_of_previous = false;
+  // How many events this one stands for when a source gives its events in groups: itself, then as
+  // many moved copies of it as follow, each with the same annual rate.
+  std::uint32_t group_size = 1;
 };
 
 // Receives each event of a block with what the source knows of it; both are valid during the call.
@@ -44,6 +48,10 @@ class SiteEvents {
   virtual void for_each_event_in_block(std::size_t block, EventSink sink) const = 0;
   // The same events with what the source knows of them; by default nothing.
   virtual void for_each_site_event_in_block(std::size_t block, SiteEventSink sink) const;
+  // The same events, where the source can, in groups of an event and the moved copies of it that
+  // follow with the same annual rate, each group given once (SiteEventFacts::group_size); for
+  // readers that cannot tell a moved copy from its original. By default every event is a group of one.
+  virtual void for_each_site_event_group_in_block(std::size_t block, SiteEventSink sink) const;
 
   // Every block, in order.
   void for_each_event(EventSink sink) const;
