@@ -15,6 +15,9 @@ TEST(VelmoraAppTest, OpensWithTitleAndReadyStatus) {
   EXPECT_EQ(window.form().status.text(), "Example Area Sources loaded.");
   EXPECT_TRUE(window.form().intensity_levels.value().startsWith("0.005,0.00565032292905,0.00638522984052"));
   EXPECT_TRUE(window.form().intensity_levels.value().endsWith("1.56611433727,1.76981034988,2"));
+  // The pictures show the folders as a user's home would hold them, not this machine's scratch folder.
+  window.form().project_file.set_value("~/Documents/Velmora/Projects/Example_Project.json");
+  window.form().output_directory.set_value("~/Documents/Velmora/Results");
   window.show();
   EXPECT_EQ(test::save_screenshot(window, "input_manager").size(), window.size());
 }

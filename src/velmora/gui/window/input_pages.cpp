@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <initializer_list>
 
 #include "velmora/gui/gmpe_page/gmpe_page.hpp"
 #include "velmora/gui/sources/source_manager_page.hpp"
@@ -38,6 +39,19 @@ QPushButton* turquoise_button(const QString& text, QWidget* parent) {
   return button;
 }
 
+// Rows of entries bound to form variables, from `first_row` down.
+struct EntryRow {
+  const char* label;
+  FormVariable& variable;
+};
+
+void add_entry_rows(QWidget* frame, int first_row, std::initializer_list<EntryRow> rows) {
+  int row = first_row;
+  for (const EntryRow& entry : rows) {
+    add_form_row(*grid_of(frame), row++, entry.label, bound_line_edit(entry.variable, frame));
+  }
+}
+
 QLabel* wrapped_label(const QString& text, QWidget* parent, int wrap_width) {
   auto* label = new QLabel(text, parent);
   label->setWordWrap(true);
@@ -60,8 +74,7 @@ void VelmoraApp::show_project_summary() {
   FormVariables& form = this->form();
 
   QGroupBox* project = labelled_frame("Project", content, 14);
-  add_form_row(*grid_of(project), 0, "Project name", bound_line_edit(form.project_name, project));
-  add_form_row(*grid_of(project), 1, "Project file", bound_line_edit(form.project_file, project));
+  add_entry_rows(project, 0, {{"Project name", form.project_name}, {"Project file", form.project_file}});
   QPushButton* browse = turquoise_button("Browse…", project);
   connect(browse, &QPushButton::clicked, this, &VelmoraApp::browse_project);
   grid_of(project)->addWidget(browse, 2, 1, Qt::AlignLeft);
@@ -97,10 +110,11 @@ void VelmoraApp::show_site() {
   QWidget* content = begin_input_page("Input Manager — Site");
   FormVariables& form = this->form();
   QGroupBox* site = labelled_frame("Project Site", content, 16);
-  add_form_row(*grid_of(site), 0, "Site name", bound_line_edit(form.site_name, site));
-  add_form_row(*grid_of(site), 1, "Latitude", bound_line_edit(form.site_latitude, site));
-  add_form_row(*grid_of(site), 2, "Longitude", bound_line_edit(form.site_longitude, site));
-  add_form_row(*grid_of(site), 3, "Vs30 (m/s)", bound_line_edit(form.site_vs30, site));
+  add_entry_rows(site, 0,
+                 {{"Site name", form.site_name},
+                  {"Latitude", form.site_latitude},
+                  {"Longitude", form.site_longitude},
+                  {"Vs30 (m/s)", form.site_vs30}});
   auto* back = new QPushButton("Back to Project Summary", site);
   connect(back, &QPushButton::clicked, this, &VelmoraApp::show_project_summary);
   grid_of(site)->addWidget(back, 4, 1, Qt::AlignLeft);
@@ -119,10 +133,11 @@ void VelmoraApp::show_analysis_definition() {
   QGroupBox* analysis = labelled_frame("Analysis Definition", content, 16);
   add_form_row(*grid_of(analysis), 0, "Intensity measure",
                bound_choice(form.intensity_measure, {"PGA", "SA"}, analysis));
-  add_form_row(*grid_of(analysis), 1, "SA period (s)", bound_line_edit(form.sa_period, analysis));
-  add_form_row(*grid_of(analysis), 2, "Intensity levels (g)", bound_line_edit(form.intensity_levels, analysis));
-  add_form_row(*grid_of(analysis), 3, "Project file", bound_line_edit(form.project_file, analysis));
-  add_form_row(*grid_of(analysis), 4, "Output directory", bound_line_edit(form.output_directory, analysis));
+  add_entry_rows(analysis, 1,
+                 {{"SA period (s)", form.sa_period},
+                  {"Intensity levels (g)", form.intensity_levels},
+                  {"Project file", form.project_file},
+                  {"Output directory", form.output_directory}});
   auto* validate = new QPushButton("Validate Input", analysis);
   connect(validate, &QPushButton::clicked, this, &VelmoraApp::create_project);
   grid_of(analysis)->addWidget(validate, 5, 1, Qt::AlignLeft);

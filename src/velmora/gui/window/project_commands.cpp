@@ -143,7 +143,8 @@ bool VelmoraApp::validate_input_ui() {
   schedule_input_alignment(nullptr, true);
   if (!issues.empty()) {
     set_badge("NOT READY");
-    grid->addWidget(report_heading(QString("INPUT VALIDATION FAILED — %1 issue(s)").arg(issues.size()), report), 0, 0);
+    grid->addWidget(report_heading(QString("INPUT VALIDATION FAILED — %1 issue(s)").arg(issues.size()), report), 0, 0,
+                    Qt::AlignLeft);
     auto* list = new QPlainTextEdit(bulleted(issues), report);
     list->setReadOnly(true);
     grid->addWidget(list, 1, 0);
@@ -152,12 +153,12 @@ bool VelmoraApp::validate_input_ui() {
     return false;
   }
   set_badge("READY");
-  grid->addWidget(report_heading("INPUT VALIDATION PASS", report), 0, 0);
+  grid->addWidget(report_heading("INPUT VALIDATION PASS", report), 0, 0, Qt::AlignLeft);
   auto* summary = new QLabel(QString::fromStdString(ready_input_summary(*form_, source_count)), report);
   summary->setWordWrap(true);
   summary->setMaximumWidth(950);
   summary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  grid->addWidget(summary, 1, 0);
+  grid->addWidget(summary, 1, 0, Qt::AlignLeft | Qt::AlignTop);
   grid->setRowStretch(2, 1);
   set_status("Input validation PASS.");
   return true;

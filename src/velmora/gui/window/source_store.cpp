@@ -91,22 +91,29 @@ std::size_t whole_number(std::string_view text) {
   return value;
 }
 
+// The name, the ID and the magnitude-frequency numbers every kind of source input has.
+template <typename Input>
+Input with_common_fields(const SourceEntry& entry, Input input) {
+  input.name = field(entry, "name");
+  input.source_id = field(entry, "source_id");
+  input.a_value = number(entry, "a");
+  input.b_value = number(entry, "b");
+  input.min_magnitude = number(entry, "mmin");
+  input.max_magnitude = number(entry, "mmax");
+  input.bin_width = number(entry, "dm");
+  return input;
+}
+
 }  // namespace
 
 std::vector<GuiPointSourceInput> point_source_inputs(const std::vector<SourceEntry>& entries) {
   std::vector<GuiPointSourceInput> inputs;
   for (const SourceEntry& entry : entries) {
-    inputs.push_back({.name = field(entry, "name"),
-                      .source_id = field(entry, "source_id"),
-                      .latitude = number(entry, "latitude"),
-                      .longitude = number(entry, "longitude"),
-                      .depth_km = number(entry, "depth"),
-                      .a_value = number(entry, "a"),
-                      .b_value = number(entry, "b"),
-                      .min_magnitude = number(entry, "mmin"),
-                      .max_magnitude = number(entry, "mmax"),
-                      .bin_width = number(entry, "dm"),
-                      .rake_degrees = entry.contains("rake") ? number(entry, "rake") : 0.0});
+    GuiPointSourceInput input = with_common_fields(entry, GuiPointSourceInput{.latitude = number(entry, "latitude"),
+                                                                              .longitude = number(entry, "longitude"),
+                                                                              .depth_km = number(entry, "depth")});
+    input.rake_degrees = entry.contains("rake") ? number(entry, "rake") : 0.0;
+    inputs.push_back(std::move(input));
   }
   return inputs;
 }
@@ -120,19 +127,13 @@ std::vector<GuiFaultSourceInput> fault_source_inputs(const std::vector<SourceEnt
       throw std::invalid_argument("Fault source " + std::to_string(i + 1) +
                                   ": vertex count does not match coordinate count.");
     }
-    inputs.push_back({.name = field(entry, "name"),
-                      .source_id = field(entry, "source_id"),
-                      .a_value = number(entry, "a"),
-                      .b_value = number(entry, "b"),
-                      .min_magnitude = number(entry, "mmin"),
-                      .max_magnitude = number(entry, "mmax"),
-                      .bin_width = number(entry, "dm"),
-                      .coordinates_text = coordinates,
-                      .upper_depth_km = number(entry, "upper_depth"),
-                      .lower_depth_km = number(entry, "lower_depth"),
-                      .dip_degrees = number(entry, "dip"),
-                      .rake_degrees = number(entry, "rake"),
-                      .integration_spacing_km = number(entry, "spacing")});
+    GuiFaultSourceInput input = with_common_fields(entry, GuiFaultSourceInput{.coordinates_text = coordinates});
+    input.upper_depth_km = number(entry, "upper_depth");
+    input.lower_depth_km = number(entry, "lower_depth");
+    input.dip_degrees = number(entry, "dip");
+    input.rake_degrees = number(entry, "rake");
+    input.integration_spacing_km = number(entry, "spacing");
+    inputs.push_back(std::move(input));
   }
   return inputs;
 }
@@ -150,19 +151,13 @@ std::vector<GuiAreaSourceInput> area_source_inputs(const std::vector<SourceEntry
       throw std::invalid_argument("Source " + std::to_string(i + 1) + ": corner count is " + std::to_string(declared) +
                                   ", but " + std::to_string(actual) + " coordinate pairs were entered.");
     }
-    inputs.push_back({.name = field(entry, "name"),
-                      .source_id = field(entry, "source_id"),
-                      .a_value = number(entry, "a"),
-                      .b_value = number(entry, "b"),
-                      .min_magnitude = number(entry, "mmin"),
-                      .max_magnitude = number(entry, "mmax"),
-                      .bin_width = number(entry, "dm"),
-                      .coordinates_text = coordinates,
-                      .hypocentral_depth_km = shared.hypocentral_depth_km,
-                      .annulus_width_km = shared.annulus_width_km,
-                      .annulus_angular_step_degrees = shared.annulus_angular_step_degrees,
-                      .occurrence_model = shared.occurrence_model,
-                      .rake_degrees = shared.rake_degrees});
+    inputs.push_back(with_common_fields(
+        entry, GuiAreaSourceInput{.coordinates_text = coordinates,
+                                  .hypocentral_depth_km = shared.hypocentral_depth_km,
+                                  .annulus_width_km = shared.annulus_width_km,
+                                  .annulus_angular_step_degrees = shared.annulus_angular_step_degrees,
+                                  .occurrence_model = shared.occurrence_model,
+                                  .rake_degrees = shared.rake_degrees}));
   }
   return inputs;
 }

@@ -39,6 +39,53 @@ void apply_named_style(QWidget& widget, const QString& style_name) {
 
 QString named_style(const QWidget& widget) { return widget.property(STYLE_PROPERTY).toString(); }
 
+namespace {
+
+// The colours one manager's styles are drawn in; both managers share the kinds of widget styled.
+struct ManagerTheme {
+  QString prefix;  // "Input" or "Solution"
+  const char* ice;
+  const char* panel;
+  const char* line;
+  const char* ink;
+  const char* title;           // labelled-frame titles and button text
+  const char* button_active;   // button background when active
+  const char* button_pressed;  // ... and when pressed
+  const char* selected;        // selected tree rows
+  const char* heading;         // tree heading background
+};
+
+QString manager_rules(const ManagerTheme& theme) {
+  const QString& p = theme.prefix;
+  const QString field = QString("background: white; color: %1; border: 1px solid %2;").arg(theme.ink, theme.line);
+  QString sheet;
+  sheet += rule(p + ".TFrame", "", QString("background: %1;").arg(theme.ice));
+  sheet += rule(p + ".TLabel", "", QString("background: %1; color: %2;").arg(theme.ice, theme.ink));
+  sheet += rule(p + ".TLabelframe", "",
+                QString("background: %1; border: 1px solid %2; margin-top: 14px; padding-top: 6px;")
+                    .arg(theme.panel, theme.line));
+  sheet += rule(p + ".TLabelframe", "::title",
+                QString("subcontrol-origin: margin; left: 8px; padding: 0 3px; background: %1; color: %2; "
+                        "font-size: 10pt; font-weight: bold;")
+                    .arg(theme.panel, theme.title));
+  sheet += rule(p + ".TButton", "",
+                QString("color: %1; background: %2; border: 1px solid %3; padding: 6px 10px;")
+                    .arg(theme.title, theme.panel, theme.line));
+  sheet += rule(p + ".TButton", ":hover", QString("background: %1;").arg(theme.button_active));
+  sheet += rule(p + ".TButton", ":pressed", QString("background: %1;").arg(theme.button_pressed));
+  sheet += rule(p + ".TEntry", "", field);
+  sheet += rule(p + ".TCombobox", "", field);
+  sheet += rule(p + ".Treeview", "", QString("background: white; color: %1;").arg(theme.ink));
+  sheet += rule(p + ".Treeview", "::item", "height: 25px;");
+  sheet += rule(p + ".Treeview", "::item:selected", QString("background: %1; color: white;").arg(theme.selected));
+  sheet +=
+      rule(p + ".Treeview", " QHeaderView::section",
+           QString("background: %1; color: %2; font-size: 9pt; font-weight: bold;").arg(theme.heading, theme.title));
+  return sheet;
+}
+
+}  // namespace
+
 QString style_sheet() {
   namespace in = input_palette;
   namespace so = solution_palette;
@@ -51,25 +98,13 @@ QString style_sheet() {
   sheet += rule("OutputAudit.TButton", "", audit_font + " padding: 10px 16px;");
   sheet += rule("OutputAudit.TCheckbutton", "", audit_font + " padding: 8px 10px;");
 
-  sheet += rule("Input.TFrame", "", QString("background: %1;").arg(in::ICE));
+  sheet += manager_rules(
+      {"Input", in::ICE, in::PANEL, in::LINE, in::INK, in::NAVY, in::SELECT, in::CYAN, in::BLUE, in::CYAN});
   sheet += rule("InputRibbon.TFrame", "", QString("background: %1;").arg(in::CYAN));
   sheet += rule("InputTitle.TFrame", "", QString("background: %1;").arg(in::NAVY));
   sheet += rule(
       "InputTitle.TLabel", "",
       QString("background: %1; color: white; font-size: 12pt; font-weight: bold; padding: 7px 10px;").arg(in::NAVY));
-  sheet += rule("Input.TLabel", "", QString("background: %1; color: %2;").arg(in::ICE, in::INK));
-  sheet += rule(
-      "Input.TLabelframe", "",
-      QString("background: %1; border: 1px solid %2; margin-top: 14px; padding-top: 6px;").arg(in::PANEL, in::LINE));
-  sheet += rule("Input.TLabelframe", "::title",
-                QString("subcontrol-origin: margin; left: 8px; padding: 0 3px; background: %1; color: %2; "
-                        "font-size: 10pt; font-weight: bold;")
-                    .arg(in::PANEL, in::NAVY));
-  sheet += rule("Input.TButton", "",
-                QString("color: %1; background: %2; border: 1px solid %3; padding: 6px 10px;")
-                    .arg(in::NAVY, in::PANEL, in::LINE));
-  sheet += rule("Input.TButton", ":hover", QString("background: %1;").arg(in::SELECT));
-  sheet += rule("Input.TButton", ":pressed", QString("background: %1;").arg(in::CYAN));
   sheet += rule("InputAccent.TButton", "",
                 QString("color: white; background: %1; border: 1px solid %1; padding: 7px 12px; font-size: 9pt; "
                         "font-weight: bold;")
@@ -77,53 +112,24 @@ QString style_sheet() {
   sheet += rule("InputAccent.TButton", ":hover", QString("background: %1;").arg(in::ACCENT_HOVER));
   sheet += rule("InputAccent.TButton", ":pressed", QString("background: %1;").arg(in::ACCENT_HOVER));
   const QString input_field = QString("background: white; color: %1; border: 1px solid %2;").arg(in::INK, in::LINE);
-  sheet += rule("Input.TEntry", "", input_field);
-  sheet += rule("Input.TCombobox", "", input_field);
   sheet += rule("Input.TSpinbox", "", input_field);
   sheet += rule("Input.TRadiobutton", "", QString("background: %1; color: %2;").arg(in::PANEL, in::INK));
   sheet += rule("Input.TCheckbutton", "", QString("background: %1; color: %2;").arg(in::PANEL, in::INK));
-  sheet += rule("Input.Treeview", "", QString("background: white; color: %1;").arg(in::INK));
-  sheet += rule("Input.Treeview", "::item", "height: 25px;");
-  sheet += rule("Input.Treeview", "::item:selected", QString("background: %1; color: white;").arg(in::BLUE));
-  sheet += rule("Input.Treeview", " QHeaderView::section",
-                QString("background: %1; color: %2; font-size: 9pt; font-weight: bold;").arg(in::CYAN, in::NAVY));
   // Plain text areas and list boxes of the input theme.
-  sheet +=
-      rule("Input.Text", "", QString("background: white; color: %1; border: 1px solid %2;").arg(in::INK, in::LINE));
-  sheet += rule("Input.Text", ":focus", QString("border: 1px solid %1;").arg(in::BLUE));
+  sheet += rule("Input.Text", "", input_field);
   sheet += rule("Input.Listbox", "",
-                QString("background: white; color: %1; border: 1px solid %2; selection-background-color: %3; "
-                        "selection-color: white;")
-                    .arg(in::INK, in::LINE, in::BLUE));
+                input_field + QString(" selection-background-color: %1; selection-color: white;").arg(in::BLUE));
+  sheet += rule("Input.Text", ":focus", QString("border: 1px solid %1;").arg(in::BLUE));
   sheet += rule("Input.Listbox", ":focus", QString("border: 1px solid %1;").arg(in::BLUE));
 
-  sheet += rule("Solution.TFrame", "", QString("background: %1;").arg(so::ICE));
+  sheet += manager_rules(
+      {"Solution", so::ICE, so::PANEL, so::LINE, so::INK, so::EMERALD, so::MINT, so::SOFTGREEN, so::GREEN, so::MINT});
   sheet += rule("SolutionRibbon.TFrame", "", "background: #F7FBF8;");
-  sheet += rule("Solution.TLabel", "", QString("background: %1; color: %2;").arg(so::ICE, so::INK));
-  sheet += rule(
-      "Solution.TLabelframe", "",
-      QString("background: %1; border: 1px solid %2; margin-top: 14px; padding-top: 6px;").arg(so::PANEL, so::LINE));
-  sheet += rule("Solution.TLabelframe", "::title",
-                QString("subcontrol-origin: margin; left: 8px; padding: 0 3px; background: %1; color: %2; "
-                        "font-size: 10pt; font-weight: bold;")
-                    .arg(so::PANEL, so::EMERALD));
-  sheet += rule("Solution.TButton", "",
-                QString("color: %1; background: %2; border: 1px solid %3; padding: 6px 10px;")
-                    .arg(so::EMERALD, so::PANEL, so::LINE));
-  sheet += rule("Solution.TButton", ":hover", QString("background: %1;").arg(so::MINT));
-  sheet += rule("Solution.TButton", ":pressed", QString("background: %1;").arg(so::SOFTGREEN));
   const QString solution_field = QString("background: white; color: %1; border: 1px solid %2;").arg(so::INK, so::LINE);
-  sheet += rule("Solution.TEntry", "", solution_field);
-  sheet += rule("Solution.TCombobox", "", solution_field);
   sheet +=
       rule("SolutionModel.TCombobox", "", solution_field + " font-size: 12pt; font-weight: bold; padding: 7px 8px;");
   sheet += rule("SolutionModel.TLabel", "",
                 QString("background: %1; color: %2; font-size: 12pt; font-weight: bold;").arg(so::ICE, so::INK));
-  sheet += rule("Solution.Treeview", "", QString("background: white; color: %1;").arg(so::INK));
-  sheet += rule("Solution.Treeview", "::item", "height: 25px;");
-  sheet += rule("Solution.Treeview", "::item:selected", QString("background: %1; color: white;").arg(so::GREEN));
-  sheet += rule("Solution.Treeview", " QHeaderView::section",
-                QString("background: %1; color: %2; font-size: 9pt; font-weight: bold;").arg(so::MINT, so::EMERALD));
   return sheet;
 }
 

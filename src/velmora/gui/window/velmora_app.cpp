@@ -66,7 +66,6 @@ VelmoraApp::~VelmoraApp() = default;
 
 void VelmoraApp::build_interface() {
   setWindowTitle("Velmora v1.0");
-  setMinimumSize(940, 720);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(10, 10, 10, 10);
   layout->setSpacing(0);
@@ -102,6 +101,8 @@ void VelmoraApp::build_interface() {
   status_line_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   connect(&form_->status, &FormVariable::changed, status_line_, &QLabel::setText);
   layout->addWidget(status_line_);
+  // The ribbon (with its added Open button) is wider than 940 pixels; the window never cuts it.
+  setMinimumSize(std::max(940, layout->minimumSize().width()), std::max(720, layout->minimumSize().height()));
 }
 
 QWidget* VelmoraApp::build_manager_bar() {
