@@ -40,8 +40,6 @@ QComboBox* bound_choice(FormVariable& variable, const QStringList& choices, QWid
   return choice;
 }
 
-namespace {
-
 // 50 levels evenly spaced in log10 from 0.005 to 2 g, each in %.12g form, joined by ",".
 QString default_intensity_levels() {
   constexpr int LEVEL_COUNT = 50;
@@ -54,6 +52,8 @@ QString default_intensity_levels() {
   }
   return levels.join(',');
 }
+
+namespace {
 
 QString first_catalogue_model() {
   const auto& catalogue = get_builtin_gmpe_catalogue();

@@ -43,6 +43,10 @@ struct LogicTreeBranchEntry {
   double weight;
 };
 
+// The default intensity levels: 50 values evenly spaced in log10 from 0.005 to 2 g, each in %.12g
+// form, joined by ",".
+QString default_intensity_levels();
+
 // The form variables of the window with their defaults. `home` is the user's home folder: the
 // default project file and output directory lie under its "Documents/Velmora".
 struct FormVariables {

@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "recording_dialogs.hpp"
+#include "screenshots.hpp"
+#include "velmora/core/sources/area_source.hpp"
+#include "velmora/gui/sources/area_source_manager.hpp"
+#include "velmora/gui/sources/source_manager_page.hpp"
+#include "velmora/gui/sources/source_presets.hpp"
+#include "velmora/gui/window/velmora_app.hpp"
+#include "widget_lookup.hpp"
+
+namespace velmora::gui {
+namespace {
+
+using test::button_named;
+
+class SourceEditorsTest : public ::testing::Test {
+ protected:
+  SourceEditorsTest() : window({.home_directory = home.path()}) {
+    auto recorder = std::make_unique<test::RecordingDialogs>();
+    dialogs = recorder.get();
+    window.set_dialogs(std::move(recorder));
+    window.resize(1280, 1000);
+    window.show();
+    window.show_source_manager();
+  }
+
+  QWidget& editor(const char* kind) {
+    auto* found = window.findChild<QWidget*>(QString(kind) + "SourceEditor");
+    if (found == nullptr) throw std::runtime_error("no editor");
+    return *found;
+  }
+  static QLineEdit& field(QWidget& editor, const char* key) { return *editor.findChild<QLineEdit*>(key); }
+  static void retype(QLineEdit& field, const QString& text) {
+    field.clear();
+    QTest::keyClicks(&field, text);
+  }
+  Project saved_project() { return Project::load_json(window.form().project_file.text()); }
+
+  QTemporaryDir home;
+  VelmoraApp window;
+  test::RecordingDialogs* dialogs = nullptr;
+};
+
+TEST_F(SourceEditorsTest, PointCountAppliesTemplatesAndTheChoiceLoadsEachEntry) {
+  QWidget& points = editor("Point");
+  EXPECT_EQ(field(points, "name").text(), "STEP 1 Point Source");
+  points.findChild<QSpinBox*>("count")->setValue(3);
+  button_named(points, "Apply").click();
+  ASSERT_EQ(window.sources().point.size(), 3U);
+  auto* index = points.findChild<QComboBox*>("index");
+  EXPECT_EQ(index->count(), 3);
+  EXPECT_EQ(index->currentText(), "1");
+
+  index->setCurrentIndex(2);
+  Q_EMIT index->activated(2);
+  EXPECT_EQ(field(points, "name").text(), "Point Source 3");
+  EXPECT_EQ(field(points, "source_id").text(), "POINT-003");
+
+  retype(field(points, "mmax"), "  7.5 ");
+  button_named(points, "Save Current Point Source").click();
+  EXPECT_EQ(window.sources().point[2].at("mmax"), "7.5");
+  EXPECT_EQ(window.form().status.value(), "Point source 3 saved.");
+
+  points.findChild<QSpinBox*>("count")->setValue(1);
+  button_named(points, "Apply").click();
+  EXPECT_EQ(window.sources().point.size(), 1U);
+  EXPECT_EQ(index->count(), 1);
+}
+
+TEST_F(SourceEditorsTest, CountMismatchIsRefusedAndTheEntryKept) {
+  QWidget& faults = editor("Fault");
+  const SourceEntry before = window.sources().fault[0];
+  retype(field(faults, "vertex_count"), "3");
+  button_named(faults, "Save Current Fault").click();
+  EXPECT_EQ(window.sources().fault[0], before);
+  ASSERT_FALSE(dialogs->errors.empty());
+  EXPECT_EQ(dialogs->errors.back(),
+            "Velmora — Input Manager: Fault source 1: vertex count is 3, but 2 coordinates were entered.");
+
+  QWidget& areas = editor("Area");
+  retype(field(areas, "corner_count"), "4");
+  button_named(areas, "Save Current Area Source").click();
+  EXPECT_EQ(dialogs->errors.back(),
+            "Velmora — Input Manager: Area source 1: corner count is 4, but 5 coordinates were entered.");
+  EXPECT_FALSE(window.sources().area[0].contains("corner_count"));
+}
+
+TEST_F(SourceEditorsTest, AreaCoordinatesTypedPerLineAreStoredAsOneList) {
+  QWidget& areas = editor("Area");
+  EXPECT_EQ(field(areas, "corner_count").text(), "5");  // counted: the examples declare none
+  areas.findChild<QPlainTextEdit*>("coordinates")->setPlainText("40.0,30.0\n40.2,30.0\n40.1,30.2\n");
+  retype(field(areas, "corner_count"), "3");
+  button_named(areas, "Save Current Area Source").click();
+  EXPECT_EQ(window.sources().area[0].at("coordinates"), "40.0,30.0;40.2,30.0;40.1,30.2");
+  EXPECT_EQ(window.sources().area[0].at("corner_count"), "3");
+  EXPECT_EQ(window.form().status.value(), "Area source 1 saved.");
+}
+
+TEST_F(SourceEditorsTest, UseAreaSourcesResetsGaussianAndSavesTheProject) {
+  window.form().occurrence_model.set_value("uniform");
+  window.form().source_type.set_value("Point");
+  button_named(editor("Area"), "Use Area Sources in Project").click();
+  EXPECT_EQ(window.form().source_type.value(), "Area");
+  EXPECT_EQ(window.form().occurrence_model.value(), "gaussian");
+  EXPECT_EQ(window.form().status.value(), "Area source set activated: 3 source(s).");
+  const Project project = saved_project();
+  ASSERT_EQ(project.sources().size(), 3U);
+  EXPECT_EQ(dynamic_cast<const AreaSource&>(*project.sources()[0]).occurrence_model(), "gaussian");
+
+  button_named(editor("Point"), "Use Point Sources in Project").click();
+  EXPECT_EQ(saved_project().sources().front()->source_id(), "STEP1-POINT-001");
+  EXPECT_EQ(window.form().status.value(), "Point source set activated: 1 source(s).");
+}
+
+TEST_F(SourceEditorsTest, TabTitlesChooseTheSourceKind) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Point Source", "Point"}, {"Fault", "Fault"}, {"Area Source", "Area"}, {"Other", "Area"}};
+  for (const auto& [title, kind] : cases) {
+    window.form().occurrence_model.set_value("uniform");
+    source_tab_changed(window, title);
+    EXPECT_EQ(window.form().source_type.value(), kind);
+    EXPECT_EQ(window.form().occurrence_model.value(), QString(kind) == "Area" ? "gaussian" : "uniform");
+  }
+  auto* book = window.findChild<QTabWidget*>("SourceNotebook");
+  book->setCurrentIndex(1);
+  EXPECT_EQ(window.form().source_type.value(), "Fault");
+  QApplication::processEvents();  // pages added to a shown window appear once events run
+  test::save_screenshot(window, "source_editors");
+}
+
+TEST_F(SourceEditorsTest, PresetsRefillTheListsAndSaveTheProject) {
+  window.sources().point.clear();
+  window.form().intensity_levels.set_value("0.1,0.2");
+  apply_step1_point_preset(window, true);
+  EXPECT_EQ(window.form().status.value(), "STEP 1 point-source validation case loaded.");
+  EXPECT_EQ(window.form().source_type.value(), "Point");
+  EXPECT_TRUE(window.form().intensity_levels.value().startsWith("0.005,0.00565032292905,"));
+  Project project = saved_project();
+  EXPECT_EQ(project.site().name(), "Site 1");
+  ASSERT_EQ(project.sources().size(), 1U);
+
+  window.form().project_name.set_value(" ");
+  apply_builtin_area_preset(window, true);
+  EXPECT_EQ(window.form().status.value(), "Built-in Example Project loaded.");
+  project = saved_project();
+  EXPECT_EQ(project.name(), "Example Project");
+  EXPECT_EQ(project.site().name(), "Point A");
+  EXPECT_EQ(project.site().latitude(), 40.40);
+  EXPECT_EQ(project.sources().size(), 3U);
+
+  window.form().site_latitude.set_value("north");
+  apply_builtin_area_preset(window, false);
+  EXPECT_EQ(window.form().site_latitude.value(), "40.40");
+  QFile blocker(home.filePath("blocker"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  window.form().project_file.set_value(home.filePath("blocker/project.json"));
+  apply_step1_point_preset(window, true);
+  EXPECT_TRUE(window.form().status.value().startsWith("STEP 1 point-source preset could not be saved: "));
+}
+
+class AreaSourceManagerTest : public SourceEditorsTest {};
+
+TEST_F(AreaSourceManagerTest, OpensOnceEditsTheAreaListAndCreatesTheProject) {
+  AreaSourceManager& manager = open_area_source_manager(window);
+  EXPECT_EQ(&open_area_source_manager(window), &manager);
+  EXPECT_EQ(manager.windowTitle(), "Velmora — Area Source Manager");
+  EXPECT_EQ(field(manager, "name").text(), "Example Area Source 1");
+  EXPECT_EQ(field(manager, "corner_count").text(), "5");
+
+  manager.findChild<QSpinBox*>("count")->setValue(4);
+  button_named(manager, "Apply Source Count").click();
+  ASSERT_EQ(window.sources().area.size(), 4U);
+  EXPECT_EQ(window.sources().area[3].at("coordinates"), "40.0,30.0;40.1,30.2;39.9,30.2");
+
+  manager.findChild<QPlainTextEdit*>("coordinates")->setPlainText("41.0,30.0\n41.2,30.0\n41.1,30.3");
+  retype(field(manager, "name"), "Edited Source ");
+  retype(field(manager, "corner_count"), "3");
+  button_named(manager, "Create / Validate Area Project").click();
+  EXPECT_EQ(window.sources().area[0].at("coordinates"), "41.0,30.0;41.2,30.0;41.1,30.3");
+  EXPECT_EQ(window.sources().area[0].at("name"), "Edited Source");
+  EXPECT_EQ(dialogs->information, QStringList{"Velmora — Area Source Manager: Project validated successfully.\n\n"
+                                              "Sources: 4\nNow select a GMPE in Input Manager and run the analysis."});
+  EXPECT_EQ(window.form().status.value(), "Multi-area-source project created and validated.");
+  EXPECT_EQ(saved_project().sources().size(), 4U);
+  QApplication::processEvents();  // pages added to a shown window appear once events run
+  test::save_screenshot(manager, "area_source_manager");
+}
+
+TEST_F(AreaSourceManagerTest, FailedProjectIsReportedOverTheManagerAndReloadRestoresTheExample) {
+  AreaSourceManager& manager = open_area_source_manager(window);
+  retype(field(manager, "mmin"), "8.0");
+  button_named(manager, "Create / Validate Area Project").click();
+  ASSERT_EQ(dialogs->errors.size(), 1);
+  EXPECT_TRUE(dialogs->errors.front().startsWith("Velmora — Area Source Manager: "))
+      << dialogs->errors.front().toStdString();
+  EXPECT_EQ(window.sources().area[0].at("mmin"), "8.0");  // the save before the failure stays
+
+  window.form().site_name.set_value("Elsewhere");
+  button_named(manager, "Reload Example Project").click();
+  EXPECT_EQ(field(manager, "mmin").text(), "4.0");
+  EXPECT_EQ(manager.findChild<QSpinBox*>("count")->value(), 3);
+  const Project project = saved_project();
+  EXPECT_EQ(project.site().name(), "Point A");
+  EXPECT_EQ(project.site().longitude(), 30.50);
+  EXPECT_EQ(project.sources().size(), 3U);
+
+  button_named(manager, "Close").click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(window.findChild<AreaSourceManager*>(), nullptr);
+}
+
+}  // namespace
+}  // namespace velmora::gui
