@@ -172,6 +172,10 @@ TEST_F(MpiRunTest, AProcessThatDiesEndsTheRunCleanly) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  // mpirun stops the other ranks with a signal; rank 0 alone says so.
+  const std::string err = read(err_file);
+  const std::size_t said = err.find("Interrupted.\n");
+  EXPECT_EQ(said == std::string::npos ? said : err.find("Interrupted.\n", said + 1), std::string::npos) << err;
   EXPECT_EQ(find_rank(0, output.string()), 0) << "no rank is left running";
   EXPECT_EQ(find_rank(2, output.string()), 0) << "no rank is left running";
   EXPECT_FALSE(fs::exists(output));
