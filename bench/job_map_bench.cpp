@@ -7,21 +7,13 @@
 
 #include <string>
 
-#include "velmora/core/json_reader.hpp"
 #include "velmora/jobs/job_runner.hpp"
 
 namespace velmora {
 namespace {
 
-const std::string JOB = R"({
-  "schema_version": "velmora.job.v1",
-  "project_file": "area_source_project.json",
-  "gmpe": {"name": "AkkarCagnan2010"},
-  "intensity_measures": [{"imt": "PGA", "levels": [0.001, 0.002, 0.005, 0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1.0, 2.0]}],
-  "maps": [{"name": "grid", "return_periods_years": [475],
-            "grid": {"longitude_min": 30.0, "longitude_max": 30.99, "latitude_min": 40.3, "latitude_max": 41.29,
-                     "spacing_deg": 0.01, "vs30_m_s": 760.0}}]
-})";
+// The job of bench/data (also run under mpirun by bench/job_map_ranks.sh).
+const std::string JOB_FILE = VELMORA_BENCH_DATA "/grid_map_10000_sites.json";
 
 double peak_resident_mb() {
   rusage usage{};
@@ -31,7 +23,7 @@ double peak_resident_mb() {
 
 // Argument: the thread count.
 void BM_GridMapJob(benchmark::State& state) {
-  const Job job = read_job(parse_json_strict(JOB), VELMORA_EXAMPLES);
+  const Job job = load_job_file(JOB_FILE);
   const std::size_t sites = job.maps.front().sites.size();
   for (auto _ : state) {
     benchmark::DoNotOptimize(compute_job(job, {.max_threads = static_cast<int>(state.range(0))}));

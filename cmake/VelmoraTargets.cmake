@@ -24,16 +24,23 @@ function(velmora_library name)
   velmora_target_defaults(${name})
 endfunction()
 
-# velmora_test(NAME SOURCES ... DEPENDS ...): one GoogleTest executable per library.
+# velmora_test(NAME SOURCES ... DEPENDS ... [ENVIRONMENT VAR=value ...]): one GoogleTest executable per
+# library; ENVIRONMENT is set for its tests alone, which then run as one CTest test.
 function(velmora_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
   velmora_target_defaults(${name})
   # The test framework and the JSON library are parsed once per test program, not once per file.
   target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <nlohmann/json.hpp>)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  if(ARG_ENVIRONMENT)
+    # One CTest test for the whole program: discovered tests cannot carry a list of variables.
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  endif()
 endfunction()
 
 # velmora_benchmark(NAME SOURCES ... DEPENDS ...)

@@ -17,6 +17,7 @@ namespace velmora {
 namespace {
 
 namespace fs = std::filesystem;
+using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
@@ -117,10 +118,10 @@ TEST_F(RunCommandLineTest, ProgramRunsAndStopsCleanlyOnInterrupt) {
     "maps": [{"name": "m", "grid": {"longitude_min": 29, "longitude_max": 32, "latitude_min": 39, "latitude_max": 42,
               "spacing_deg": 0.01, "vs30_m_s": 760}, "return_periods_years": [475]}]})";
   const test::ProgramOutcome stopped =
-      test::run_program(VELMORA_RUN_EXECUTABLE, {job.string(), output("stopped")}, folder_,
-                        {.interrupt = SIGINT, .interrupt_after = std::chrono::milliseconds(1500)});
+      test::run_program(VELMORA_RUN_EXECUTABLE, {job.string(), output("stopped"), "--progress", "always"}, folder_,
+                        {.interrupt = SIGINT, .interrupt_when_err_has = "Prepared"});
   EXPECT_EQ(stopped.status, 1);
-  EXPECT_EQ(stopped.err, "Interrupted.\n");
+  EXPECT_THAT(stopped.err, EndsWith("Interrupted.\n"));
   EXPECT_FALSE(fs::exists(output("stopped")));
 }
 

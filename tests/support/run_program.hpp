@@ -27,9 +27,12 @@ struct ProgramOutcome {
 struct RunOptions {
   // Standard input is read from this file when one is given.
   std::filesystem::path in_file;
-  // When not 0, this signal is sent to the program `interrupt_after` its start.
+  // When not 0, this signal is sent to the program `interrupt_after` its start, or, when
+  // `interrupt_when_err_has` is not empty, once its standard error holds that text (so that a slow
+  // start cannot take the signal before the program is ready for it).
   int interrupt = 0;
   std::chrono::milliseconds interrupt_after{0};
+  std::string interrupt_when_err_has;
 };
 
 // Runs a program with a fixed argument vector (no shell), its output captured in files of `folder`
@@ -53,12 +56,21 @@ inline ProgramOutcome run_program(const std::string& program, const std::vector<
   const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) throw std::runtime_error("cannot start " + program);
+  int wait_status = 0;
+  bool ended = false;
   if (options.interrupt != 0) {
     std::this_thread::sleep_for(options.interrupt_after);
-    kill(child, options.interrupt);
+    const auto err_has = [&] {
+      std::ifstream in(err_file, std::ios::binary);
+      const std::string text(std::istreambuf_iterator<char>(in), {});
+      return text.find(options.interrupt_when_err_has) != std::string::npos;
+    };
+    while (!err_has() && !(ended = waitpid(child, &wait_status, WNOHANG) == child)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (!ended) kill(child, options.interrupt);
   }
-  int wait_status = 0;
-  waitpid(child, &wait_status, 0);
+  if (!ended) waitpid(child, &wait_status, 0);
   const auto read = [](const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

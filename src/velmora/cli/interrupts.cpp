@@ -27,8 +27,10 @@ InterruptGuard::InterruptGuard() {
     int signal = 0;
     if (sigwait(&signals, &signal) != 0 || stopping_) return;
     abandon_result_packages_in_progress();
-    static constexpr char MESSAGE[] = "Interrupted.\n";
-    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, MESSAGE, sizeof MESSAGE - 1);
+    if (!quiet_) {
+      static constexpr char MESSAGE[] = "Interrupted.\n";
+      [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, MESSAGE, sizeof MESSAGE - 1);
+    }
     // No destructors: other threads may still be computing.
     std::_Exit(1);
   });

@@ -20,9 +20,14 @@ class InterruptGuard {
   InterruptGuard(const InterruptGuard&) = delete;
   InterruptGuard& operator=(const InterruptGuard&) = delete;
 
+  // From now on an interrupt ends the program without the message: for the processes of a launch
+  // other than the one that speaks for all of them.
+  void print_nothing() noexcept { quiet_ = true; }
+
  private:
   sigset_t previous_mask_{};
   std::atomic<bool> stopping_{false};
+  std::atomic<bool> quiet_{false};
   std::thread watcher_;
 };
 

@@ -3,9 +3,14 @@
 #include <iostream>
 
 #include "velmora/cli/interrupts.hpp"
+#include "velmora/distributed/process_group.hpp"
 #include "velmora/jobs/run_command_line.hpp"
 
 int main(int argc, char** argv) {
-  const velmora::InterruptGuard interrupts;
-  return velmora::run_velmora_run_cli(argc, argv, std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
+  velmora::InterruptGuard interrupts;
+  // Under mpirun: this process's place among the ranks; started alone: a group of one.
+  const auto processes = velmora::join_process_group(argc, argv);
+  // mpirun passes an interrupt on to every rank: rank 0 alone says so.
+  if (!processes->is_root()) interrupts.print_nothing();
+  return velmora::run_velmora_run_cli(argc, argv, std::cout, std::cerr, isatty(STDERR_FILENO) == 1, processes.get());
 }

@@ -13,7 +13,9 @@
 #include "velmora/core/json_values.hpp"
 #include "velmora/core/json_writer.hpp"
 #include "velmora/core/sources/work_estimate.hpp"
+#include "velmora/distributed/work_blocks.hpp"
 #include "velmora/jobs/map_geojson.hpp"
+#include "velmora/jobs/map_share.hpp"
 #include "velmora/output/output_manager.hpp"
 #include "velmora/results/result_name.hpp"
 
@@ -43,14 +45,15 @@ struct JobContext {
   const std::vector<SourcePtr> sources;
   ProgressReport& progress;
   std::size_t map_sites_per_step;
+  ProcessGroup& processes;
 };
 
-// One map at one rate, computed in steps of map_sites_per_step sites with a progress line after
-// each; the sites are independent, so the steps give the bits of one call over all sites.
-HazardMap compute_map(const JobContext& context, const JobMap& map, const JobIntensityMeasure& measure,
+// One map at one rate over `sites` (all of the map's, or this process's block of them), computed in
+// steps of map_sites_per_step sites with a progress line after each; the sites are independent, so
+// the steps give the bits of one call over all sites.
+HazardMap compute_map(const JobContext& context, std::span<const Site> sites, const JobIntensityMeasure& measure,
                       double return_period_years, const std::string& name) {
   const double rate = 1.0 / return_period_years;
-  const std::span<const Site> sites(map.sites);
   std::vector<HazardMapPoint> points;
   std::vector<HazardMapFailure> failures;
   std::string intensity_measure;
@@ -79,13 +82,68 @@ HazardMap compute_map(const JobContext& context, const JobMap& map, const JobInt
                    std::move(failures));
 }
 
+// The map computed by every process over its block of sites (`block_starts`, one block per rank),
+// gathered at rank 0 in site order; the other ranks return nothing. A block's failure ends the map as the first failing
+// site of a single run would: blocks are in site order and the lowest failing rank wins.
+std::optional<HazardMap> compute_shared_map(const JobContext& context, const JobMap& map,
+                                            std::span<const std::size_t> block_starts,
+                                            const JobIntensityMeasure& measure, double return_period_years,
+                                            const std::string& name) {
+  const auto block_of = [&](std::size_t rank) {
+    return std::span<const Site>(map.sites).subspan(block_starts[rank], block_starts[rank + 1] - block_starts[rank]);
+  };
+  const std::span<const Site> own = block_of(static_cast<std::size_t>(context.processes.rank()));
+  const auto started = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point computed;
+  const std::vector<std::string> shares = gather_step(context.processes, [&] {
+    std::string bytes = own.empty()
+                            ? std::string()
+                            : encode_map_share(own, compute_map(context, own, measure, return_period_years, name));
+    computed = std::chrono::steady_clock::now();
+    return bytes;
+  });
+  if (!context.processes.is_root()) return std::nullopt;
+  std::vector<HazardMapPoint> points;
+  std::vector<HazardMapFailure> failures;
+  for (std::size_t rank = 0; rank < shares.size(); ++rank)
+    decode_map_share(shares[rank], block_of(rank), points, failures);
+  context.progress.note(
+      "Map " + name + ": waited " +
+      format_fixed(std::chrono::duration<double>(std::chrono::steady_clock::now() - computed).count(), 3) + " s of " +
+      format_fixed(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 3) +
+      " s for the other processes");
+  const IntensityRequest intensity = check_intensity_request(measure.intensity_measure(), "g", measure.period_s);
+  return HazardMap(1.0 / return_period_years, intensity.label(), "g", measure.period_s, std::move(points),
+                   std::move(failures));
+}
+
+// The engine's estimate of each site's events: the cost that balances the blocks of the processes.
+std::vector<double> site_costs(const JobContext& context, std::span<const Site> sites) {
+  std::vector<double> costs;
+  costs.reserve(sites.size());
+  for (const Site& site : sites)
+    costs.push_back(1.0 + estimated_event_count(site.point(), context.job.project->sources()));
+  return costs;
+}
+
 void compute_maps(const JobContext& context, ProjectResults& results) {
+  const bool shared = context.processes.size() > 1;
   for (const JobMap& map : context.job.maps) {
-    validate_sites(map.sites);
+    std::vector<std::size_t> block_starts;
+    gather_step(context.processes, [&] {
+      validate_sites(map.sites);
+      if (shared) block_starts = balanced_blocks(site_costs(context, map.sites), context.processes.size());
+      return std::string();
+    });
     for (const JobIntensityMeasure& measure : context.job.intensity_measures) {
       for (const double period : map.return_periods_years) {
         const std::string name = map.name + "_" + measure.label() + period_suffix(period);
-        results.add_hazard_map(name, compute_map(context, map, measure, period, name));
+        if (!shared) {
+          results.add_hazard_map(name, compute_map(context, map.sites, measure, period, name));
+        } else {
+          std::optional<HazardMap> gathered = compute_shared_map(context, map, block_starts, measure, period, name);
+          if (gathered) results.add_hazard_map(name, std::move(*gathered));
+        }
       }
     }
   }
@@ -131,16 +189,12 @@ void compute_spectra(const JobContext& context, const std::vector<HazardCurve>& 
   }
 }
 
-JobOutcome compute_job_here(const Job& job, ProgressReport& progress, std::size_t map_sites_per_step) {
+// The site's curves, their return-period tables, the spectra and the deaggregations.
+void compute_site_results(const JobContext& context, JobOutcome& outcome) {
+  const Job& job = context.job;
   const Project& project = *job.project;
   require_estimated_events_within(project.site().point(), project.sources(), DEFAULT_MAX_ESTIMATED_EVENTS);
-  const JobContext context{.job = job,
-                           .engine = HazardEngine(job.gmpe),
-                           .sources = std::vector<SourcePtr>(project.sources().begin(), project.sources().end()),
-                           .progress = progress,
-                           .map_sites_per_step = map_sites_per_step};
-  progress.note("Prepared " + std::to_string(context.sources.size()) + " sources");
-  JobOutcome outcome{.results = ProjectResults({.project_name = project.name(), .project_id = project.project_id()})};
+  context.progress.note("Prepared " + std::to_string(context.sources.size()) + " sources");
   std::vector<HazardCurve> curves;
   for (const JobIntensityMeasure& measure : job.intensity_measures) {
     curves.push_back(context.engine.compute_hazard_curve({
@@ -154,10 +208,26 @@ JobOutcome compute_job_here(const Job& job, ProgressReport& progress, std::size_
     if (!job.return_periods_years.empty()) {
       outcome.return_period_tables.push_back(curves.back().return_period_acceleration(job.return_periods_years));
     }
-    progress.note("Hazard curve " + measure.label() + " done");
+    context.progress.note("Hazard curve " + measure.label() + " done");
   }
   compute_spectra(context, curves, outcome.results);
   compute_deaggregations(context, curves, outcome.results);
+}
+
+JobOutcome compute_job_here(const Job& job, ProgressReport& progress, std::size_t map_sites_per_step,
+                            ProcessGroup& processes) {
+  const Project& project = *job.project;
+  const JobContext context{.job = job,
+                           .engine = HazardEngine(job.gmpe),
+                           .sources = std::vector<SourcePtr>(project.sources().begin(), project.sources().end()),
+                           .progress = progress,
+                           .map_sites_per_step = map_sites_per_step,
+                           .processes = processes};
+  JobOutcome outcome{.results = ProjectResults({.project_name = project.name(), .project_id = project.project_id()})};
+  gather_step(processes, [&] {
+    if (processes.is_root()) compute_site_results(context, outcome);
+    return std::string();
+  });
   compute_maps(context, outcome.results);
   return outcome;
 }
@@ -167,8 +237,10 @@ JobOutcome compute_job_here(const Job& job, ProgressReport& progress, std::size_
 JobOutcome compute_job(const Job& job, const JobRunOptions& options) {
   ProgressReport silent(nullptr);
   ProgressReport& progress = options.progress != nullptr ? *options.progress : silent;
+  SingleProcess alone;
+  ProcessGroup& processes = options.processes != nullptr ? *options.processes : alone;
   return run_with_thread_limit(options.max_threads,
-                               [&] { return compute_job_here(job, progress, options.map_sites_per_step); });
+                               [&] { return compute_job_here(job, progress, options.map_sites_per_step, processes); });
 }
 
 std::vector<PlannedFile> plan_job_output(const Job& job, const JobOutcome& outcome) {
@@ -196,9 +268,18 @@ std::vector<PlannedFile> plan_job_output(const Job& job, const JobOutcome& outco
 }
 
 void run_job(const Job& job, const std::filesystem::path& output_directory, const JobRunOptions& options) {
-  check_result_package_target(output_directory, false);
+  SingleProcess alone;
+  ProcessGroup& processes = options.processes != nullptr ? *options.processes : alone;
+  // Rank 0 alone touches the output directory; each step ends at every process together.
+  const auto at_root = [&](const auto& work) {
+    gather_step(processes, [&] {
+      if (processes.is_root()) work();
+      return std::string();
+    });
+  };
+  at_root([&] { check_result_package_target(output_directory, false); });
   const JobOutcome outcome = compute_job(job, options);
-  write_package(output_directory, false, JOB_OUTPUT_LAYOUT, plan_job_output(job, outcome));
+  at_root([&] { write_package(output_directory, false, JOB_OUTPUT_LAYOUT, plan_job_output(job, outcome)); });
   if (options.progress != nullptr) options.progress->note("Output written");
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "velmora/distributed/process_group.hpp"
 #include "velmora/jobs/job_file.hpp"
 #include "velmora/jobs/progress.hpp"
 #include "velmora/results/project_results.hpp"
@@ -24,6 +25,9 @@ struct JobRunOptions {
   // Sites computed by one call of the engine's map function, between two progress lines; the
   // output is the same for any step.
   std::size_t map_sites_per_step = 500;
+  // The processes that share the work; one process alone when null. Every process of the group
+  // calls with the same job and options.
+  ProcessGroup* processes = nullptr;
 };
 
 // What a job computed: its results, named as the output names them, and the return-period table
@@ -42,7 +46,12 @@ struct JobOutcome {
 //   at the curve's level for that period, and its epsilon form when the job gives epsilon edges;
 // - per return period, the uniform hazard spectrum "UHS_{T}yr" of the SA curves.
 // T is the return period in "%g". Every value is the library's own: the same calls made directly
-// give the same bits, for any thread count.
+// give the same bits, for any thread count and any number of processes.
+//
+// Over several processes, the sites of every map are split into consecutive blocks of about equal
+// estimated work (the engine's event estimate at each site), one per process; rank 0 computes
+// everything else, gathers the blocks and returns the whole outcome. The other ranks return an
+// outcome without results. A failure anywhere ends the call at every process (see gather_step).
 JobOutcome compute_job(const Job& job, const JobRunOptions& options = {});
 
 // The output directory's files, planned in memory:
@@ -55,7 +64,8 @@ std::vector<PlannedFile> plan_job_output(const Job& job, const JobOutcome& outco
 
 // Computes the job and writes its output directory, which must be absent or empty: an earlier
 // output is never replaced. The directory is checked before the calculation starts and again when
-// written; the whole output appears at once or not at all.
+// written; the whole output appears at once or not at all. Over several processes only rank 0
+// checks and writes the directory.
 void run_job(const Job& job, const std::filesystem::path& output_directory, const JobRunOptions& options = {});
 
 }  // namespace velmora

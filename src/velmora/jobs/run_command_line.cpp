@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <exception>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -52,7 +53,14 @@ void define_arguments(CLI::App& app, Arguments& arguments) {
 
 }  // namespace
 
-int run_velmora_run_cli(int argc, const char* const* argv, std::ostream& out, std::ostream& err, bool err_is_terminal) {
+int run_velmora_run_cli(int argc, const char* const* argv, std::ostream& shown_out, std::ostream& shown_err,
+                        bool err_is_terminal, ProcessGroup* processes) {
+  SingleProcess alone;
+  ProcessGroup& group = processes != nullptr ? *processes : alone;
+  // The other ranks print nothing: their messages would repeat rank 0's.
+  std::ostringstream unshown;
+  std::ostream& out = group.is_root() ? shown_out : unshown;
+  std::ostream& err = group.is_root() ? shown_err : unshown;
   CLI::App app{"Run every calculation of a Velmora job file.", std::string(PROGRAM)};
   Arguments arguments;
   define_arguments(app, arguments);
@@ -69,9 +77,22 @@ int run_velmora_run_cli(int argc, const char* const* argv, std::ostream& out, st
   const bool show_progress = arguments.progress == "always" || (arguments.progress == "auto" && err_is_terminal);
   ProgressReport progress(show_progress ? &err : nullptr);
   try {
-    const Job job = load_job_file(arguments.job_file);
-    run_job(job, arguments.output_directory, {.max_threads = arguments.threads, .progress = &progress});
+    std::optional<Job> job;
+    gather_step(group, [&] {
+      job = load_job_file(arguments.job_file);
+      return std::string();
+    });
+    run_job(*job, arguments.output_directory,
+            {.max_threads = arguments.threads, .progress = &progress, .processes = &group});
+  } catch (const RemoteFailure& error) {
+    err << error.what();
+    return 1;
   } catch (const std::exception& error) {
+    if (group.size() > 1 && !group.failed_together()) {
+      // A failure outside the shared steps: the other processes would wait for this one forever.
+      report_error(error, shown_err);
+      group.abort();
+    }
     report_error(error, err);
     return 1;
   }
