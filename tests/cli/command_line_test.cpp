@@ -41,6 +41,7 @@ using Outcome = test::ProgramOutcome;
 Outcome run_cli(std::vector<std::string> arguments) {
   arguments.insert(arguments.begin(), "velmora");
   std::vector<const char*> argv;
+  argv.reserve(arguments.size());
   for (const std::string& argument : arguments) argv.push_back(argument.c_str());
   std::ostringstream out;
   std::ostringstream err;
