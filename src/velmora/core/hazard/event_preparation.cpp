@@ -261,7 +261,7 @@ void ModelEvaluation::for_each_evaluated_event(const SiteEvents& events, std::si
       return;
     }
     if (!previous_input || !same_model_input(*input, *previous_input)) previous_motion = evaluate(*input);
-    previous_input = std::move(input);
+    previous_input = input;
     sink(event, *previous_motion);
   });
 }
