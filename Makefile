@@ -13,6 +13,7 @@ JOBS ?= $(shell nproc)
 RELEASE_DIR := build/release
 SANITIZE_DIR := build/sanitize
 TSAN_DIR := build/tsan
+LINT_DIR := build/lint
 EXAMPLE_OUTPUT := build/example-output
 CXX_FILES = $(shell git ls-files '*.cpp' '*.hpp')
 # The test programs that run code on several threads; ThreadSanitizer runs them in their own tree.
@@ -28,6 +29,12 @@ $(RELEASE_DIR)/build.ninja: | deps
 
 $(SANITIZE_DIR)/build.ninja: | deps
 	cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_BENCH=OFF
+
+# Configured only, never built: clang-tidy reads its compile commands. Without precompiled headers,
+# as clang cannot read the ones g++ writes.
+$(LINT_DIR)/build.ninja: | deps
+	cmake -S . -B $(LINT_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_BENCH=OFF \
+	  -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON
 
 $(TSAN_DIR)/build.ninja: | deps
 	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_TSAN=ON -DVELMORA_BENCH=OFF
@@ -83,8 +90,8 @@ format:
 format-check: deps
 	@clang-format --dry-run -Werror $(CXX_FILES) || { echo "Unformatted C++ files: run 'make format'." >&2; exit 1; }
 
-lint: deps $(SANITIZE_DIR)/build.ninja
-	run-clang-tidy -p $(SANITIZE_DIR) -quiet -j $(JOBS) '$(CURDIR)/(src|tests)/'
+lint: deps $(LINT_DIR)/build.ninja
+	run-clang-tidy -p $(LINT_DIR) -quiet -j $(JOBS) '$(CURDIR)/(src|tests)/'
 
 # The gate runs CTest over the sanitizer tree it was built in; exit 0 means ready, 2 internally ready.
 release-check: deps $(SANITIZE_DIR)/build.ninja

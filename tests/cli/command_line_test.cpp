@@ -1,3 +1,5 @@
+#include "velmora/cli/command_line.hpp"
+
 #include <gmock/gmock.h>
 
 #include <algorithm>
@@ -35,11 +37,23 @@ const std::string USAGE =
 
 using Outcome = test::ProgramOutcome;
 
+// The command-line function itself, its streams captured.
+Outcome run_cli(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), "velmora");
+  std::vector<const char*> argv;
+  argv.reserve(arguments.size());
+  for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = run_velmora_cli(static_cast<int>(argv.size()), argv.data(), out, err);
+  return {status, out.str(), err.str()};
+}
+
 class CommandLineTest : public test::TempFolderTest {
  protected:
-  // `interrupt`, when given, is sent to the program after `interrupt_after`.
-  Outcome run(const std::vector<std::string>& arguments, int interrupt = 0,
-              std::chrono::milliseconds interrupt_after = std::chrono::milliseconds(0)) {
+  // The real program. `interrupt`, when given, is sent to it after `interrupt_after`.
+  Outcome run_program(const std::vector<std::string>& arguments, int interrupt = 0,
+                      std::chrono::milliseconds interrupt_after = std::chrono::milliseconds(0)) {
     return test::run_program(VELMORA_EXECUTABLE, arguments, folder_,
                              {.interrupt = interrupt, .interrupt_after = interrupt_after});
   }
@@ -49,7 +63,7 @@ class CommandLineTest : public test::TempFolderTest {
 
 TEST_F(CommandLineTest, RunWritesThePackageSilentlyAndNeverReplacesIt) {
   const std::string package = output("package");
-  const Outcome first = run({EXAMPLE, package, "--gmpe", "akkar-cagnan-2010", "--levels", "0.05, 0.1,,0.2,"});
+  const Outcome first = run_program({EXAMPLE, package, "--gmpe", "akkar-cagnan-2010", "--levels", "0.05, 0.1,,0.2,"});
   EXPECT_EQ(first.status, 0);
   EXPECT_EQ(first.out, "");
   EXPECT_EQ(first.err, "");
@@ -63,7 +77,7 @@ TEST_F(CommandLineTest, RunWritesThePackageSilentlyAndNeverReplacesIt) {
                                              "PGA,0\\.2,g,[^\n]*\r?\n"));
   EXPECT_THAT(manifest, ::testing::HasSubstr("\"project_name\": \"Example Project\""));
 
-  const Outcome second = run({EXAMPLE, package, "--gmpe", "gulkan-kalkan-2002", "--levels", "0.1,0.2"});
+  const Outcome second = run_program({EXAMPLE, package, "--gmpe", "gulkan-kalkan-2002", "--levels", "0.1,0.2"});
   EXPECT_EQ(second.status, 1);
   EXPECT_EQ(second.err, "ValidationError: Export directory is not empty: \"" + package + "\".\n");
   EXPECT_EQ(read(fs::path(package) / "hazard_curves" / "pga.csv"), curve);
@@ -72,8 +86,8 @@ TEST_F(CommandLineTest, RunWritesThePackageSilentlyAndNeverReplacesIt) {
 
 TEST_F(CommandLineTest, AliasesOfOneModelGiveTheSameCurveUnderTheResultName) {
   const Outcome revised =
-      run({EXAMPLE, output("a"), "--gmpe", "kayabali-beyaz-2011-revised", "--levels", "0.1,0.2,0.3"});
-  const Outcome short_alias = run(
+      run_cli({EXAMPLE, output("a"), "--gmpe", "kayabali-beyaz-2011-revised", "--levels", "0.1,0.2,0.3"});
+  const Outcome short_alias = run_cli(
       {EXAMPLE, output("b"), "--gmpe", "kayabali-beyaz-2011", "--levels", "0.1,0.2,0.3", "--result-name", "design"});
   ASSERT_EQ(revised.status, 0) << revised.err;
   ASSERT_EQ(short_alias.status, 0) << short_alias.err;
@@ -87,8 +101,8 @@ TEST_F(CommandLineTest, AliasesOfOneModelGiveTheSameCurveUnderTheResultName) {
 // rupture's geometry) and its curve falls with the level.
 TEST_F(CommandLineTest, FiniteRuptureModelByNameGivesAFallingCurve) {
   const std::string package = output("ask14");
-  const Outcome outcome = run({std::string(VELMORA_EXAMPLES) + "/fault_source_project.json", package, "--gmpe",
-                               "AbrahamsonEtAl2014", "--levels", "0.01,0.1,0.4"});
+  const Outcome outcome = run_cli({std::string(VELMORA_EXAMPLES) + "/fault_source_project.json", package, "--gmpe",
+                                   "AbrahamsonEtAl2014", "--levels", "0.01,0.1,0.4"});
   ASSERT_EQ(outcome.status, 0) << outcome.err;
   std::istringstream lines(read(fs::path(package) / "hazard_curves" / "pga.csv"));
   std::string line;
@@ -107,12 +121,13 @@ TEST_F(CommandLineTest, FiniteRuptureModelByNameGivesAFallingCurve) {
 }
 
 TEST_F(CommandLineTest, ThreadCountLeavesTheCurveUnchanged) {
-  const Outcome all_cores = run({EXAMPLE, output("all"), "--gmpe", "akkar-cagnan-2010", "--levels", "0.05,0.1,0.2"});
+  const Outcome all_cores =
+      run_cli({EXAMPLE, output("all"), "--gmpe", "akkar-cagnan-2010", "--levels", "0.05,0.1,0.2"});
   ASSERT_EQ(all_cores.status, 0) << all_cores.err;
   const std::string curve = read(fs::path(output("all")) / "hazard_curves" / "pga.csv");
   for (const std::string threads : {"1", "2", "1024"}) {
     SCOPED_TRACE(threads);
-    const Outcome limited = run(
+    const Outcome limited = run_cli(
         {EXAMPLE, output(threads), "--gmpe", "akkar-cagnan-2010", "--levels", "0.05,0.1,0.2", "--threads", threads});
     ASSERT_EQ(limited.status, 0) << limited.err;
     EXPECT_EQ(limited.err, "");
@@ -130,7 +145,7 @@ TEST_F(CommandLineTest, EveryCatalogueModelGivesACurveThatFallsWithLevel) {
     tried_types.push_back(choice.type_name);
     const std::string model(choice.choice);
     SCOPED_TRACE(model);
-    const Outcome outcome = run({EXAMPLE, output(model), "--gmpe", model, "--levels", "0.01,0.05,0.1,0.2,0.4"});
+    const Outcome outcome = run_cli({EXAMPLE, output(model), "--gmpe", model, "--levels", "0.01,0.05,0.1,0.2,0.4"});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     std::istringstream curve(read(fs::path(output(model)) / "hazard_curves" / "pga.csv"));
     std::string line;
@@ -159,7 +174,8 @@ TEST_F(CommandLineTest, TusaLangerRunAtASiteOfItsMissingClassFails) {
   project.replace(project.find(rock), rock.size(), "\"vs30\": 300.0");
   const fs::path soft_site = folder_ / "soft_site.json";
   std::ofstream(soft_site) << project;
-  const Outcome outcome = run({soft_site.string(), output("out"), "--gmpe", "TusaLanger2016", "--levels", "0.1,0.2"});
+  const Outcome outcome =
+      run_cli({soft_site.string(), output("out"), "--gmpe", "TusaLanger2016", "--levels", "0.1,0.2"});
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.err, "ValidationError: Tusa & Langer (2016) does not define site class C (Vs30 180-360 m/s).\n");
   EXPECT_FALSE(fs::exists(output("out")));
@@ -171,29 +187,30 @@ struct UsageCase {
 };
 
 TEST_F(CommandLineTest, UsageErrorsPrintTheUsageLineAndExitWithTwo) {
+  const std::string out = output("out");
   std::vector<UsageCase> cases{
       // The national models' catalogue names are not choices, and choices are case-sensitive.
-      {{"p.json", "out", "--gmpe", "KayabaliBeyaz2011Revised", "--levels", "0.1,0.2"},
+      {{"p.json", out, "--gmpe", "KayabaliBeyaz2011Revised", "--levels", "0.1,0.2"},
        "--gmpe: invalid choice: 'KayabaliBeyaz2011Revised'"},
-      {{"p.json", "out", "--gmpe", "booreetal2014", "--levels", "0.1,0.2"}, "--gmpe: invalid choice: 'booreetal2014'"},
-      {{"p.json", "out", "--levels", "0.1,0.2"}, "--gmpe is required"},
+      {{"p.json", out, "--gmpe", "booreetal2014", "--levels", "0.1,0.2"}, "--gmpe: invalid choice: 'booreetal2014'"},
+      {{"p.json", out, "--levels", "0.1,0.2"}, "--gmpe is required"},
       {{"p.json", "--gmpe", "akkar-cagnan-2010", "--levels", "0.1,0.2"}, "output_directory is required"},
-      {{"p.json", "out", "--gmpe", "akkar-cagnan-2010", "--levels", "0.1,0.2", "--period", "1"},
+      {{"p.json", out, "--gmpe", "akkar-cagnan-2010", "--levels", "0.1,0.2", "--period", "1"},
        "The following arguments were not expected: 1 --period"},
   };
   // A thread count is a whole number from 1 to 1024, in plain digits.
   for (const std::string threads : {"0", "-2", "1.5", "two", "1025", "99999999999999999999"}) {
-    cases.push_back({{"p.json", "out", "--gmpe", "akkar-cagnan-2010", "--levels", "0.1,0.2", "--threads", threads},
+    cases.push_back({{"p.json", out, "--gmpe", "akkar-cagnan-2010", "--levels", "0.1,0.2", "--threads", threads},
                      "--threads: invalid thread count: '" + threads + "' (a whole number from 1 to 1024)"});
   }
   for (const UsageCase& usage_case : cases) {
     SCOPED_TRACE(usage_case.error);
-    const Outcome outcome = run(usage_case.arguments);
+    const Outcome outcome = run_cli(usage_case.arguments);
     EXPECT_EQ(outcome.status, 2);
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(outcome.err, USAGE + "velmora: error: " + usage_case.error + "\n");
   }
-  EXPECT_FALSE(fs::exists(output("out")));
+  EXPECT_FALSE(fs::exists(out));
 }
 
 struct FailureCase {
@@ -210,7 +227,8 @@ TEST_F(CommandLineTest, RunFailuresPrintTheErrorKindAndMessageAndExitWithOne) {
   };
   for (const FailureCase& failure : cases) {
     SCOPED_TRACE(failure.error);
-    const Outcome outcome = run({EXAMPLE, output("out"), "--gmpe", "akkar-cagnan-2010", "--levels", failure.levels});
+    const Outcome outcome =
+        run_cli({EXAMPLE, output("out"), "--gmpe", "akkar-cagnan-2010", "--levels", failure.levels});
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(outcome.err, failure.error);
@@ -218,13 +236,13 @@ TEST_F(CommandLineTest, RunFailuresPrintTheErrorKindAndMessageAndExitWithOne) {
   // A choice whose model is not part of this build parses, then fails to run.
   for (std::string_view name : INTERNATIONAL_MAJOR_GMPE_NAMES) {
     if (find_builtin_gmpe_entry(name)->gmpe_type().has_default_model()) continue;
-    const Outcome outcome = run({EXAMPLE, output("out"), "--gmpe", std::string(name), "--levels", "0.1,0.2"});
+    const Outcome outcome = run_cli({EXAMPLE, output("out"), "--gmpe", std::string(name), "--levels", "0.1,0.2"});
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.err, "LookupError: GMPE is not available in this build: \"" + std::string(name) + "\".\n");
     break;
   }
   // The project file's error is followed by its cause.
-  const Outcome unreadable = run({missing, output("out"), "--gmpe", "akkar-cagnan-2010", "--levels", "0.1,0.2"});
+  const Outcome unreadable = run_cli({missing, output("out"), "--gmpe", "akkar-cagnan-2010", "--levels", "0.1,0.2"});
   EXPECT_EQ(unreadable.status, 1);
   EXPECT_THAT(unreadable.err, ::testing::StartsWith("ValidationError: Project file could not be read: \"" + missing +
                                                     "\".\nCaused by FileSystemError: "));
@@ -249,8 +267,8 @@ TEST_F(CommandLineTest, InterruptEndsTheRunWithStatusOneAndNoPackage) {
   for (const int signal : {SIGINT, SIGTERM}) {
     SCOPED_TRACE(signal);
     const Outcome outcome =
-        run({project.string(), output("package"), "--gmpe", "akkar-cagnan-2010", "--levels", "0.1,0.2"}, signal,
-            std::chrono::milliseconds(1500));
+        run_program({project.string(), output("package"), "--gmpe", "akkar-cagnan-2010", "--levels", "0.1,0.2"}, signal,
+                    std::chrono::milliseconds(1500));
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.err, "Interrupted.\n");
     EXPECT_FALSE(fs::exists(output("package")));
@@ -258,8 +276,8 @@ TEST_F(CommandLineTest, InterruptEndsTheRunWithStatusOneAndNoPackage) {
   }
 }
 
-TEST_F(CommandLineTest, HelpPrintsUsageDescriptionAndArgumentsAndExitsWithZero) {
-  const Outcome outcome = run({"--help"});
+TEST(CommandLine, HelpPrintsUsageDescriptionAndArgumentsAndExitsWithZero) {
+  const Outcome outcome = run_cli({"--help"});
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.err, "");
   EXPECT_EQ(outcome.out.substr(0, USAGE.size()), USAGE);
@@ -268,7 +286,21 @@ TEST_F(CommandLineTest, HelpPrintsUsageDescriptionAndArgumentsAndExitsWithZero) 
                                "--levels LEVELS       Comma-separated intensity levels in g, e.g. 0.05,0.1,0.2,0.4\n"));
   EXPECT_THAT(outcome.out,
               ::testing::HasSubstr("--threads THREADS     number of threads, 1 to 1024 (default: all cores)\n"));
-  EXPECT_EQ(run({"-h"}).out, outcome.out);
+  EXPECT_EQ(run_cli({"-h"}).out, outcome.out);
+}
+
+// The real program puts help on standard output and a usage error on standard error, with the
+// function's exit statuses.
+TEST_F(CommandLineTest, TheProgramWritesHelpAndUsageErrorsToTheirStreams) {
+  const Outcome help = run_program({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out, run_cli({"--help"}).out);
+  EXPECT_EQ(help.err, "");
+
+  const Outcome usage = run_program({"p.json", output("out"), "--levels", "0.1,0.2"});
+  EXPECT_EQ(usage.status, 2);
+  EXPECT_EQ(usage.out, "");
+  EXPECT_EQ(usage.err, USAGE + "velmora: error: --gmpe is required\n");
 }
 
 }  // namespace

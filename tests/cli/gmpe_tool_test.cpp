@@ -122,6 +122,7 @@ struct ToolOutcome {
 ToolOutcome run_tool(std::vector<std::string> arguments, const std::string& input = {}) {
   arguments.insert(arguments.begin(), "velmora-gmpe");
   std::vector<const char*> argv;
+  argv.reserve(arguments.size());
   for (const std::string& argument : arguments) argv.push_back(argument.c_str());
   std::istringstream in(input);
   std::ostringstream out;

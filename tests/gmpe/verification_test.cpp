@@ -41,7 +41,7 @@ class VerificationHelper : public ::testing::Test {
 
   fs::path write(const std::string& text) {
     fs::create_directories(folder_);
-    const fs::path table = folder_ / "cases.csv";
+    fs::path table = folder_ / "cases.csv";
     std::ofstream(table) << text;
     return table;
   }

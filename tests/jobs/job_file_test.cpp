@@ -211,7 +211,7 @@ TEST(SiteList, RefusesABadLineByItsNumber) {
   };
   for (const auto& [text, message] : cases) {
     SCOPED_TRACE(text);
-    test::expect_error<ValidationError>([&] { parse_site_list(text, 2); }, message);
+    test::expect_error<ValidationError>([&text = text] { parse_site_list(text, 2); }, message);
   }
 }
 

@@ -21,7 +21,7 @@ using ::testing::ElementsAre;
 class ExternalManifest : public test::TempFolderTest {
  protected:
   std::filesystem::path write(std::string_view text) {
-    const std::filesystem::path path = folder_ / "manifest.json";
+    std::filesystem::path path = folder_ / "manifest.json";
     test::write_text(path, text);
     return path;
   }

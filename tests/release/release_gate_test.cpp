@@ -37,7 +37,7 @@ class ReleaseGate : public test::TempFolderTest {
     std::string err;
   };
 
-  Run run(std::vector<std::string> arguments, std::vector<std::string> checks = {"speak", "0"},
+  Run run(const std::vector<std::string>& arguments, std::vector<std::string> checks = {"speak", "0"},
           std::chrono::milliseconds timeout = 30s) {
     std::vector<const char*> argv{"velmora-release", "--root"};
     argv.push_back(root_.c_str());

@@ -104,7 +104,7 @@ TEST(ExternalReferenceCase, LeavesOutRatesAtOrBelowTheFloor) {
 class ExternalReferenceFile : public test::TempFolderTest {
  protected:
   std::filesystem::path write_case(const std::string& text) {
-    const std::filesystem::path path = folder_ / "case.json";
+    std::filesystem::path path = folder_ / "case.json";
     std::ofstream(path) << text;
     return path;
   }

@@ -39,6 +39,7 @@ InterruptGuard::InterruptGuard() {
 InterruptGuard::~InterruptGuard() {
   // Wakes the watcher with a signal it takes as the end of the run.
   stopping_ = true;
+  // NOLINTNEXTLINE(bugprone-bad-signal-to-kill-thread): the signal is blocked and taken by sigwait, it ends nothing
   pthread_kill(watcher_.native_handle(), SIGTERM);
   watcher_.join();
   pthread_sigmask(SIG_SETMASK, &previous_mask_, nullptr);

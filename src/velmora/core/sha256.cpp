@@ -44,7 +44,7 @@ std::string Sha256::hex_digest() {
   context_->finished = true;
   static constexpr char HEX[] = "0123456789abcdef";
   std::string text;
-  text.reserve(2 * length);
+  text.reserve(std::size_t{2} * length);
   for (unsigned int i = 0; i < length; ++i) {
     text += HEX[digest[i] >> 4];
     text += HEX[digest[i] & 0xF];

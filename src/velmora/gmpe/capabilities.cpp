@@ -56,7 +56,7 @@ SpectralAcceleration::SpectralAcceleration(double period_s, double damping_ratio
 }
 
 GmpeCapabilities::GmpeCapabilities(bool supports_pga, std::vector<SpectralAcceleration> spectral_accelerations,
-                                   DistanceMeasureValue distance_measure)
+                                   const DistanceMeasureValue& distance_measure)
     : supports_pga_(supports_pga),
       spectral_accelerations_(std::move(spectral_accelerations)),
       distance_measure_(to_distance_measure_type(distance_measure)) {

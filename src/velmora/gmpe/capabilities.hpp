@@ -32,7 +32,7 @@ class SpectralAcceleration {
 class GmpeCapabilities {
  public:
   explicit GmpeCapabilities(bool supports_pga, std::vector<SpectralAcceleration> spectral_accelerations = {},
-                            DistanceMeasureValue distance_measure = DistanceMeasureType::HYPOCENTRAL);
+                            const DistanceMeasureValue& distance_measure = DistanceMeasureType::HYPOCENTRAL);
 
   bool supports_pga() const noexcept { return supports_pga_; }
   const std::vector<SpectralAcceleration>& spectral_accelerations() const noexcept { return spectral_accelerations_; }

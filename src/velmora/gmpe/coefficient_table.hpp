@@ -66,7 +66,7 @@ class CoefficientTable {
   }
 
   // The rows, as a model's `coefficient_table()` hands them out (implicitly, so that it returns the table).
-  constexpr operator std::span<const Row>() const noexcept { return rows_; }
+  constexpr operator std::span<const Row>() const noexcept { return rows_; }  // NOLINT(google-explicit-constructor)
 
  private:
   std::array<Row, N> rows_;

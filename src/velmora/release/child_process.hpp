@@ -19,7 +19,7 @@ struct ChildProcessRequest {
   // The child and everything it started are killed when it runs longer.
   std::chrono::milliseconds timeout{std::chrono::hours(2)};
   // Output beyond this many bytes is read and dropped, so a chatty child cannot exhaust memory.
-  std::size_t max_output_bytes = 16 * 1024 * 1024;
+  std::size_t max_output_bytes = std::size_t{16} * 1024 * 1024;
 };
 
 struct ChildProcessResult {

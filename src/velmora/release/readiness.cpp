@@ -130,6 +130,7 @@ std::filesystem::path ReleaseReadiness::write(const std::filesystem::path& path)
 
 ReleaseReadiness build_release_readiness(std::string version, const ReadinessInputs& inputs) {
   std::vector<ReleaseCheck> checks;
+  checks.reserve(INTERNAL_CHECKS.size() + 1);
   for (const InternalCheckDefinition& definition : INTERNAL_CHECKS)
     checks.push_back(internal_check(definition, inputs));
   checks.push_back(external_check(inputs.external_manifest));

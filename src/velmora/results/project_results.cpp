@@ -136,6 +136,7 @@ std::vector<PlannedFile> ProjectResults::package_files() const {
              [](const EpsilonHazardDeaggregation& deaggregation) { return deaggregation_csv(deaggregation); });
 
   std::vector<const PackageFile*> by_path;
+  by_path.reserve(files.size());
   for (const PackageFile& file : files) by_path.push_back(&file);
   std::sort(by_path.begin(), by_path.end(),
             [](const PackageFile* a, const PackageFile* b) { return a->path < b->path; });

@@ -237,7 +237,7 @@ void remove_stale_staging_folders(const fs::path& target) {
 fs::path create_staging_folder(const fs::path& target) {
   remove_stale_staging_folders(target);
   const std::lock_guard lock(in_progress_lock());
-  const fs::path staging = temporary_sibling(target, STAGING_ROLE);
+  fs::path staging = temporary_sibling(target, STAGING_ROLE);
   if (!fs::create_directory(staging)) fail("cannot create a staging folder", target, std::errc::file_exists);
   in_progress().insert(staging);
   return staging;

@@ -29,7 +29,7 @@ GmpeInput input(double magnitude, double distance_km, double vs30_m_s, std::opti
   return GmpeInput({.magnitude = magnitude,
                     .distance_km = distance_km,
                     .vs30_m_s = vs30_m_s,
-                    .distance_measure = measure,
+                    .distance_measure = std::move(measure),
                     .rake_degrees = rake,
                     .hypocentral_depth_km = hypocentral_depth_km});
 }

@@ -25,7 +25,7 @@ GmpeInput input(double magnitude, double rjb_km, double vs30_m_s, std::optional<
   return GmpeInput({.magnitude = magnitude,
                     .distance_km = rjb_km,
                     .vs30_m_s = vs30_m_s,
-                    .distance_measure = measure,
+                    .distance_measure = std::move(measure),
                     .rake_degrees = rake});
 }
 
@@ -167,7 +167,7 @@ TEST(AbrahamsonSilva2008, RefusalsInOrder) {
 // geometric spreading.
 TEST(AbrahamsonSilva2008, GeometryTerms) {
   const AbrahamsonSilva2008 model;
-  const auto mean = [&](GmpeInput::Fields fields) { return model.pga(GmpeInput(fields)).mean_ln_g(); };
+  const auto mean = [&](const GmpeInput::Fields& fields) { return model.pga(GmpeInput(fields)).mean_ln_g(); };
   const double footwall = mean(as08_scenario(10.0, 8.0, -5.0));
   EXPECT_EQ(mean(as08_scenario(10.0, 8.0, 0.0)), footwall);
   EXPECT_GT(mean(as08_scenario(10.0, 8.0, 5.0)), footwall);

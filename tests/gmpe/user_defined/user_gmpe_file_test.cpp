@@ -77,7 +77,7 @@ class UserGmpeFile : public ::testing::Test {
   }
 
   fs::path write(const std::string& name, const std::string& text) const {
-    const fs::path path = folder_ / name;
+    fs::path path = folder_ / name;
     std::ofstream(path, std::ios::binary) << text;
     return path;
   }

@@ -130,7 +130,8 @@ TEST(GeometryText, ParsesPointListsAndRefusesOtherShapes) {
            {"40,north", "\"north\" is not a number."},
        }) {
     SCOPED_TRACE(text);
-    EXPECT_THAT([&] { GuiProjectInput::parse_points(text); }, test::throws_error<std::invalid_argument>(message));
+    EXPECT_THAT([&text = text] { GuiProjectInput::parse_points(text); },
+                test::throws_error<std::invalid_argument>(message));
   }
 }
 
@@ -187,8 +188,8 @@ TEST(GuiProjectInputBuild, RefusesGeometryThatDoesNotFitTheType) {
            {"Line", "40,29;40.5,29", "Source type must be Point, Fault or Area."},
        }) {
     SCOPED_TRACE(type);
-    EXPECT_THAT([&] { one_source_input(type, geometry).build_project(); },
-                test::throws_error<std::invalid_argument>(message));
+    const auto build = [&type = type, &geometry = geometry] { one_source_input(type, geometry).build_project(); };
+    EXPECT_THAT(build, test::throws_error<std::invalid_argument>(message));
   }
   // The site is checked first, before the geometry.
   GuiProjectInput bad_site = one_source_input("Line", "");

@@ -273,7 +273,7 @@ void ModelEvaluation::evaluate_block(const SiteEvents& events, std::size_t block
       return;
     }
     if (!previous_input || !same_model_input(*input, *previous_input)) previous_motion = evaluate(*input);
-    previous_input = std::move(input);
+    previous_input = input;
     sink(event, *previous_motion, facts.group_size);
   };
   if (grouped) {

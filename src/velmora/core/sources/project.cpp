@@ -104,7 +104,7 @@ Project::Project(Fields fields)
 void Project::add_source(ModeledSourcePtr source) {
   const std::string& source_id = checked_source(source)->source_id();
   if (source_ids_.contains(source_id)) throw ValidationError("Duplicate source ID: \"" + source_id + "\".");
-  sources_.push_back(source);
+  sources_.push_back(std::move(source));
   try {
     source_ids_.insert(source_id);
   } catch (...) {

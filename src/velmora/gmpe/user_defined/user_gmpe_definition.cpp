@@ -52,7 +52,8 @@ std::pair<double, double> validated_distance_range(std::pair<double, double> ran
 // unusable name.
 GmpeCoefficients validated_coefficients(GmpeCoefficients coefficients) {
   for (auto it = coefficients.begin(); it != coefficients.end(); ++it) {
-    const auto& [name, value] = *it;
+    const std::string& name = it->first;
+    const double value = it->second;
     const auto same_name = [&](const auto& earlier) { return earlier.first == name; };
     if (!is_formula_identifier(name) || is_reserved_formula_name(name) ||
         std::any_of(coefficients.begin(), it, same_name)) {

@@ -309,7 +309,7 @@ std::filesystem::path VelmoraGuiSession::export_engineering_bundle(const GuiRunC
                                                                    const std::filesystem::path& output_directory,
                                                                    const std::vector<double>& return_periods,
                                                                    const CalculationControl& control) {
-  const std::filesystem::path output = expand_home(output_directory);
+  std::filesystem::path output = expand_home(output_directory);
   std::shared_ptr<const SummaryRun> run = snapshot()->last_summary;
   // The summary serves only the very request it answered, over the same project content.
   const bool reusable = run && run->requested == configuration &&
