@@ -12,6 +12,7 @@
 #include "velmora/gui/gmpe_page/gmpe_page.hpp"
 #include "velmora/gui/output/output_manager_page.hpp"
 #include "velmora/gui/solution/solution_manager.hpp"
+#include "velmora/gui/solution/solution_state.hpp"
 #include "velmora/gui/sources/source_manager_page.hpp"
 
 namespace velmora::gui {
@@ -58,7 +59,10 @@ VelmoraApp::VelmoraApp(AppOptions options, QWidget* parent)
   show_project_summary();
 }
 
-VelmoraApp::~VelmoraApp() = default;
+VelmoraApp::~VelmoraApp() {
+  // Background runs use the session: they are stopped before it goes.
+  delete findChild<SolutionState*>(QString(), Qt::FindDirectChildrenOnly);
+}
 
 void VelmoraApp::set_status(const QString& message) { form_->status.set_value(message); }
 
