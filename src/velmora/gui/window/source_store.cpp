@@ -1,7 +1,170 @@
 #include "velmora/gui/window/source_store.hpp"
 
+#include <charconv>
+#include <stdexcept>
+
+#include "velmora/core/text.hpp"
+#include "velmora/gui/session/form_numbers.hpp"
+
 namespace velmora::gui {
 
-SourceStore initial_source_store() { return {}; }
+const std::array<ExampleAreaSource, 3> BUILTIN_TALORVIN_II_AREA_SOURCES{{
+    {"Example Area Source 1", "EXAMPLE-S1", "5.0", "0.9", "4.0", "6.9", "0.25",
+     "41.05,30.05;41.15,30.50;41.05,30.85;40.80,30.65;40.70,30.15"},
+    {"Example Area Source 2", "EXAMPLE-S2", "4.0", "0.85", "4.0", "7.1", "0.25", "41.10,30.85;41.05,31.45;40.65,31.25"},
+    {"Example Area Source 3", "EXAMPLE-S3", "4.5", "0.8", "4.0", "7.3", "0.25",
+     "40.95,31.50;40.80,31.65;40.05,31.20;40.20,31.05"},
+}};
+
+std::vector<SourceEntry> example_area_entries() {
+  std::vector<SourceEntry> entries;
+  for (const ExampleAreaSource& source : BUILTIN_TALORVIN_II_AREA_SOURCES) {
+    entries.push_back({{"name", std::string(source.name)},
+                       {"source_id", std::string(source.source_id)},
+                       {"a", std::string(source.a)},
+                       {"b", std::string(source.b)},
+                       {"mmin", std::string(source.mmin)},
+                       {"mmax", std::string(source.mmax)},
+                       {"dm", std::string(source.dm)},
+                       {"coordinates", std::string(source.coordinates)}});
+  }
+  return entries;
+}
+
+SourceStore initial_source_store() {
+  return {.point = {{{"name", "STEP 1 Point Source"},
+                     {"source_id", "STEP1-POINT-001"},
+                     {"latitude", "39.9300"},
+                     {"longitude", "32.8500"},
+                     {"depth", "10"},
+                     {"a", "4.0"},
+                     {"b", "1.0"},
+                     {"mmin", "5.0"},
+                     {"mmax", "7.0"},
+                     {"dm", "0.1"},
+                     {"rake", "0"}}},
+          .fault = {{{"name", "Fault Source 1"},
+                     {"source_id", "FAULT-001"},
+                     {"coordinates", "40.10,30.10;40.40,30.50"},
+                     {"vertex_count", "2"},
+                     {"a", "4.0"},
+                     {"b", "1.0"},
+                     {"mmin", "5.0"},
+                     {"mmax", "7.0"},
+                     {"dm", "0.25"},
+                     {"upper_depth", "1"},
+                     {"lower_depth", "15"},
+                     {"dip", "90"},
+                     {"rake", "0"},
+                     {"spacing", "5"}}},
+          .area = example_area_entries()};
+}
+
+std::size_t corner_count(std::string_view coordinates) {
+  std::size_t count = 0;
+  while (true) {
+    const std::size_t separator = coordinates.find(';');
+    if (!is_blank(coordinates.substr(0, separator))) ++count;
+    if (separator == std::string_view::npos) return count;
+    coordinates.remove_prefix(separator + 1);
+  }
+}
+
+namespace {
+
+// The entry's text of a key; a missing key reads as empty text, which no number parses from.
+const std::string& field(const SourceEntry& entry, const std::string& key) {
+  static const std::string EMPTY;
+  const auto found = entry.find(key);
+  return found == entry.end() ? EMPTY : found->second;
+}
+
+double number(const SourceEntry& entry, const std::string& key) { return parse_form_number(field(entry, key)); }
+
+std::size_t whole_number(std::string_view text) {
+  const std::string_view trimmed = trim(text);
+  std::size_t value = 0;
+  const auto [end, error] = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), value);
+  if (trimmed.empty() || error != std::errc() || end != trimmed.data() + trimmed.size()) {
+    throw std::invalid_argument("\"" + std::string(trimmed) + "\" is not a whole number.");
+  }
+  return value;
+}
+
+}  // namespace
+
+std::vector<GuiPointSourceInput> point_source_inputs(const std::vector<SourceEntry>& entries) {
+  std::vector<GuiPointSourceInput> inputs;
+  for (const SourceEntry& entry : entries) {
+    inputs.push_back({.name = field(entry, "name"),
+                      .source_id = field(entry, "source_id"),
+                      .latitude = number(entry, "latitude"),
+                      .longitude = number(entry, "longitude"),
+                      .depth_km = number(entry, "depth"),
+                      .a_value = number(entry, "a"),
+                      .b_value = number(entry, "b"),
+                      .min_magnitude = number(entry, "mmin"),
+                      .max_magnitude = number(entry, "mmax"),
+                      .bin_width = number(entry, "dm"),
+                      .rake_degrees = entry.contains("rake") ? number(entry, "rake") : 0.0});
+  }
+  return inputs;
+}
+
+std::vector<GuiFaultSourceInput> fault_source_inputs(const std::vector<SourceEntry>& entries) {
+  std::vector<GuiFaultSourceInput> inputs;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const SourceEntry& entry = entries[i];
+    const std::string& coordinates = field(entry, "coordinates");
+    if (entry.contains("vertex_count") && whole_number(field(entry, "vertex_count")) != corner_count(coordinates)) {
+      throw std::invalid_argument("Fault source " + std::to_string(i + 1) +
+                                  ": vertex count does not match coordinate count.");
+    }
+    inputs.push_back({.name = field(entry, "name"),
+                      .source_id = field(entry, "source_id"),
+                      .a_value = number(entry, "a"),
+                      .b_value = number(entry, "b"),
+                      .min_magnitude = number(entry, "mmin"),
+                      .max_magnitude = number(entry, "mmax"),
+                      .bin_width = number(entry, "dm"),
+                      .coordinates_text = coordinates,
+                      .upper_depth_km = number(entry, "upper_depth"),
+                      .lower_depth_km = number(entry, "lower_depth"),
+                      .dip_degrees = number(entry, "dip"),
+                      .rake_degrees = number(entry, "rake"),
+                      .integration_spacing_km = number(entry, "spacing")});
+  }
+  return inputs;
+}
+
+std::vector<GuiAreaSourceInput> area_source_inputs(const std::vector<SourceEntry>& entries,
+                                                   const SharedAreaValues& shared) {
+  std::vector<GuiAreaSourceInput> inputs;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const SourceEntry& entry = entries[i];
+    const std::string& coordinates = field(entry, "coordinates");
+    const std::size_t actual = corner_count(coordinates);
+    const std::string& declared_text = field(entry, "corner_count");
+    const std::size_t declared = declared_text.empty() ? actual : whole_number(declared_text);
+    if (declared != actual) {
+      throw std::invalid_argument("Source " + std::to_string(i + 1) + ": corner count is " + std::to_string(declared) +
+                                  ", but " + std::to_string(actual) + " coordinate pairs were entered.");
+    }
+    inputs.push_back({.name = field(entry, "name"),
+                      .source_id = field(entry, "source_id"),
+                      .a_value = number(entry, "a"),
+                      .b_value = number(entry, "b"),
+                      .min_magnitude = number(entry, "mmin"),
+                      .max_magnitude = number(entry, "mmax"),
+                      .bin_width = number(entry, "dm"),
+                      .coordinates_text = coordinates,
+                      .hypocentral_depth_km = shared.hypocentral_depth_km,
+                      .annulus_width_km = shared.annulus_width_km,
+                      .annulus_angular_step_degrees = shared.annulus_angular_step_degrees,
+                      .occurrence_model = shared.occurrence_model,
+                      .rake_degrees = shared.rake_degrees});
+  }
+  return inputs;
+}
 
 }  // namespace velmora::gui

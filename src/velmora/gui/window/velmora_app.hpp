@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <filesystem>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -10,7 +12,10 @@
 #include "velmora/gui/session/session.hpp"
 #include "velmora/gui/window/form_variables.hpp"
 #include "velmora/gui/window/source_store.hpp"
+#include "velmora/gui/window/window_dialogs.hpp"
 
+class QAbstractButton;
+class QFrame;
 class QLabel;
 class QGridLayout;
 class QStackedWidget;
@@ -36,6 +41,11 @@ class VelmoraApp : public QWidget {
   FormVariables& form() { return *form_; }
   SourceStore& sources() { return sources_; }
 
+  // The standard dialogs every page opens (error, information, files, folders, numbers); tests
+  // replace them with answers of their own.
+  WindowDialogs& dialogs() { return *dialogs_; }
+  void set_dialogs(std::unique_ptr<WindowDialogs> dialogs) { dialogs_ = std::move(dialogs); }
+
   // The last message of any action, shown at the bottom of the window.
   void set_status(const QString& message);
   // A refusal as the Input Manager's error dialog "Velmora — Input Manager" (and the status line).
@@ -43,16 +53,19 @@ class VelmoraApp : public QWidget {
 
   // Managers: 0 input, 1 solution, 2 output.
   void select_manager(int index);
+  int current_manager() const;
 
   // The Input Manager's work area: clears the content frame, sets the page title and returns the
   // content frame, whose grid layout the page fills.
   QWidget* begin_input_page(const QString& title);
   QGridLayout* content_grid();
+  QString page_title() const;
   // Lines the page's right edge (and the badge) up with the Quick Start button once the window is
   // idle; a later request supersedes an earlier one.
   void schedule_input_alignment(QWidget* target, bool align_badge = true);
   // The readiness badge: "READY" at start; set by input validation.
   void set_badge(const QString& text);
+  QString badge() const;
 
   // Input Manager pages.
   void show_project_summary();
@@ -63,24 +76,57 @@ class VelmoraApp : public QWidget {
   void show_message_page(const QString& title, const QString& message);
 
   // The project store: saving, opening, run configuration and validation.
+  // The form's project written to the project file and kept by the session (throws on failure).
   Project save_current_source_project();
+  // The Save command: saves, and reports success on the status line or failure in the error dialog.
   void create_project();
+  // "Save As": asks for a path, makes it the project file and saves.
+  void save_project_as();
+  // The Open command: asks for a project file, then load_project.
   void browse_project();
+  // Reads and validates the file and fills the form (project, site and the matching source list)
+  // from it. A file that cannot be read or shown is refused with its message; the form keeps its
+  // values. Returns whether it was opened.
+  bool load_project(const std::filesystem::path& project_file);
   bool validate_input_ui();
   std::vector<GmpeBranchChoice> logic_tree_active_branches() const;
   GuiRunConfiguration configuration() const;
+  // MODEL 2's check: saves the project, builds the configuration, requires a GMPE name.
   std::pair<Project, GuiRunConfiguration> validate_before_run();
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  void build_interface();
+  QWidget* build_manager_bar();
+  void build_input_manager(QWidget& tab);
+  QWidget* build_ribbon(QWidget& parent);
+  QWidget* build_work_area(QWidget& parent);
+  void apply_input_theme(QWidget& tab);
+  void refresh_manager_buttons();
+  void run_input_alignment(quint64 request);
+  void apply_startup_example();
+
   AppOptions options_;
   VelmoraGuiSession session_;
   std::unique_ptr<FormVariables> form_;
+  std::unique_ptr<WindowDialogs> dialogs_;
   SourceStore sources_;
   QStackedWidget* managers_ = nullptr;
+  std::vector<QAbstractButton*> manager_buttons_;
+  QWidget* input_tab_ = nullptr;
+  QWidget* ribbon_ = nullptr;
+  QFrame* title_bar_ = nullptr;
   QWidget* content_ = nullptr;
   QLabel* title_ = nullptr;
   QLabel* badge_ = nullptr;
   QLabel* status_line_ = nullptr;
+  QAbstractButton* quick_start_ = nullptr;
+  // The last alignment request: its number, target and whether the badge follows.
+  quint64 alignment_request_ = 0;
+  QPointer<QWidget> alignment_target_;
+  bool align_badge_ = true;
 };
 
 }  // namespace velmora::gui
