@@ -1,0 +1,185 @@
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
+#include <QImage>
+#include <QPixmap>
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+
+#include "velmora/core/format.hpp"
+#include "velmora/gui/solution/canvas_items.hpp"
+#include "velmora/gui/solution/map_rules.hpp"
+#include "velmora/gui/solution/marching_squares.hpp"
+#include "velmora/gui/solution/solution_plots.hpp"
+
+namespace velmora::gui {
+namespace {
+
+// A map canvas that is not laid out yet (at most this many pixels across) is drawn at 900 × 560.
+constexpr double MAP_CANVAS_NOT_LAID_OUT_PX = 50.0;
+constexpr double MAP_CANVAS_WIDTH = 900.0;
+constexpr double MAP_CANVAS_HEIGHT = 560.0;
+constexpr int CONTOUR_MESH_STEP_PX = 4;
+constexpr double TICK_PX = 4.0;
+constexpr double TICK_LABEL_GAP_PX = 7.0;
+const QColor CONTOUR_COLOUR{0x20, 0x20, 0x20};
+const QColor LABEL_COLOUR{0x11, 0x11, 0x11};
+const QColor FRAME_COLOUR{0x33, 0x33, 0x33};
+
+QFont map_font(int point_size, bool bold = false) {
+  QFont font("Segoe UI", point_size);
+  font.setBold(bold);
+  return font;
+}
+
+QColor colour_of(const Rgb& rgb) { return {rgb.red, rgb.green, rgb.blue}; }
+
+// Node longitude and latitude to canvas pixels.
+struct GeographicMapping {
+  PlotBox box;
+  double first_longitude;
+  double longitude_span;
+  double first_latitude;
+  double latitude_span;
+
+  GeographicMapping(const PlotBox& plot, const GuiHazardMap& map)
+      : box(plot),
+        first_longitude(map.longitudes.front()),
+        longitude_span(map.longitudes.back() - map.longitudes.front()),
+        first_latitude(map.latitudes.front()),
+        latitude_span(map.latitudes.back() - map.latitudes.front()) {
+    if (longitude_span == 0) longitude_span = 1;
+    if (latitude_span == 0) latitude_span = 1;
+  }
+  double x(double longitude) const {
+    return box.left + (longitude - first_longitude) / longitude_span * (box.right - box.left);
+  }
+  double y(double latitude) const {
+    return box.bottom - (latitude - first_latitude) / latitude_span * (box.bottom - box.top);
+  }
+};
+
+// The bands as one image at the plot's top left; should the image not be created, one 2 × 2 block
+// per second pixel in both directions, clipped to the plot.
+void draw_raster(QGraphicsScene& scene, const PlotBox& box, const std::vector<int>& bands, int width, int height,
+                 const std::vector<QColor>& colours) {
+  const auto colour_at = [&](int column, int row) { return bands[static_cast<std::size_t>(row) * width + column]; };
+  QImage image(width, height, QImage::Format_RGB32);
+  if (!image.isNull()) {
+    for (int row = 0; row < height; ++row) {
+      auto* line = reinterpret_cast<QRgb*>(image.scanLine(row));
+      for (int column = 0; column < width; ++column) {
+        const int band = colour_at(column, row);
+        line[column] = band < 0 ? qRgb(255, 255, 255) : colours[static_cast<std::size_t>(band)].rgb();
+      }
+    }
+    scene.addPixmap(QPixmap::fromImage(image))->setPos(box.left, box.top);
+    return;
+  }
+  for (int row = 0; row < height; row += 2) {
+    for (int column = 0; column < width; column += 2) {
+      const int band = colour_at(column, row);
+      if (band < 0) continue;
+      const QColor& colour = colours[static_cast<std::size_t>(band)];
+      const double x = box.left + column;
+      const double y = box.top + row;
+      scene.addRect(x, y, std::min(2.0, box.right - x), std::min(2.0, box.bottom - y), QPen(colour), QBrush(colour));
+    }
+  }
+}
+
+ContourMesh contour_mesh(const MapField& field, int width, int height) {
+  ContourMesh mesh{mesh_positions(width, CONTOUR_MESH_STEP_PX), mesh_positions(height, CONTOUR_MESH_STEP_PX), {}};
+  mesh.values.reserve(mesh.xs.size() * mesh.ys.size());
+  for (const double y : mesh.ys) {
+    for (const double x : mesh.xs) mesh.values.push_back(field.at(x / (width - 1), y / (height - 1)));
+  }
+  return mesh;
+}
+
+void draw_iso_lines(QGraphicsScene& scene, const PlotBox& box, const MapField& field, const std::vector<double>& levels,
+                    int width, int height) {
+  const ContourMesh mesh = contour_mesh(field, width, height);
+  const PlotPoint centre{(box.left + box.right) / 2.0, (box.top + box.bottom) / 2.0};
+  const QPen pen = line_pen(1.0, CONTOUR_COLOUR);
+  std::vector<std::pair<double, Segment>> labels;
+  for (const double level : levels) {
+    const std::vector<Segment> segments = contour_segments(mesh, level, {box.left, box.top});
+    for (const Segment& segment : segments) add_line(scene, segment.a, segment.b, pen);
+    if (!segments.empty()) labels.emplace_back(level, label_segment(segments, centre));
+  }
+  for (const auto& [level, segment] : labels) {
+    add_text(scene, general_text(level, 3) + " g",
+             {(segment.a.x + segment.b.x) / 2.0, (segment.a.y + segment.b.y) / 2.0}, Anchor::center, map_font(8, true),
+             LABEL_COLOUR, label_angle_degrees(segment));
+  }
+}
+
+void draw_axis_ticks(QGraphicsScene& scene, const GeographicMapping& mapping, const GuiHazardMap& map) {
+  const PlotBox& box = mapping.box;
+  const QPen pen = line_pen(1.0);
+  const QFont font = map_font(8);
+  for (const std::size_t i : map_tick_indices(map.longitudes.size())) {
+    const double x = mapping.x(map.longitudes[i]);
+    add_line(scene, {x, box.bottom}, {x, box.bottom + TICK_PX}, pen);
+    add_text(scene, QString::fromStdString(format_fixed(map.longitudes[i], 2)) + "°",
+             {x, box.bottom + TICK_LABEL_GAP_PX}, Anchor::north, font);
+  }
+  for (const std::size_t i : map_tick_indices(map.latitudes.size())) {
+    const double y = mapping.y(map.latitudes[i]);
+    add_line(scene, {box.left, y}, {box.left - TICK_PX, y}, pen);
+    add_text(scene, QString::fromStdString(format_fixed(map.latitudes[i], 2)) + "°", {box.left - TICK_LABEL_GAP_PX, y},
+             Anchor::east, font);
+  }
+}
+
+QString map_details(const GuiHazardMap& map, const std::string& title, const std::string& gmpe_name,
+                    const std::optional<ValueRange>& range) {
+  QStringList lines{QString::fromStdString(title), "GMPE: " + QString::fromStdString(gmpe_name),
+                    QString("Grid: %1 × %2 nodes").arg(map.latitudes.size()).arg(map.longitudes.size()),
+                    "Return period: " + general_text(map.return_period_years) + " yr"};
+  if (map.probability) {
+    if (map.exposure_years) lines << "Exposure: " + general_text(*map.exposure_years) + " yr";
+    lines << "Exceedance probability: " + general_text(100.0 * *map.probability) + "%";
+  }
+  if (range) lines << "PGA/SA range: " + general_text(range->min) + "–" + general_text(range->max) + " g";
+  return lines.join('\n');
+}
+
+}  // namespace
+
+QString show_hazard_map(SolutionCanvases canvases, const GuiHazardMap& map, const std::string& title,
+                        const std::string& gmpe_name) {
+  const Canvas canvas = begin_drawing(canvases.hazard, MAP_CANVAS_NOT_LAID_OUT_PX, MAP_CANVAS_WIDTH, MAP_CANVAS_HEIGHT);
+  begin_drawing(canvases.return_period, 0.0, 0.0, 0.0);  // emptied only: nothing is drawn on it
+  const std::optional<ValueRange> range = present_value_range(map);
+  const QString details = map_details(map, title, gmpe_name, range);
+  if (!range) {
+    add_text(canvas.scene, "No map values within computed hazard range.", {canvas.width / 2.0, canvas.height / 2.0},
+             Anchor::center);
+    return details;
+  }
+
+  const PlotBox box = map_plot_box(geographic_plot_ratio(map.longitudes, map.latitudes), canvas.width, canvas.height);
+  const std::vector<double> edges = band_edges(*range);
+  std::vector<QColor> colours;
+  const int band_count = static_cast<int>(edges.size()) - 1;
+  for (int band = 0; band < band_count; ++band) colours.push_back(colour_of(band_colour(band, band_count)));
+
+  const int width = std::max(2, static_cast<int>(std::nearbyint(box.right - box.left)));
+  const int height = std::max(2, static_cast<int>(std::nearbyint(box.bottom - box.top)));
+  const MapField field(map);
+  draw_raster(canvas.scene, box, raster_bands(field, edges, width, height), width, height, colours);
+  draw_iso_lines(canvas.scene, box, field, contour_levels(*range), width, height);
+  canvas.scene.addRect(box.left, box.top, box.right - box.left, box.bottom - box.top, line_pen(1.0, FRAME_COLOUR));
+  draw_axis_ticks(canvas.scene, GeographicMapping(box, map), map);
+
+  add_text(canvas.scene, QString::fromStdString(title), {canvas.width / 2.0, 14.0}, Anchor::center, map_font(9, true));
+  add_text(canvas.scene, "Longitude", {(box.left + box.right) / 2.0, canvas.height - 13.0}, Anchor::center,
+           map_font(8));
+  add_text(canvas.scene, "Latitude", {std::max(14.0, box.left - 30.0), (box.top + box.bottom) / 2.0}, Anchor::center,
+           map_font(8), Qt::black, 90.0);
+  return details;
+}
+
+}  // namespace velmora::gui
