@@ -145,8 +145,10 @@ TEST_F(OutputManagerPageTest, EachModelWorkbookIsWrittenAndReadsBack) {
             "Excel export completed.\n\nGrid: 2 × 3\nReturn period: 475 yr\nRows: 6");
   ASSERT_EQ(dialogs_.save_requests.size(), 4u);
   EXPECT_EQ(dialogs_.save_requests[0].title, "Save Velmora Excel Output");
-  EXPECT_EQ(dialogs_.save_requests[0].proposed_name, "Velmora_MODEL1_GMPE_Attenuation.xlsx");
-  EXPECT_EQ(dialogs_.save_requests[1].proposed_name, "Velmora_MODEL2_Site_PSHA.xlsx");
+  EXPECT_EQ(dialogs_.save_requests[0].proposed_path,
+            QString::fromStdString((output_directory() / "Velmora_MODEL1_GMPE_Attenuation.xlsx").string()));
+  EXPECT_EQ(dialogs_.save_requests[0].filter, "Excel Workbook (*.xlsx)");
+  EXPECT_TRUE(dialogs_.save_requests[1].proposed_path.endsWith("/Velmora_MODEL2_Site_PSHA.xlsx"));
   EXPECT_TRUE(dialogs_.errors.empty());
 }
 
@@ -162,11 +164,12 @@ TEST_F(OutputManagerPageTest, ExportWithoutThatModelsResultIsRefused) {
 
 TEST_F(OutputManagerPageTest, CancelledSaveLeavesTheReportButCreatesTheFolder) {
   state().model2 = summary_with(3, 2);
+  const QString status_before = status();
   page().export_model_excel(2);
   EXPECT_TRUE(std::filesystem::is_directory(output_directory()));
   EXPECT_EQ(page().report_text(1), "MODEL 2 has not been exported yet.");
   EXPECT_TRUE(dialogs_.errors.empty());
-  EXPECT_EQ(status(), "Ready");
+  EXPECT_EQ(status(), status_before);
 }
 
 TEST_F(OutputManagerPageTest, BrowseReplacesTheFolderOnlyWhenOneIsChosen) {
@@ -195,11 +198,11 @@ TEST_F(OutputManagerPageTest, AuditOfAPointProjectIsProposedAndWritten) {
   page().export_calculation_audit();
   ASSERT_EQ(dialogs_.save_requests.size(), 1u);
   EXPECT_EQ(dialogs_.save_requests[0].title, "Save Velmora Calculation Audit");
-  EXPECT_EQ(dialogs_.save_requests[0].proposed_name, "Velmora_MODEL2_POINT_Calculation_Audit.xlsx");
+  EXPECT_TRUE(dialogs_.save_requests[0].proposed_path.endsWith("/deeper/Velmora_MODEL2_POINT_Calculation_Audit.xlsx"));
   EXPECT_EQ(page().report_text(4),
             "Audit generation is optional. Run MODEL 2, 3 or 4 first, then enable the option and export.");
 
-  dialogs_.save_answer = "audit.xlsx";
+  dialogs_.save_answer = "audit";  // the extension is added
   page().export_calculation_audit();
   EXPECT_TRUE(dialogs_.errors.empty());
   const std::filesystem::path workbook = output_directory() / "audit.xlsx";

@@ -1,43 +1,42 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 #include <memory>
 #include <utility>
 #include <vector>
 
-#include "velmora/gui/solution/solution_state.hpp"
-#include "velmora/gui/solution/user_dialogs.hpp"
 #include "velmora/gui/window/velmora_app.hpp"
+#include "velmora/gui/window/window_dialogs.hpp"
 
 namespace velmora::test {
 
-// Dialogs that answer at once: errors are recorded, a save dialog returns the path set beforehand
-// (empty: the user cancelled) and records what it was asked.
-struct ScriptedDialogs : gui::UserDialogs {
+// Dialogs that answer at once: errors are recorded, a save dialog returns the path of
+// `save_answer` in the folder it was opened in (empty: the user cancelled) and records what it was
+// asked, a folder chooser returns `folder_answer`.
+struct ScriptedDialogs : gui::WindowDialogs {
   struct Error {
     QString title;
     QString message;
   };
   struct SaveRequest {
     QString title;
-    QString directory;
-    QString proposed_name;
+    QString proposed_path;
+    QString filter;
   };
 
   void show_error(QWidget*, const QString& title, const QString& message) override {
     errors.push_back({title, message});
   }
-  QString save_workbook_path(QWidget*, const QString& title, const QString& directory,
-                             const QString& proposed_name) override {
-    save_requests.push_back({title, directory, proposed_name});
-    return save_answer.isEmpty() ? QString() : directory + "/" + save_answer;
+  QString save_file_name(QWidget*, const QString& title, const QString& proposed_path, const QString& filter) override {
+    save_requests.push_back({title, proposed_path, filter});
+    if (save_answer.isEmpty()) return {};
+    return proposed_path.left(proposed_path.lastIndexOf('/') + 1) + save_answer;
   }
-  QString choose_folder(QWidget*, const QString&, const QString&) override { return folder_answer; }
+  QString existing_directory(QWidget*, const QString&, const QString&) override { return folder_answer; }
 
   std::vector<Error> errors;
   std::vector<SaveRequest> save_requests;
-  QString save_answer;  // a file name inside the proposed folder
+  QString save_answer;
   QString folder_answer;
 };
 
@@ -45,7 +44,7 @@ struct ScriptedDialogs : gui::UserDialogs {
 inline ScriptedDialogs& script_dialogs(gui::VelmoraApp& app) {
   auto dialogs = std::make_unique<ScriptedDialogs>();
   ScriptedDialogs& script = *dialogs;
-  gui::solution_state(app).dialogs = std::move(dialogs);
+  app.set_dialogs(std::move(dialogs));
   return script;
 }
 

@@ -3,13 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QGroupBox>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 #include <QThread>
 #include <QTreeWidget>
 #include <atomic>
@@ -222,6 +224,170 @@ TEST_F(SolutionManagerTest, Model1RefusesWithoutComputing) {
     EXPECT_FALSE(state().model1.has_value());
     EXPECT_FALSE(manager().is_running());
   }
+}
+
+TEST_F(SolutionManagerTest, Model1DrawsTheCurvesOnTheEventLoopThread) {
+  window_.form().gmpe_name.set_value("AkkarCagnan2010");
+  manager().select_model(1);
+  manager().run_solution();
+  EXPECT_TRUE(dialogs_.errors.empty());
+  EXPECT_EQ(status(), "MODEL 1 completed successfully.");
+  ASSERT_TRUE(state().model1.has_value());
+  EXPECT_EQ(state().model1->gmpe_name, "AkkarCagnan2010");
+  EXPECT_TRUE(details().startsWith("MODEL 1 — GMPE Attenuation\nGMPE: AkkarCagnan2010\n"));
+  EXPECT_FALSE(manager().hazard_canvas().scene()->items().isEmpty());
+  EXPECT_EQ(manager().run_token(), 0);  // MODEL 1 never enters the running state
+}
+
+// The example project with few levels keeps a sanitizer run short.
+class SolutionRunTest : public SolutionManagerTest {
+ protected:
+  void SetUp() override {
+    window_.form().gmpe_name.set_value("AkkarCagnan2010");
+    window_.form().intensity_levels.set_value("0.05,0.2,0.8");
+  }
+  void set_small_map_window() {
+    window_.form().map_latitude_min.set_value("40.2");
+    window_.form().map_latitude_max.set_value("40.4");
+    window_.form().map_longitude_min.set_value("30.4");
+    window_.form().map_longitude_max.set_value("30.6");
+  }
+  bool wait_for_idle() {
+    return QTest::qWaitFor([&] { return !manager().is_running() && state().runs.running_count() == 0; },
+                           RUN_TIMEOUT_MS);
+  }
+};
+
+TEST_F(SolutionRunTest, Model2RunsInTheBackgroundAndShowsTheSummary) {
+  manager().run_solution();
+  EXPECT_EQ(manager().run_token(), 1);
+  EXPECT_FALSE(manager().run_button().isEnabled());
+  EXPECT_TRUE(manager().cancel_button().isEnabled());
+  EXPECT_EQ(status(), "Running Velmora scientific core…");
+  EXPECT_EQ(details(), "Analysis is running in the background. The interface remains responsive.");
+  EXPECT_EQ(manager().elapsed_label().text(), "Elapsed: 00:00");
+  ASSERT_TRUE(state().audit_context.has_value());
+  EXPECT_EQ(state().audit_context->model_number, 2);
+
+  ASSERT_TRUE(wait_for_idle());
+  EXPECT_TRUE(dialogs_.errors.empty());
+  EXPECT_EQ(status(), "Analysis completed successfully.");
+  ASSERT_TRUE(state().model2.has_value());
+  EXPECT_EQ(*state().model2, *window_.session().last_summary());
+  EXPECT_EQ(manager().results_table().topLevelItemCount(), 30);
+  EXPECT_EQ(manager().results_table().topLevelItem(14)->text(0), "475");
+  EXPECT_TRUE(details().startsWith("Project: Example Project\nGMPE: AkkarCagnan2010\nIntensity measure: PGA\n"));
+  EXPECT_TRUE(manager().run_button().isEnabled());
+  EXPECT_FALSE(manager().cancel_button().isEnabled());
+  EXPECT_TRUE(manager().elapsed_label().text().startsWith("Elapsed: "));
+  EXPECT_FALSE(manager().hazard_canvas().scene()->items().isEmpty());
+  EXPECT_FALSE(manager().return_period_canvas().scene()->items().isEmpty());
+
+  window_.resize(1200, 900);
+  window_.show();
+  test::save_screenshot(window_, "solution_manager_model2");
+}
+
+TEST_F(SolutionRunTest, CancelledModel2ResultIsDroppedAndRunCanStartAgain) {
+  manager().run_solution();
+  manager().cancel_run();
+  EXPECT_EQ(manager().run_token(), 2);
+  EXPECT_EQ(status(), "Run cancelled by user; pending result will be ignored.");
+  EXPECT_EQ(manager().elapsed_label().text(), "Cancelled");
+  EXPECT_EQ(details(), "Run cancelled. The interface is available for a corrected input and a new analysis.");
+  EXPECT_TRUE(manager().run_button().isEnabled());
+  EXPECT_FALSE(manager().cancel_button().isEnabled());
+
+  ASSERT_TRUE(wait_for_idle());
+  QTest::qWait(50);
+  EXPECT_EQ(status(), "Run cancelled by user; pending result will be ignored.");
+  EXPECT_FALSE(state().model2.has_value());
+  EXPECT_EQ(manager().results_table().topLevelItemCount(), 0);
+}
+
+TEST_F(SolutionRunTest, Model2InputErrorStopsBeforeAnyWorker) {
+  window_.form().gmpe_name.set_value("");
+  window_.select_manager(1);
+  manager().run_solution();
+  EXPECT_EQ(status(), "Input validation failed.");
+  ASSERT_EQ(dialogs_.errors.size(), 1u);
+  EXPECT_EQ(dialogs_.errors[0].title, "Velmora — Pre-run validation");
+  EXPECT_EQ(dialogs_.errors[0].message, "A GMPE must be selected.");
+  EXPECT_EQ(manager().run_token(), 0);
+  EXPECT_EQ(state().runs.running_count(), 0u);
+  EXPECT_FALSE(state().audit_context.has_value());
+}
+
+TEST_F(SolutionRunTest, ProbabilityMapIsStoredUnderModel3) {
+  set_small_map_window();
+  manager().select_model(3);
+  manager().run_solution();
+  EXPECT_EQ(status(), "Running MODEL 3 grid calculations…");
+  ASSERT_TRUE(wait_for_idle());
+  EXPECT_TRUE(dialogs_.errors.empty());
+  EXPECT_EQ(status(), "MODEL 3 completed successfully.");
+  ASSERT_TRUE(state().map(3).has_value());
+  EXPECT_FALSE(state().map(4).has_value());
+  EXPECT_EQ(state().map(3)->probability, std::optional<double>(0.1));
+  EXPECT_EQ(state().map(3)->exposure_years, std::optional<double>(50.0));
+}
+
+TEST_F(SolutionRunTest, MapInputErrorIsReportedBeforeAnyWorker) {
+  window_.form().map_grid_spacing.set_value("fine");
+  manager().select_model(4);
+  manager().run_solution();
+  EXPECT_EQ(status(), "Map input validation failed.");
+  ASSERT_EQ(dialogs_.errors.size(), 1u);
+  EXPECT_EQ(dialogs_.errors[0].title, "Velmora — Hazard Map");
+  EXPECT_EQ(dialogs_.errors[0].message, "\"fine\" is not a number.");
+  EXPECT_EQ(state().runs.running_count(), 0u);
+}
+
+TEST_F(SolutionRunTest, Model4MapIsDrawnAndShot) {
+  set_small_map_window();
+  manager().select_model(4);
+  manager().run_solution();
+  ASSERT_TRUE(wait_for_idle());
+  EXPECT_EQ(status(), "MODEL 4 completed successfully.");
+  ASSERT_TRUE(state().map(4).has_value());
+  EXPECT_EQ(state().map(4)->return_period_years, 100.0);
+  EXPECT_EQ(state().audit_context->model_number, 4);
+  EXPECT_TRUE(details().startsWith("MODEL 4 — Return-Period Hazard Map\n"));
+  window_.resize(1200, 900);
+  window_.show();
+  test::save_screenshot(window_, "solution_manager_map");
+}
+
+TEST_F(SolutionRunTest, CancelledMapStopsBetweenNodesAndKeepsNoResult) {
+  manager().select_model(3);  // the default window: 99 nodes
+  manager().run_solution();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return manager().progress_bar().value() >= 1; }, RUN_TIMEOUT_MS));
+  EXPECT_EQ(manager().progress_bar().maximum(), 99);
+  manager().cancel_run();
+  ASSERT_TRUE(wait_for_idle());
+  QTest::qWait(50);
+  EXPECT_FALSE(state().map(3).has_value());
+  EXPECT_EQ(status(), "Run cancelled by user; pending result will be ignored.");
+}
+
+TEST_F(SolutionRunTest, ClosingTheWindowDuringARunStopsAndDropsIt) {
+  manager().run_solution();
+  window_.show();
+  window_.close();
+  EXPECT_EQ(state().runs.running_count(), 0u);  // cancelled and joined by the close
+  QTest::qWait(50);
+  EXPECT_EQ(status(), "Running Velmora scientific core…");
+  EXPECT_FALSE(state().model2.has_value());
+}
+
+TEST(SolutionRunLifetimeTest, DestroyingTheWindowDuringARunIsSafe) {
+  QTemporaryDir home;
+  auto window = std::make_unique<VelmoraApp>(AppOptions{.home_directory = home.path()});
+  test::script_dialogs(*window);
+  window->form().gmpe_name.set_value("AkkarCagnan2010");
+  window->findChild<SolutionManager*>()->run_solution();
+  window.reset();  // the run uses the window's session: it must end first
+  QTest::qWait(50);
 }
 
 }  // namespace

@@ -1,15 +1,17 @@
 #include "velmora/gui/output/output_manager_page.hpp"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTextEdit>
 #include <filesystem>
 #include <stdexcept>
 
@@ -34,10 +36,11 @@ const std::array<QString, 4> MODEL_DESCRIPTIONS{
     "X = Longitude, Y = Latitude, PGA(g).",
 };
 
-QPlainTextEdit* report_area(const QString& text, QWidget* parent) {
-  auto* report = new QPlainTextEdit(text, parent);
+QTextEdit* report_area(const QString& text, QWidget* parent) {
+  auto* report = new QTextEdit(parent);
+  report->setPlainText(text);
   report->setReadOnly(true);
-  report->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  report->setLineWrapMode(QTextEdit::WidgetWidth);
   report->setMinimumHeight(report->fontMetrics().lineSpacing() * REPORT_LINES + 12);
   return report;
 }
@@ -63,6 +66,16 @@ QString excel_report(const std::vector<std::string>& lines, const QString& path)
   for (const std::string& line : lines) text << QString::fromStdString(line);
   text << QString() << "File:" << path;
   return text.join('\n');
+}
+
+// A save dialog for a workbook, opened in `directory` proposing `proposed_name`; a name typed
+// without an extension gets ".xlsx". Empty when the user cancels.
+QString workbook_path(WindowDialogs& dialogs, QWidget* parent, const QString& title, const QString& directory,
+                      const QString& proposed_name) {
+  QString path =
+      dialogs.save_file_name(parent, title, QDir(directory).filePath(proposed_name), "Excel Workbook (*.xlsx)");
+  if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty()) path += ".xlsx";
+  return path;
 }
 
 QString message_of(const std::exception& error) { return QString::fromStdString(error.what()); }
@@ -172,7 +185,7 @@ void OutputManagerPage::set_audit_enabled(bool enabled) { audit_flag_->setChecke
 
 void OutputManagerPage::browse_output() {
   const QString folder =
-      state_.dialogs->choose_folder(this, "Select output folder", app_.form().output_directory.value());
+      app_.dialogs().existing_directory(this, "Select output folder", app_.form().output_directory.value());
   if (!folder.isEmpty()) app_.form().output_directory.set_value(folder);
 }
 
@@ -200,16 +213,15 @@ ModelSpreadsheet OutputManagerPage::last_result_spreadsheet(int model_number) {
 void OutputManagerPage::export_model_excel(int model_number) {
   try {
     const ModelSpreadsheet sheet = last_result_spreadsheet(model_number);
-    const QString path =
-        state_.dialogs->save_workbook_path(this, "Save Velmora Excel Output", prepared_output_directory(),
-                                           QString::fromStdString(sheet.proposed_file_name));
+    const QString path = workbook_path(app_.dialogs(), this, "Save Velmora Excel Output", prepared_output_directory(),
+                                       QString::fromStdString(sheet.proposed_file_name));
     if (path.isEmpty()) return;
     write_xlsx(path.toStdString(), sheet.sheet_name, sheet.rows, sheet.column_widths);
     reports_.at(model_number - 1)->setPlainText(excel_report(sheet.report_lines, path));
     app_.set_status(QString("MODEL %1 Excel export completed.").arg(model_number));
   } catch (const std::exception& error) {
-    state_.dialogs->show_error(this, QString("Velmora — Output Manager / MODEL %1").arg(model_number),
-                               message_of(error));
+    app_.dialogs().show_error(this, QString("Velmora — Output Manager / MODEL %1").arg(model_number),
+                              message_of(error));
   }
 }
 
@@ -222,8 +234,7 @@ void OutputManagerPage::export_calculation_audit() {
     const QString proposed = QString("Velmora_MODEL%1_%2_Calculation_Audit.xlsx")
                                  .arg(context.model_number)
                                  .arg(QString::fromStdString(audit_source_type(context.project)));
-    const QString path =
-        state_.dialogs->save_workbook_path(this, "Save Velmora Calculation Audit", directory, proposed);
+    const QString path = workbook_path(app_.dialogs(), this, "Save Velmora Calculation Audit", directory, proposed);
     if (path.isEmpty()) return;
     const CalculationAuditReceipt receipt = velmora::export_calculation_audit(
         path.toStdString(), context.project, context.model_number, context.gmpe_name, context.logic_tree_branches);
@@ -240,7 +251,7 @@ void OutputManagerPage::export_calculation_audit() {
     reports_.at(4)->setPlainText(text.join('\n'));
     app_.set_status("Calculation Audit export completed.");
   } catch (const std::exception& error) {
-    state_.dialogs->show_error(this, "Velmora — Calculation Audit", message_of(error));
+    app_.dialogs().show_error(this, "Velmora — Calculation Audit", message_of(error));
   }
 }
 
@@ -276,7 +287,7 @@ void OutputManagerPage::finish_package_export(const std::filesystem::path* direc
   package_button_->setEnabled(true);
   if (directory == nullptr) {
     app_.set_status("Export failed.");
-    state_.dialogs->show_error(this, "Velmora — Output Manager", error);
+    app_.dialogs().show_error(this, "Velmora — Output Manager", error);
     return;
   }
   app_.set_status("Engineering output export completed.");

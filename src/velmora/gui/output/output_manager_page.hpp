@@ -6,7 +6,7 @@
 #include <filesystem>
 
 class QCheckBox;
-class QPlainTextEdit;
+class QTextEdit;
 class QPushButton;
 class QStackedWidget;
 
@@ -48,7 +48,7 @@ class OutputManagerPage : public QWidget {
   VelmoraApp& app_;
   SolutionState& state_;
   QStackedWidget* pages_ = nullptr;
-  std::array<QPlainTextEdit*, 5> reports_{};
+  std::array<QTextEdit*, 5> reports_{};
   QCheckBox* audit_flag_ = nullptr;
   QPushButton* package_button_ = nullptr;
 };

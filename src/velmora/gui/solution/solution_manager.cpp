@@ -8,11 +8,11 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
@@ -336,12 +336,13 @@ void SolutionManager::build_results(QWidget& page) {
 
   QGroupBox* details_frame = labelled_frame("Calculation Details", horizontal_pane_);
   auto* details_layout = new QVBoxLayout(details_frame);
-  details_ = new QPlainTextEdit("Create or load a project in Input Manager, then click Run Analysis.", details_frame);
+  details_ = new QTextEdit(details_frame);
+  details_->setPlainText("Create or load a project in Input Manager, then click Run Analysis.");
   details_->setReadOnly(true);
-  details_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  details_->setLineWrapMode(QTextEdit::WidgetWidth);
   details_->setFrameShape(QFrame::NoFrame);
-  details_->setStyleSheet(QString("QPlainTextEdit { background: #FCFFFD; color: %1; border: 1px solid %2; }")
-                              .arg(SOLUTION_INK, SOLUTION_LINE));
+  details_->setStyleSheet(
+      QString("QTextEdit { background: #FCFFFD; color: %1; border: 1px solid %2; }").arg(SOLUTION_INK, SOLUTION_LINE));
   details_layout->addWidget(details_);
   horizontal_pane_->addWidget(details_frame);
   horizontal_pane_->setStretchFactor(0, 5);
@@ -436,7 +437,7 @@ void SolutionManager::run_model1() {
     app_.set_status("MODEL 1 completed successfully.");
   } catch (const std::exception& error) {
     app_.set_status("MODEL 1 failed.");
-    state_.dialogs->show_error(this, "Velmora — MODEL 1", QString::fromStdString(error.what()));
+    app_.dialogs().show_error(this, "Velmora — MODEL 1", QString::fromStdString(error.what()));
   }
 }
 
@@ -447,7 +448,7 @@ void SolutionManager::run_model2() {
     checked.emplace(app_.validate_before_run());
   } catch (const std::exception& error) {
     app_.set_status("Input validation failed.");
-    state_.dialogs->show_error(this, "Velmora — Pre-run validation", QString::fromStdString(error.what()));
+    app_.dialogs().show_error(this, "Velmora — Pre-run validation", QString::fromStdString(error.what()));
     app_.select_manager(0);
     return;
   }
@@ -479,7 +480,7 @@ void SolutionManager::run_map(int model_number) {
     settings->logic_tree_branches = app_.logic_tree_active_branches();
   } catch (const std::exception& error) {
     app_.set_status("Map input validation failed.");
-    state_.dialogs->show_error(this, "Velmora — Hazard Map", QString::fromStdString(error.what()));
+    app_.dialogs().show_error(this, "Velmora — Hazard Map", QString::fromStdString(error.what()));
     return;
   }
   state_.audit_context = AuditContext{*project, model_number, settings->gmpe_name, settings->logic_tree_branches};
@@ -549,7 +550,7 @@ void SolutionManager::finish_run(int token, const GuiSolutionSummary* summary, c
   end_run();
   if (summary == nullptr) {
     app_.set_status("Analysis failed.");
-    state_.dialogs->show_error(this, "Velmora — Solution Manager", error);
+    app_.dialogs().show_error(this, "Velmora — Solution Manager", error);
     return;
   }
   state_.model2 = *summary;
@@ -571,7 +572,7 @@ void SolutionManager::finish_map_run(int token, const GuiHazardMap* map, const Q
     app_.set_status(app_.form().solution_model.value() + " completed successfully.");
   } catch (const std::exception& failure) {
     app_.set_status("Hazard-map analysis failed.");
-    state_.dialogs->show_error(this, "Velmora — Hazard Map", QString::fromStdString(failure.what()));
+    app_.dialogs().show_error(this, "Velmora — Hazard Map", QString::fromStdString(failure.what()));
   }
 }
 

@@ -13,7 +13,7 @@ class QComboBox;
 class QGraphicsView;
 class QGroupBox;
 class QLabel;
-class QPlainTextEdit;
+class QTextEdit;
 class QProgressBar;
 class QPushButton;
 class QSplitter;
@@ -62,7 +62,7 @@ class SolutionManager : public QWidget {
   QLabel& help_label() { return *help_; }
   QComboBox& model_choice() { return *model_choice_; }
   QTreeWidget& results_table() { return *results_table_; }
-  QPlainTextEdit& details() { return *details_; }
+  QTextEdit& details() { return *details_; }
   QGraphicsView& hazard_canvas() { return *hazard_canvas_; }
   QGraphicsView& return_period_canvas() { return *return_period_canvas_; }
 
@@ -104,7 +104,7 @@ class SolutionManager : public QWidget {
   QGroupBox* bottom_plot_frame_ = nullptr;
   QGraphicsView* hazard_canvas_ = nullptr;
   QGraphicsView* return_period_canvas_ = nullptr;
-  QPlainTextEdit* details_ = nullptr;
+  QTextEdit* details_ = nullptr;
 };
 
 // Builds the Solution Manager into its manager frame.

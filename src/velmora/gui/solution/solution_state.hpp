@@ -12,7 +12,6 @@
 #include "velmora/gmpe/registry.hpp"
 #include "velmora/gui/session/session_records.hpp"
 #include "velmora/gui/solution/background_runs.hpp"
-#include "velmora/gui/solution/user_dialogs.hpp"
 
 namespace velmora::gui {
 
@@ -33,8 +32,8 @@ struct AuditContext {
 };
 
 // What the Solution Manager leaves for the Output Manager: the last result of each model (kept
-// until the same model succeeds again), the audit context, the background runs of the window and
-// its dialogs. One per window, a child of it: closing the window stops and waits for its runs.
+// until the same model succeeds again), the audit context and the background runs of the window.
+// One per window, a child of it: closing the window stops and waits for its runs.
 class SolutionState : public QObject {
   Q_OBJECT
 
@@ -46,7 +45,6 @@ class SolutionState : public QObject {
   std::array<std::optional<GuiHazardMap>, 2> maps;  // MODEL 3, MODEL 4
   std::optional<AuditContext> audit_context;
   BackgroundRuns runs;
-  std::unique_ptr<UserDialogs> dialogs = std::make_unique<UserDialogs>();
 
   std::optional<GuiHazardMap>& map(int model_number) { return maps.at(model_number == 3 ? 0 : 1); }
 
