@@ -122,48 +122,17 @@ QList<int> divided(int length, int minimum, double fraction) {
 
 double form_number(const FormVariable& variable) { return parse_form_number(variable.text()); }
 
-// The values of a map request other than its project, read from the form.
-struct MapSettings {
-  std::string gmpe_name;
-  double min_latitude;
-  double max_latitude;
-  double min_longitude;
-  double max_longitude;
-  double grid_spacing_degrees;
-  std::optional<double> return_period_years;
-  std::optional<double> exposure_years;
-  std::optional<double> exceedance_probability;
-  std::string intensity_measure;
-  std::optional<double> period_s;
-  std::vector<GmpeBranchChoice> logic_tree_branches;
-
-  GuiHazardMapRequest request(const Project& project) const {
-    return {.base_project = project,
-            .gmpe_name = gmpe_name,
-            .min_latitude = min_latitude,
-            .max_latitude = max_latitude,
-            .min_longitude = min_longitude,
-            .max_longitude = max_longitude,
-            .grid_spacing_degrees = grid_spacing_degrees,
-            .return_period_years = return_period_years,
-            .exposure_years = exposure_years,
-            .exceedance_probability = exceedance_probability,
-            .intensity_measure = intensity_measure,
-            .period_s = period_s,
-            .logic_tree_branches = logic_tree_branches};
-  }
-};
-
 // MODEL 3 maps an exceedance probability (the percentage typed / 100) in an exposure time, MODEL 4
 // a return period. Fields are parsed in the order they are listed.
-MapSettings map_settings(const FormVariables& form, int model_number) {
-  MapSettings settings{.gmpe_name = form.gmpe_name.text(),
-                       .min_latitude = form_number(form.map_latitude_min),
-                       .max_latitude = form_number(form.map_latitude_max),
-                       .min_longitude = form_number(form.map_longitude_min),
-                       .max_longitude = form_number(form.map_longitude_max),
-                       .grid_spacing_degrees = form_number(form.map_grid_spacing),
-                       .intensity_measure = form.intensity_measure.text()};
+GuiHazardMapRequest map_request(const Project& project, const FormVariables& form, int model_number) {
+  GuiHazardMapRequest settings{.base_project = project,
+                               .gmpe_name = form.gmpe_name.text(),
+                               .min_latitude = form_number(form.map_latitude_min),
+                               .max_latitude = form_number(form.map_latitude_max),
+                               .min_longitude = form_number(form.map_longitude_min),
+                               .max_longitude = form_number(form.map_longitude_max),
+                               .grid_spacing_degrees = form_number(form.map_grid_spacing),
+                               .intensity_measure = form.intensity_measure.text()};
   if (settings.intensity_measure == "SA") settings.period_s = form_number(form.sa_period);
   if (model_number == 3) {
     settings.exposure_years = form_number(form.map_exposure_years);
@@ -472,11 +441,12 @@ void SolutionManager::run_model2() {
 
 void SolutionManager::run_map(int model_number) {
   apply_map_layout();
+  // The request refers to the project, which the worker keeps alive.
   std::shared_ptr<const Project> project;
-  std::optional<MapSettings> settings;
+  std::optional<GuiHazardMapRequest> settings;
   try {
     project = std::make_shared<const Project>(app_.save_current_source_project());
-    settings.emplace(map_settings(app_.form(), model_number));
+    settings.emplace(map_request(*project, app_.form(), model_number));
     settings->logic_tree_branches = app_.logic_tree_active_branches();
   } catch (const std::exception& error) {
     app_.set_status("Map input validation failed.");
@@ -489,15 +459,14 @@ void SolutionManager::run_map(int model_number) {
   const int token = begin_run(QString("Running %1 grid calculations…").arg(app_.form().solution_model.value()));
   const VelmoraGuiSession* session = &app_.session();
   QPointer<SolutionManager> self(this);
-  current_cancel_ = state_.runs.start("VelmoraMap",
-                                      delivering(
-                                          [session, project, settings = *settings](const CalculationControl& control) {
-                                            return session->hazard_map(settings.request(*project), control);
-                                          },
-                                          [self, token, title](const GuiHazardMap* map, const QString& error) {
-                                            if (self) self->finish_map_run(token, map, title, error);
-                                          }),
-                                      progress_view(token));
+  current_cancel_ = state_.runs.start(
+      "VelmoraMap",
+      delivering([session, project, request = *settings](
+                     const CalculationControl& control) { return session->hazard_map(request, control); },
+                 [self, token, title](const GuiHazardMap* map, const QString& error) {
+                   if (self) self->finish_map_run(token, map, title, error);
+                 }),
+      progress_view(token));
 }
 
 int SolutionManager::begin_run(const QString& status) {
