@@ -42,7 +42,7 @@ constexpr int CANVAS_HEIGHT = 250;
 const QString RUNNING_DETAILS = "Analysis is running in the background. The interface remains responsive.";
 
 // One entry of a parameter group: its label, variable and width in characters.
-struct FieldSpec {
+struct ParameterField {
   QString label;
   FormVariable* variable;
   int width_chars;
@@ -51,12 +51,12 @@ struct FieldSpec {
 
 int text_width(const QWidget& widget, int chars) { return widget.fontMetrics().horizontalAdvance('0') * chars; }
 
-QWidget* field_group(QWidget* parent, const std::vector<FieldSpec>& fields) {
+QWidget* field_group(QWidget* parent, const std::vector<ParameterField>& fields) {
   auto* group = new QWidget(parent);
   auto* row = new QHBoxLayout(group);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
-  for (const FieldSpec& field : fields) {
+  for (const ParameterField& field : fields) {
     row->addSpacing(field.label_gap);
     auto* label = new QLabel(field.label, group);
     apply_named_style(*label, "Solution.TLabel");
