@@ -17,6 +17,7 @@
 
 #include "velmora/gui/output/output_manager_page.hpp"
 #include "velmora/gui/solution/solution_manager.hpp"
+#include "velmora/gui/solution/solution_state.hpp"
 #include "velmora/gui/window/input_theme.hpp"
 #include "velmora/gui/window/ribbon.hpp"
 #include "velmora/gui/window/style_catalogue.hpp"
@@ -62,7 +63,10 @@ VelmoraApp::VelmoraApp(AppOptions options, QWidget* parent)
   apply_startup_example();
 }
 
-VelmoraApp::~VelmoraApp() = default;
+VelmoraApp::~VelmoraApp() {
+  // Background runs use the session: they are stopped before it goes.
+  delete findChild<SolutionState*>(QString(), Qt::FindDirectChildrenOnly);
+}
 
 void VelmoraApp::build_interface() {
   setWindowTitle("Velmora v1.0");
