@@ -284,6 +284,7 @@ TEST_F(SolutionRunTest, Model2RunsInTheBackgroundAndShowsTheSummary) {
   EXPECT_FALSE(manager().return_period_canvas().scene()->items().isEmpty());
 
   window_.resize(1200, 900);
+  window_.select_manager(1);
   window_.show();
   test::save_screenshot(window_, "solution_manager_model2");
 }
@@ -354,6 +355,7 @@ TEST_F(SolutionRunTest, Model4MapIsDrawnAndShot) {
   EXPECT_EQ(state().audit_context->model_number, 4);
   EXPECT_TRUE(details().startsWith("MODEL 4 — Return-Period Hazard Map\n"));
   window_.resize(1200, 900);
+  window_.select_manager(1);
   window_.show();
   test::save_screenshot(window_, "solution_manager_map");
 }

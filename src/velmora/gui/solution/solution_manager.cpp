@@ -70,8 +70,11 @@ QWidget* field_group(QWidget* parent, const std::vector<ParameterField>& fields)
   return group;
 }
 
+// A group title shows "&" as typed; Qt would take it for a keyboard mnemonic.
+QString literal_title(QString title) { return title.replace('&', "&&"); }
+
 QGroupBox* ribbon_group(const QString& title, QWidget* parent) {
-  auto* group = new QGroupBox(title, parent);
+  auto* group = new QGroupBox(literal_title(title), parent);
   group->setStyleSheet(
       QString("QGroupBox { background: %1; border: 1px solid %2; margin-top: 1.4em; padding: 3px 8px; }"
               "QGroupBox::title { color: %3; font: bold 10pt; subcontrol-origin: margin; left: 8px; }")
@@ -95,7 +98,7 @@ QPushButton* ribbon_button(const QString& text, const QString& background, int w
 }
 
 QGroupBox* labelled_frame(const QString& title, QWidget* parent) {
-  auto* frame = new QGroupBox(title, parent);
+  auto* frame = new QGroupBox(literal_title(title), parent);
   apply_named_style(*frame, "Solution.TLabelframe");
   return frame;
 }
