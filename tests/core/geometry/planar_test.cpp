@@ -34,6 +34,7 @@ TEST(FlooredMod, TakesTheSignOfTheDivisor) {
                                          {361.0, 360.0, 1.0},
                                          {-721.0, 360.0, 359.0},
                                          {-360.0, 360.0, 0.0},
+                                         {-0.0, 360.0, 0.0},
                                          {5.0, -360.0, -355.0},
                                          // rounds onto the divisor when shifted: the range is half open
                                          {-1e-20, 360.0, 0.0}}) {

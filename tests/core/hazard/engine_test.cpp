@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <random>
 #include <vector>
@@ -300,6 +302,28 @@ TEST(ExceedanceProbability, FollowsTheNormalTail) {
   EXPECT_NEAR(standard_normal_exceedance(10.0) / 7.619853024160527e-24, 1.0, 1e-12);
   EXPECT_EQ(lognormal_exceedance_probability(1.0, 0.0, 0.5), 0.5);
   EXPECT_GE(lognormal_exceedance_probability(100.0, -5.0, 0.1), 0.0);
+}
+
+// The engine's row of probabilities per answer has the bits of one lognormal_exceedance_probability
+// per level, over an odd number of levels (a vector loop's tail) and answers whose z runs to either
+// infinity, into the far tails and onto the median.
+TEST(ExceedanceProbability, RowHasTheBitsOfEachLevelAlone) {
+  const std::vector<double> levels{1e-300, 1e-4, 0.0123, 0.5, 1.0, 2.0, 1e300};
+  std::vector<double> ln_levels(levels.size());
+  std::ranges::transform(levels, ln_levels.begin(), [](double level) { return std::log(level); });
+  const struct {
+    double mean_ln_g;
+    double sigma_ln;
+  } answers[] = {{0.0, 1.0}, {-3.2, 0.6}, {std::log(0.0123), 0.45}, {700.0, 1e-300}, {-700.0, 1e-300}, {5.0, 1e300}};
+  for (const auto& answer : answers) {
+    SCOPED_TRACE(answer.mean_ln_g);
+    std::vector<double> row(levels.size());
+    lognormal_exceedance_row(ln_levels, answer.mean_ln_g, answer.sigma_ln, row);
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(row[i]), std::bit_cast<std::uint64_t>(lognormal_exceedance_probability(
+                                                          levels[i], answer.mean_ln_g, answer.sigma_ln)));
+    }
+  }
 }
 
 TEST(ExceedanceProbability, RefusesInvalidArgumentsInOrder) {

@@ -222,7 +222,8 @@ bool has_meeting_edges(std::span<const PlanarPoint> ring) {
 }  // namespace
 
 double floored_mod(double x, double divisor) noexcept {
-  double remainder = std::fmod(x, divisor);
+  // fmod returns x itself when |x| < |divisor|: the common case of an angle already in one turn.
+  double remainder = std::abs(x) < std::abs(divisor) ? x : std::fmod(x, divisor);
   if (remainder != 0.0 && (remainder < 0.0) != (divisor < 0.0)) remainder += divisor;
   // A remainder a hair on the wrong side of zero rounds onto the divisor itself when shifted; the
   // range is half open, so that is zero.
@@ -367,7 +368,7 @@ void add_boundary_radius(PlanarPoint start, PlanarPoint end, double ux, double u
 // Sorts the crossings and drops those within the merge distance of the previous boundary (the first
 // boundary being the ray's origin).
 void merge_boundary_radii(std::vector<double>& radii) {
-  std::sort(radii.begin(), radii.end());
+  if (radii.size() > 1) std::sort(radii.begin(), radii.end());
   std::size_t kept = 0;
   double last = 0.0;
   for (const double radius : radii) {
@@ -448,8 +449,13 @@ std::size_t bucket_count(std::size_t edges) { return std::clamp<std::size_t>(edg
 // questions of the index run it for every edge they visit.
 std::size_t next_vertex(std::size_t vertex, std::size_t count) noexcept { return vertex + 1 == count ? 0 : vertex + 1; }
 
+// Buckets are found by multiplying, not dividing, on the questions' path. Any map from angle or
+// height to bucket that never decreases keeps the answers: an edge is listed in every bucket between
+// those of its ends (and directions keep their margin), so a question meets every edge that matters.
+constexpr double TURNS_PER_RADIAN = 1.0 / TWO_PI;
+
 std::size_t wrapped_direction_bucket(double angle, std::size_t buckets) {
-  const double turns = floored_mod(angle, TWO_PI) / TWO_PI;
+  const double turns = floored_mod(angle, TWO_PI) * TURNS_PER_RADIAN;
   return std::min(static_cast<std::size_t>(turns * static_cast<double>(buckets)), buckets - 1);
 }
 
@@ -461,13 +467,15 @@ RayIndexedPolygon::RayIndexedPolygon(std::vector<PlanarPoint> vertices)
       height_edges_(bucket_count(vertices_.size())),
       lowest_y_(std::numeric_limits<double>::infinity()),
       highest_y_(-std::numeric_limits<double>::infinity()),
-      height_step_(1.0) {
+      height_buckets_per_km_(1.0) {
   const std::size_t count = vertices_.size();
   for (const PlanarPoint& vertex : vertices_) {
     lowest_y_ = std::min(lowest_y_, vertex.y);
     highest_y_ = std::max(highest_y_, vertex.y);
   }
-  if (highest_y_ > lowest_y_) height_step_ = (highest_y_ - lowest_y_) / static_cast<double>(height_edges_.size());
+  if (highest_y_ > lowest_y_) {
+    height_buckets_per_km_ = static_cast<double>(height_edges_.size()) / (highest_y_ - lowest_y_);
+  }
   const std::size_t directions = direction_edges_.size();
   for (std::size_t e = 0; e < count; ++e) {
     const PlanarPoint start = vertices_[e];
@@ -496,7 +504,7 @@ RayIndexedPolygon::RayIndexedPolygon(std::vector<PlanarPoint> vertices)
 }
 
 std::size_t RayIndexedPolygon::height_bucket(double y) const noexcept {
-  const double step = std::floor((y - lowest_y_) / height_step_);
+  const double step = std::floor((y - lowest_y_) * height_buckets_per_km_);
   return static_cast<std::size_t>(std::clamp(step, 0.0, static_cast<double>(height_edges_.size() - 1)));
 }
 

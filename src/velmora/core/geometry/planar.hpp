@@ -109,7 +109,7 @@ class RayIndexedPolygon {
   std::vector<std::vector<std::size_t>> height_edges_;
   double lowest_y_;
   double highest_y_;
-  double height_step_;
+  double height_buckets_per_km_;
 };
 
 // The point at a great-circle distance and azimuth (degrees clockwise from north) from the origin,

@@ -28,9 +28,7 @@ class LevelSums {
     if (!same_answer(motion)) {
       mean_ = motion.mean_ln_g();
       sigma_ = motion.sigma_ln();
-      for (std::size_t i = 0; i < ln_levels_.size(); ++i) {
-        probabilities_[i] = standard_normal_exceedance_unchecked((ln_levels_[i] - mean_) / sigma_);
-      }
+      lognormal_exceedance_row(ln_levels_, mean_, sigma_, probabilities_);
     }
     if (copies == 1) {
       for (std::size_t i = 0; i < ln_levels_.size(); ++i) sums_[i].add(annual_rate * probabilities_[i]);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <numbers>
 
 #include "velmora/core/errors.hpp"
 
@@ -23,6 +25,15 @@ double lognormal_exceedance_probability(double intensity_level_g, double mean_ln
     throw ValidationError("GMPE sigma must be finite and greater than zero.");
   }
   return standard_normal_exceedance((std::log(intensity_level_g) - mean_ln_g) / sigma_ln);
+}
+
+void lognormal_exceedance_row(std::span<const double> ln_levels, double mean_ln_g, double sigma_ln,
+                              std::span<double> probabilities) noexcept {
+  const std::size_t count = ln_levels.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    probabilities[i] = (ln_levels[i] - mean_ln_g) / sigma_ln / std::numbers::sqrt2;
+  }
+  for (std::size_t i = 0; i < count; ++i) probabilities[i] = 0.5 * std::erfc(probabilities[i]);
 }
 
 }  // namespace velmora

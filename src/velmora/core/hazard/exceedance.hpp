@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <span>
 
 namespace velmora {
 
@@ -18,5 +19,12 @@ inline double standard_normal_exceedance_unchecked(double z) noexcept {
 
 // P[IM > level] when ln IM is normal with the given mean and standard deviation.
 double lognormal_exceedance_probability(double intensity_level_g, double mean_ln_g, double sigma_ln);
+
+// standard_normal_exceedance_unchecked((ln_levels[i] - mean_ln_g) / sigma_ln) into probabilities[i]
+// for every level, bit for bit, for a validated answer (finite mean, positive finite sigma). The
+// divisions of all levels run first, in a loop of their own on vector lanes, so that no erfc
+// waits on the divisions of its own level. `probabilities` has the size of `ln_levels`.
+void lognormal_exceedance_row(std::span<const double> ln_levels, double mean_ln_g, double sigma_ln,
+                              std::span<double> probabilities) noexcept;
 
 }  // namespace velmora
