@@ -445,10 +445,6 @@ constexpr double TWO_PI = 2.0 * std::numbers::pi;
 // Buckets of equal angle around the origin, or of equal height, as many as edges within bounds.
 std::size_t bucket_count(std::size_t edges) { return std::clamp<std::size_t>(edges, 16, 4096); }
 
-// The vertex after `vertex` around a ring of `count`, without the division of a remainder: the
-// questions of the index run it for every edge they visit.
-std::size_t next_vertex(std::size_t vertex, std::size_t count) noexcept { return vertex + 1 == count ? 0 : vertex + 1; }
-
 // Buckets are found by multiplying, not dividing, on the questions' path. Any map from angle or
 // height to bucket that never decreases keeps the answers: an edge is listed in every bucket between
 // those of its ends (and directions keep their margin), so a question meets every edge that matters.
@@ -461,15 +457,14 @@ std::size_t wrapped_direction_bucket(double angle, std::size_t buckets) {
 
 }  // namespace
 
-RayIndexedPolygon::RayIndexedPolygon(std::vector<PlanarPoint> vertices)
-    : vertices_(std::move(vertices)),
-      direction_edges_(bucket_count(vertices_.size())),
-      height_edges_(bucket_count(vertices_.size())),
+RayIndexedPolygon::RayIndexedPolygon(std::span<const PlanarPoint> vertices)
+    : direction_edges_(bucket_count(vertices.size())),
+      height_edges_(bucket_count(vertices.size())),
       lowest_y_(std::numeric_limits<double>::infinity()),
       highest_y_(-std::numeric_limits<double>::infinity()),
       height_buckets_per_km_(1.0) {
-  const std::size_t count = vertices_.size();
-  for (const PlanarPoint& vertex : vertices_) {
+  const std::size_t count = vertices.size();
+  for (const PlanarPoint& vertex : vertices) {
     lowest_y_ = std::min(lowest_y_, vertex.y);
     highest_y_ = std::max(highest_y_, vertex.y);
   }
@@ -478,11 +473,11 @@ RayIndexedPolygon::RayIndexedPolygon(std::vector<PlanarPoint> vertices)
   }
   const std::size_t directions = direction_edges_.size();
   for (std::size_t e = 0; e < count; ++e) {
-    const PlanarPoint start = vertices_[e];
-    const PlanarPoint end = vertices_[(e + 1) % count];
+    const PlanarPoint start = vertices[e];
+    const PlanarPoint end = vertices[(e + 1) % count];
     // Heights: every bucket from the lower end's to the upper end's, as height_bucket finds them.
     for (std::size_t b = height_bucket(std::min(start.y, end.y)); b <= height_bucket(std::max(start.y, end.y)); ++b) {
-      height_edges_[b].push_back(e);
+      height_edges_[b].push_back({start, end});
     }
     // Directions: the arc the edge sweeps as seen from the origin, widened.
     const double cross = start.x * end.y - start.y * end.x;
@@ -499,7 +494,7 @@ RayIndexedPolygon::RayIndexedPolygon(std::vector<PlanarPoint> vertices)
             ? directions
             : std::min(directions, static_cast<std::size_t>(width / TWO_PI * static_cast<double>(directions)) + 2);
     const std::size_t first_bucket = everywhere ? 0 : wrapped_direction_bucket(first, directions);
-    for (std::size_t k = 0; k < spanned; ++k) direction_edges_[(first_bucket + k) % directions].push_back(e);
+    for (std::size_t k = 0; k < spanned; ++k) direction_edges_[(first_bucket + k) % directions].push_back({start, end});
   }
 }
 
@@ -511,11 +506,10 @@ std::size_t RayIndexedPolygon::height_bucket(double y) const noexcept {
 // The crossing-number rule over the edges that straddle y: the others never count.
 bool RayIndexedPolygon::inside(double x, double y) const noexcept {
   if (!(y >= lowest_y_ && y <= highest_y_)) return false;
-  const std::size_t count = vertices_.size();
   bool inside = false;
-  for (const std::size_t e : height_edges_[height_bucket(y)]) {
+  for (const IndexedEdge& edge : height_edges_[height_bucket(y)]) {
     // Paired as point_in_local_polygon pairs them.
-    if (crosses_right_of(x, y, vertices_[next_vertex(e, count)], vertices_[e])) inside = !inside;
+    if (crosses_right_of(x, y, edge.end, edge.start)) inside = !inside;
   }
   return inside;
 }
@@ -528,9 +522,8 @@ std::optional<double> RayIndexedPolygon::largest_ray_interval_end(double ux, dou
 std::optional<double> RayIndexedPolygon::largest_ray_interval_end(double direction, double ux, double uy,
                                                                   std::vector<double>& radii) const {
   radii.clear();
-  const std::size_t count = vertices_.size();
-  for (const std::size_t e : direction_edges_[wrapped_direction_bucket(direction, direction_edges_.size())]) {
-    add_boundary_radius(vertices_[e], vertices_[next_vertex(e, count)], ux, uy, radii);
+  for (const IndexedEdge& edge : direction_edges_[wrapped_direction_bucket(direction, direction_edges_.size())]) {
+    add_boundary_radius(edge.start, edge.end, ux, uy, radii);
   }
   merge_boundary_radii(radii);
   return last_inside_end(radii, ux, uy, [&](double x, double y) { return inside(x, y); });

@@ -89,7 +89,7 @@ std::optional<double> largest_ray_interval_end(std::span<const PlanarPoint> vert
 // every edge. The answers are those of largest_ray_interval_end, bit for bit.
 class RayIndexedPolygon {
  public:
-  explicit RayIndexedPolygon(std::vector<PlanarPoint> vertices);
+  explicit RayIndexedPolygon(std::span<const PlanarPoint> vertices);
 
   std::optional<double> largest_ray_interval_end(double ux, double uy, std::vector<double>& radii) const;
   // The same for a caller that has the direction's angle at hand (radians, within rounding of
@@ -102,11 +102,14 @@ class RayIndexedPolygon {
   std::size_t height_bucket(double y) const noexcept;
   bool inside(double x, double y) const noexcept;
 
-  std::vector<PlanarPoint> vertices_;
   // Edge e runs from vertex e to the next. Each bucket lists, in edge order, every edge that can
-  // matter to a question falling into it.
-  std::vector<std::vector<std::size_t>> direction_edges_;
-  std::vector<std::vector<std::size_t>> height_edges_;
+  // matter to a question falling into it, with its ends at hand.
+  struct IndexedEdge {
+    PlanarPoint start;
+    PlanarPoint end;
+  };
+  std::vector<std::vector<IndexedEdge>> direction_edges_;
+  std::vector<std::vector<IndexedEdge>> height_edges_;
   double lowest_y_;
   double highest_y_;
   double height_buckets_per_km_;
