@@ -1,4 +1,5 @@
-// Cost of the hazard-curve engine per event and level, beside the erfc loop that bounds it.
+// Cost of the hazard-curve engine per event and level, beside the erfc loop that bounds it and the
+// engine's per-level work alone.
 
 #include <benchmark/benchmark.h>
 
@@ -8,7 +9,9 @@
 #include <vector>
 
 #include "bench_models.hpp"
+#include "velmora/core/exact_sum.hpp"
 #include "velmora/core/hazard/engine.hpp"
+#include "velmora/core/hazard/exceedance.hpp"
 #include "velmora/core/hazard/thread_limit.hpp"
 
 namespace velmora {
@@ -80,6 +83,28 @@ void BM_BareErfcLoop(benchmark::State& state) {
   report_time_per_event_level(state);
 }
 BENCHMARK(BM_BareErfcLoop)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+// The engine's own per-level work for the answers of the loop above, without events or a model: the
+// row of probabilities per answer and the exactly rounded sums. What the engine costs beyond this
+// is per event (generation, distances, model input, the model).
+void BM_ExceedanceRowExactSums(benchmark::State& state) {
+  const std::vector<double> levels = log_spaced_levels();
+  std::vector<double> ln_levels(levels.size());
+  for (std::size_t i = 0; i < levels.size(); ++i) ln_levels[i] = std::log(levels[i]);
+  std::vector<double> probabilities(levels.size());
+  for (auto _ : state) {
+    std::vector<ExactSum> sums(levels.size());
+    for (long e = 0; e < state.range(0); ++e) {
+      const double mean =
+          -4.0 + 0.9 * (4.5 + 0.1 * static_cast<double>(e % 30)) - 1.1 * std::log(30.0 + static_cast<double>(e % 997));
+      lognormal_exceedance_row(ln_levels, mean, 0.6, probabilities);
+      for (std::size_t i = 0; i < levels.size(); ++i) sums[i].add(1e-5 * probabilities[i]);
+    }
+    benchmark::DoNotOptimize(sums.back().value());
+  }
+  report_time_per_event_level(state);
+}
+BENCHMARK(BM_ExceedanceRowExactSums)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace velmora
