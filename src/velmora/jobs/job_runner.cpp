@@ -58,6 +58,15 @@ void at_root(ProcessGroup& processes, const std::function<void()>& work) {
   });
 }
 
+// Rank 0's note on a shared task: how long it waited for the other processes after computing its
+// own share, of the task's time.
+void note_waiting(ProgressReport& progress, const std::string& task, std::chrono::steady_clock::time_point started,
+                  std::chrono::steady_clock::time_point computed) {
+  const auto now = std::chrono::steady_clock::now();
+  progress.note(task + ": waited " + format_fixed(std::chrono::duration<double>(now - computed).count(), 3) + " s of " +
+                format_fixed(std::chrono::duration<double>(now - started).count(), 3) + " s for the other processes");
+}
+
 // One map at one rate over `sites` (all of the map's `map_site_count`, or this process's block of
 // them), computed in steps of map_sites_per_step sites with a progress line after each; the sites
 // are independent, so the steps give the bits of one call over all sites. A block's progress
@@ -121,11 +130,7 @@ std::optional<HazardMap> compute_shared_map(const JobContext& context, const Job
   std::vector<HazardMapFailure> failures;
   for (std::size_t rank = 0; rank < shares.size(); ++rank)
     decode_map_share(shares[rank], block_of(rank), points, failures);
-  context.progress.note(
-      "Map " + name + ": waited " +
-      format_fixed(std::chrono::duration<double>(std::chrono::steady_clock::now() - computed).count(), 3) + " s of " +
-      format_fixed(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 3) +
-      " s for the other processes");
+  note_waiting(context.progress, "Map " + name, started, computed);
   const IntensityRequest intensity = check_intensity_request(measure.intensity_measure(), "g", measure.period_s);
   return HazardMap(1.0 / return_period_years, intensity.label(), "g", measure.period_s, std::move(points),
                    std::move(failures));
@@ -232,13 +237,17 @@ std::optional<HazardCurve> compute_site_curve(const JobContext& context, const J
   ProcessGroup& processes = context.processes;
   if (processes.size() == 1) return context.engine.compute_hazard_curve(request);
   std::optional<CurveShare> own;
+  const auto started = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point computed;
   const std::vector<std::string> shares = gather_step(processes, [&] {
     own = context.engine.compute_hazard_curve_share(
         request, [&](std::span<const std::size_t> counts) { return own_curve_blocks(context, counts); });
+    computed = std::chrono::steady_clock::now();
     return processes.is_root() ? std::string() : encode_curve_share(*own);
   });
   std::optional<HazardCurve> curve;
   at_root(processes, [&] {
+    note_waiting(context.progress, "Hazard curve " + measure.label(), started, computed);
     std::vector<CurveShare> all;
     all.push_back(std::move(*own));
     for (std::size_t rank = 1; rank < shares.size(); ++rank) all.push_back(decode_curve_share(shares[rank]));
