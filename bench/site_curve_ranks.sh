@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The single-site job of bench/data (two site curves of a two-branch logic tree over three finely
-# integrated area sources, about five million events per model and curve) run by velmora-run under
+# integrated area sources, about 2 s of one core) run by velmora-run under
 # mpirun with 1 and 2 processes, each on one thread. Per launch: the wall time; the processor time
 # of its busiest process, which bounds the wall time on idle cores; the speed-up of each over one
 # process; and the share of rank 0's curve time spent waiting for and receiving the other
