@@ -121,9 +121,15 @@ TEST_F(MpiRunTest, SiteCurvesAreTheSameForAnyNumberOfProcessesAndThreads) {
   for (const auto& [ranks, threads] : std::vector<std::pair<int, std::string>>{{2, "2"}, {3, "1"}}) {
     const fs::path output = folder_ / ("ranks" + std::to_string(ranks));
     const test::ProgramOutcome shared =
-        run_ranks(ranks, {job.string(), output.string(), "--threads", threads}, folder_);
+        run_ranks(ranks, {job.string(), output.string(), "--threads", threads, "--progress", "always"}, folder_);
     ASSERT_EQ(shared.status, 0) << shared.err;
     EXPECT_EQ(files_of(output), expected) << ranks << " processes";
+    // Rank 0 alone reports, once per curve: how long it waited for the others, then the curve.
+    for (const std::string line : {"Hazard curve SA(0.2): waited ", "Hazard curve SA(0.2) done"}) {
+      const std::size_t first = shared.err.find(line);
+      ASSERT_NE(first, std::string::npos) << shared.err;
+      EXPECT_EQ(shared.err.find(line, first + 1), std::string::npos) << shared.err;
+    }
   }
 }
 

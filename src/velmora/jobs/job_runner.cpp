@@ -215,8 +215,10 @@ BlockRange own_curve_blocks(const JobContext& context, std::span<const std::size
   const GeoPoint& site = context.job.project->site().point();
   std::vector<double> costs;
   for (std::size_t s = 0; s < source_block_counts.size(); ++s) {
+    const std::size_t blocks = source_block_counts[s];
+    if (blocks == 0) continue;
     const double source_cost = 1.0 + context.job.project->sources()[s]->estimated_event_count(site);
-    costs.insert(costs.end(), source_block_counts[s], source_cost / static_cast<double>(source_block_counts[s]));
+    costs.insert(costs.end(), blocks, source_cost / static_cast<double>(blocks));
   }
   const std::vector<std::size_t> starts = balanced_blocks(costs, context.processes.size());
   const auto rank = static_cast<std::size_t>(context.processes.rank());
