@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <stdexcept>
 #include <vector>
 
 #include "support/shewchuk_sum.hpp"
@@ -359,6 +360,40 @@ TEST(ExactSum, MatchesShewchukReferenceOnRandomTerms) {
     if (expected == 0.0 && actual == 0.0) continue;  // the reference does not settle zero signs
     ASSERT_TRUE(same_double(expected, actual)) << "trial " << trial << " kind " << kind;
   }
+}
+
+// A sum rebuilt from its state (as another process receives it) merges and rounds as the original,
+// mid-way through a carry interval, with pending carries, zero signs and non-finite terms alike.
+TEST(ExactSum, RebuiltFromItsStateMergesToTheSameBits) {
+  std::mt19937_64 rng(2026);
+  const std::vector<std::vector<double>> term_lists{
+      mixed_terms(rng, 3000), std::vector<double>(1500, 0x1.fffffffffffffp+1000), {-0.0, -0.0}, {}, {1.0, INF},
+      {1.0, NAN_VALUE}};
+  for (const std::vector<double>& terms : term_lists) {
+    SCOPED_TRACE(terms.size());
+    ExactSum whole;
+    std::vector<ExactSum> parts(3);
+    for (std::size_t i = 0; i < terms.size(); ++i) {
+      whole.add(terms[i]);
+      parts[i % 3].add(terms[i]);
+    }
+    ExactSum merged;
+    for (const ExactSum& part : parts) merged.merge(ExactSum::from_state(part.state()));
+    EXPECT_TRUE(same_double(whole.value(), merged.value()));
+    EXPECT_TRUE(same_double(whole.value(), ExactSum::from_state(whole.state()).value()));
+  }
+}
+
+TEST(ExactSum, RefusesAStateNoSumHas) {
+  ExactSum sum;
+  sum.add(0.1);
+  const ExactSum::State good = sum.state();
+  std::vector<ExactSum::State> bad(4, good);
+  bad[0].limbs[3] = -1;                                // a low limb below its range
+  bad[1].limbs[3] = std::int64_t{1} << 32;             // a low limb above it
+  bad[2].limbs[ExactSum::LIMB_COUNT - 1] = INT64_MAX;  // a top limb that merges would overflow
+  bad[3].flags = 0x80;                                 // an unknown flag
+  for (const ExactSum::State& state : bad) EXPECT_THROW(ExactSum::from_state(state), std::invalid_argument);
 }
 
 TEST(NeumaierSum, DiffersFromPlainAndExactInAPinnedCase) {

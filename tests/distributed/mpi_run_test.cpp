@@ -102,6 +102,63 @@ TEST_F(MpiRunTest, OutputIsTheSameForAnyNumberOfProcessesAndThreads) {
   }
 }
 
+// The single-site work of a job alone: a logic tree's curves over the example fault at PGA and two
+// periods, their return periods and the uniform hazard spectrum, whose blocks the processes share.
+TEST_F(MpiRunTest, SiteCurvesAreTheSameForAnyNumberOfProcessesAndThreads) {
+  const fs::path job = folder_ / "site.json";
+  std::ofstream(job) << R"({"schema_version": "velmora.job.v1", "project_file": ")"
+                     << (EXAMPLES / "fault_source_project.json").string() << R"(",
+    "logic_tree": [{"name": "AkkarCagnan2010", "weight": 0.6}, {"name": "BooreEtAl2014", "weight": 0.4}],
+    "intensity_measures": [{"imt": "PGA", "levels": [0.001, 0.01, 0.05, 0.1, 0.2, 0.5, 1.0]},
+                           {"imt": "SA", "period_s": 0.2, "levels": [0.001, 0.01, 0.05, 0.1, 0.5, 1.0, 2.0]},
+                           {"imt": "SA", "period_s": 1.0, "levels": [0.001, 0.01, 0.05, 0.1, 0.5, 1.0]}],
+    "return_periods": {"return_periods_years": [50, 200]},
+    "uniform_hazard_spectra": {"return_periods_years": [200]}})";
+  const test::ProgramOutcome alone =
+      test::run_program(VELMORA_RUN_EXECUTABLE, {job.string(), (folder_ / "alone").string()}, folder_);
+  ASSERT_EQ(alone.status, 0) << alone.err;
+  const std::map<std::string, std::string> expected = files_of(folder_ / "alone");
+  for (const auto& [ranks, threads] : std::vector<std::pair<int, std::string>>{{2, "2"}, {3, "1"}}) {
+    const fs::path output = folder_ / ("ranks" + std::to_string(ranks));
+    const test::ProgramOutcome shared =
+        run_ranks(ranks, {job.string(), output.string(), "--threads", threads, "--progress", "always"}, folder_);
+    ASSERT_EQ(shared.status, 0) << shared.err;
+    EXPECT_EQ(files_of(output), expected) << ranks << " processes";
+    // Rank 0 alone reports, once per curve: how long it waited for the others, then the curve.
+    for (const std::string line : {"Hazard curve SA(0.2): waited ", "Hazard curve SA(0.2) done"}) {
+      const std::size_t first = shared.err.find(line);
+      ASSERT_NE(first, std::string::npos) << shared.err;
+      EXPECT_EQ(shared.err.find(line, first + 1), std::string::npos) << shared.err;
+    }
+  }
+}
+
+// A model that fails on the largest magnitudes only: the failing blocks are the last process's, and
+// rank 0 prints that process's message once, as a single process prints it.
+TEST_F(MpiRunTest, ASiteCurveFailingAtAnotherProcessFailsAsASingleProcess) {
+  std::ofstream(folder_ / "model.json") << R"json({"schema": "velmora.user_gmpe.v1", "name": "LargeMagnitudeFault",
+    "region": "Test", "tectonic_regime": "Active shallow crust", "distance_measure": "Rjb",
+    "magnitude_range": [4.0, 7.5], "distance_range_km": [0.0, 300.0], "coefficients": {"c0": -4.0, "c1": 0.9},
+    "mean_expression": "c0 + c1*M - ln(R + 10) + ln(6.6 - M)", "sigma_expression": "0.65",
+    "mean_space": "ln_g", "sigma_space": "ln"})json";
+  const fs::path job = folder_ / "failing.json";
+  std::ofstream(job) << R"({"schema_version": "velmora.job.v1", "project_file": ")"
+                     << (EXAMPLES / "point_source_project.json").string() << R"(",
+    "user_models": ["model.json"], "gmpe": {"name": "LargeMagnitudeFault"},
+    "intensity_measures": [{"imt": "PGA", "levels": [0.01, 0.1, 1.0]}]})";
+  const test::ProgramOutcome alone =
+      test::run_program(VELMORA_RUN_EXECUTABLE, {job.string(), (folder_ / "alone").string()}, folder_);
+  ASSERT_EQ(alone.status, 1);
+  ASSERT_THAT(alone.err, HasSubstr("User-defined GMPE expression"));
+  const test::ProgramOutcome shared = run_ranks(3, {job.string(), (folder_ / "shared").string()}, folder_);
+  EXPECT_EQ(shared.status, 1);
+  const std::size_t first = shared.err.find(alone.err);
+  ASSERT_NE(first, std::string::npos) << shared.err;
+  EXPECT_EQ(shared.err.find(alone.err, first + 1), std::string::npos) << "printed once: " << shared.err;
+  EXPECT_FALSE(fs::exists(folder_ / "alone"));
+  EXPECT_FALSE(fs::exists(folder_ / "shared"));
+}
+
 // A failure at any process (here every process refuses the job, or only rank 0 its output
 // directory) ends every process with status 1 and one message, printed by rank 0.
 TEST_F(MpiRunTest, AFailureEndsEveryProcessWithOneMessage) {

@@ -1,7 +1,9 @@
 #include "velmora/core/exact_sum.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 namespace velmora {
 
@@ -138,6 +140,30 @@ double ExactSum::value() const noexcept {
   }
   if (negative) result_bits |= std::uint64_t{1} << 63;
   return std::bit_cast<double>(result_bits);
+}
+
+ExactSum::State ExactSum::state() const noexcept {
+  ExactSum carried;
+  carried.merge(*this);  // a merge leaves the limbs carry-free and keeps whether there were terms
+  return {.limbs = carried.limbs_, .and_of_bits = carried.and_of_bits_, .flags = carried.flags_};
+}
+
+ExactSum ExactSum::from_state(const State& state) {
+  // No sum of fewer than 2^64 terms carries more than 2^50 into the top limb, and merging such
+  // limbs never overflows.
+  constexpr std::int64_t TOP_LIMIT = std::int64_t{1} << 50;
+  const bool carry_free = std::all_of(state.limbs.begin(), state.limbs.end() - 1,
+                                      [](std::int64_t limb) { return limb >= 0 && limb <= LIMB_MASK; });
+  const std::int64_t top = state.limbs[LIMB_COUNT - 1];
+  if (!carry_free || top < -TOP_LIMIT || top > TOP_LIMIT ||
+      (state.flags & ~(POSITIVE_INFINITY | NEGATIVE_INFINITY | NOT_A_NUMBER | HAD_TERMS)) != 0) {
+    throw std::invalid_argument("An exact sum's state is not one that a sum can have.");
+  }
+  ExactSum sum;
+  sum.limbs_ = state.limbs;
+  sum.and_of_bits_ = state.and_of_bits;
+  sum.flags_ = state.flags;
+  return sum;
 }
 
 double exact_sum(std::span<const double> terms) noexcept {

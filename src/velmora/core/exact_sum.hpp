@@ -30,6 +30,17 @@ namespace velmora {
 // costs about thirty instructions and two rarely taken branches (non-finite term, carry pass).
 class ExactSum {
  public:
+  static constexpr int LIMB_COUNT = 67;
+
+  // The whole state of a sum with its carries propagated, for another process to rebuild: the
+  // rebuilt sum merges and rounds exactly as the original, so partial sums of one calculation made
+  // in different processes combine to the bits of one sum.
+  struct State {
+    std::array<std::int64_t, LIMB_COUNT> limbs;  // limbs 0..LIMB_COUNT-2 in [0, 2^32), the top one signed
+    std::uint64_t and_of_bits;
+    std::uint8_t flags;
+  };
+
   ExactSum() noexcept;
   void add(double term) noexcept;
   // The same as `count` calls of add(term), at the cost of two: the product count x term is split
@@ -39,10 +50,13 @@ class ExactSum {
   void merge(const ExactSum& other) noexcept;
   double value() const noexcept;
 
+  State state() const noexcept;
+  // Throws std::invalid_argument for a state that state() never gives.
+  static ExactSum from_state(const State& state);
+
  private:
-  // Bits 0..2097 of the magnitude take limbs 0..65; limb 66 takes what carries beyond 2^1024
-  // (room for 2^76 terms of the largest double).
-  static constexpr int LIMB_COUNT = 67;
+  // Bits 0..2097 of the magnitude take limbs 0..65; limb 66 (LIMB_COUNT - 1) takes what carries
+  // beyond 2^1024 (room for 2^76 terms of the largest double).
   static constexpr int LIMB_BITS = 32;
   static constexpr std::int64_t LIMB_MASK = (std::int64_t{1} << LIMB_BITS) - 1;
   static constexpr std::uint32_t CARRY_INTERVAL = 1024;

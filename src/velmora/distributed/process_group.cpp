@@ -12,7 +12,9 @@ namespace {
 constexpr char STEP_DONE = 'D';
 constexpr char STEP_FAILED = 'F';
 
-std::string report_text(const std::exception_ptr& error) {
+}  // namespace
+
+std::string failure_report(const std::exception_ptr& error) {
   std::ostringstream report;
   try {
     std::rethrow_exception(error);
@@ -23,8 +25,6 @@ std::string report_text(const std::exception_ptr& error) {
   }
   return report.str();
 }
-
-}  // namespace
 
 #ifndef VELMORA_WITH_MPI
 std::unique_ptr<ProcessGroup> join_process_group(int&, char**&) { return std::make_unique<SingleProcess>(); }
@@ -39,7 +39,7 @@ std::vector<std::string> gather_step(ProcessGroup& group, const std::function<st
     message += step();
   } catch (...) {
     own_error = std::current_exception();
-    message = STEP_FAILED + report_text(own_error);
+    message = STEP_FAILED + failure_report(own_error);
   }
   std::vector<std::string> messages = group.gather(message);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -63,6 +64,9 @@ class RemoteFailure : public std::runtime_error {
  public:
   explicit RemoteFailure(const std::string& report) : std::runtime_error(report) {}
 };
+
+// The error report of a failure as report_error writes it, for another process to print.
+std::string failure_report(const std::exception_ptr& error);
 
 // Runs `step` at every process and gathers its bytes at rank 0, in rank order (an empty list at
 // the others). When a step fails anywhere, every process throws once all have run it, so no

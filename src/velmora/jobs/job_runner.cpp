@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <span>
 #include <string>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "velmora/core/json_writer.hpp"
 #include "velmora/core/sources/work_estimate.hpp"
 #include "velmora/distributed/work_blocks.hpp"
+#include "velmora/jobs/curve_share_bytes.hpp"
 #include "velmora/jobs/map_geojson.hpp"
 #include "velmora/jobs/map_share.hpp"
 #include "velmora/output/output_manager.hpp"
@@ -48,11 +50,30 @@ struct JobContext {
   ProcessGroup& processes;
 };
 
-// One map at one rate over `sites` (all of the map's, or this process's block of them), computed in
-// steps of map_sites_per_step sites with a progress line after each; the sites are independent, so
-// the steps give the bits of one call over all sites.
-HazardMap compute_map(const JobContext& context, std::span<const Site> sites, const JobIntensityMeasure& measure,
-                      double return_period_years, const std::string& name) {
+// Runs `work` at rank 0 alone, as a step that ends at every process together.
+void at_root(ProcessGroup& processes, const std::function<void()>& work) {
+  gather_step(processes, [&] {
+    if (processes.is_root()) work();
+    return std::string();
+  });
+}
+
+// Rank 0's note on a shared task: how long it waited for the other processes after computing its
+// own share, of the task's time.
+void note_waiting(ProgressReport& progress, const std::string& task, std::chrono::steady_clock::time_point started,
+                  std::chrono::steady_clock::time_point computed) {
+  const auto now = std::chrono::steady_clock::now();
+  progress.note(task + ": waited " + format_fixed(std::chrono::duration<double>(now - computed).count(), 3) + " s of " +
+                format_fixed(std::chrono::duration<double>(now - started).count(), 3) + " s for the other processes");
+}
+
+// One map at one rate over `sites` (all of the map's `map_site_count`, or this process's block of
+// them), computed in steps of map_sites_per_step sites with a progress line after each; the sites
+// are independent, so the steps give the bits of one call over all sites. A block's progress
+// stands for the whole map's: the blocks are of equal estimated work and run at once, so the share
+// of its sites done is about the share of the map's.
+HazardMap compute_map(const JobContext& context, std::span<const Site> sites, std::size_t map_site_count,
+                      const JobIntensityMeasure& measure, double return_period_years, const std::string& name) {
   const double rate = 1.0 / return_period_years;
   std::vector<HazardMapPoint> points;
   std::vector<HazardMapFailure> failures;
@@ -76,7 +97,8 @@ HazardMap compute_map(const JobContext& context, std::span<const Site> sites, co
     unit = step.unit();
     points.insert(points.end(), step.points().begin(), step.points().end());
     failures.insert(failures.end(), step.failures().begin(), step.failures().end());
-    context.progress.sites_done("Map " + name, first + count, sites.size(), started);
+    const std::size_t map_sites_done = (first + count) * map_site_count / sites.size();
+    context.progress.sites_done("Map " + name, map_sites_done, map_site_count, started);
   }
   return HazardMap(rate, std::move(intensity_measure), std::move(unit), measure.period_s, std::move(points),
                    std::move(failures));
@@ -96,9 +118,10 @@ std::optional<HazardMap> compute_shared_map(const JobContext& context, const Job
   const auto started = std::chrono::steady_clock::now();
   std::chrono::steady_clock::time_point computed;
   const std::vector<std::string> shares = gather_step(context.processes, [&] {
-    std::string bytes = own.empty()
-                            ? std::string()
-                            : encode_map_share(own, compute_map(context, own, measure, return_period_years, name));
+    std::string bytes =
+        own.empty()
+            ? std::string()
+            : encode_map_share(own, compute_map(context, own, map.sites.size(), measure, return_period_years, name));
     computed = std::chrono::steady_clock::now();
     return bytes;
   });
@@ -107,11 +130,7 @@ std::optional<HazardMap> compute_shared_map(const JobContext& context, const Job
   std::vector<HazardMapFailure> failures;
   for (std::size_t rank = 0; rank < shares.size(); ++rank)
     decode_map_share(shares[rank], block_of(rank), points, failures);
-  context.progress.note(
-      "Map " + name + ": waited " +
-      format_fixed(std::chrono::duration<double>(std::chrono::steady_clock::now() - computed).count(), 3) + " s of " +
-      format_fixed(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 3) +
-      " s for the other processes");
+  note_waiting(context.progress, "Map " + name, started, computed);
   const IntensityRequest intensity = check_intensity_request(measure.intensity_measure(), "g", measure.period_s);
   return HazardMap(1.0 / return_period_years, intensity.label(), "g", measure.period_s, std::move(points),
                    std::move(failures));
@@ -139,7 +158,7 @@ void compute_maps(const JobContext& context, ProjectResults& results) {
       for (const double period : map.return_periods_years) {
         const std::string name = map.name + "_" + measure.label() + period_suffix(period);
         if (!shared) {
-          results.add_hazard_map(name, compute_map(context, map.sites, measure, period, name));
+          results.add_hazard_map(name, compute_map(context, map.sites, map.sites.size(), measure, period, name));
         } else {
           std::optional<HazardMap> gathered = compute_shared_map(context, map, block_starts, measure, period, name);
           if (gathered) results.add_hazard_map(name, std::move(*gathered));
@@ -189,29 +208,81 @@ void compute_spectra(const JobContext& context, const std::vector<HazardCurve>& 
   }
 }
 
-// The site's curves, their return-period tables, the spectra and the deaggregations.
+// The blocks of a site curve that this process computes: the blocks, split in consecutive shares
+// of about equal estimated work, one per process. A source's estimated events spread evenly over
+// its blocks (its magnitude bins).
+BlockRange own_curve_blocks(const JobContext& context, std::span<const std::size_t> source_block_counts) {
+  const GeoPoint& site = context.job.project->site().point();
+  std::vector<double> costs;
+  for (std::size_t s = 0; s < source_block_counts.size(); ++s) {
+    const std::size_t blocks = source_block_counts[s];
+    if (blocks == 0) continue;
+    const double source_cost = 1.0 + context.job.project->sources()[s]->estimated_event_count(site);
+    costs.insert(costs.end(), blocks, source_cost / static_cast<double>(blocks));
+  }
+  const std::vector<std::size_t> starts = balanced_blocks(costs, context.processes.size());
+  const auto rank = static_cast<std::size_t>(context.processes.rank());
+  return {starts[rank], starts[rank + 1]};
+}
+
+// The site's curve for one intensity measure. Over several processes each sums the events of its
+// share of the curve's blocks, and rank 0 merges the exact sums into the curve of a single process
+// and raises the failure that one would meet first; the other ranks return nothing.
+std::optional<HazardCurve> compute_site_curve(const JobContext& context, const JobIntensityMeasure& measure) {
+  const HazardCurveRequest request{
+      .site = context.job.project->site(),
+      .sources = context.sources,
+      .intensity_levels = measure.levels,
+      .intensity_measure = measure.intensity_measure(),
+      .period_s = measure.period_s,
+  };
+  ProcessGroup& processes = context.processes;
+  if (processes.size() == 1) return context.engine.compute_hazard_curve(request);
+  std::optional<CurveShare> own;
+  const auto started = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point computed;
+  const std::vector<std::string> shares = gather_step(processes, [&] {
+    own = context.engine.compute_hazard_curve_share(
+        request, [&](std::span<const std::size_t> counts) { return own_curve_blocks(context, counts); });
+    computed = std::chrono::steady_clock::now();
+    return processes.is_root() ? std::string() : encode_curve_share(*own);
+  });
+  std::optional<HazardCurve> curve;
+  at_root(processes, [&] {
+    note_waiting(context.progress, "Hazard curve " + measure.label(), started, computed);
+    std::vector<CurveShare> all;
+    all.push_back(std::move(*own));
+    for (std::size_t rank = 1; rank < shares.size(); ++rank) all.push_back(decode_curve_share(shares[rank]));
+    curve = context.engine.merge_hazard_curve_shares(request, all);
+  });
+  return curve;
+}
+
+// The site's curves, their return-period tables, the spectra and the deaggregations; over several
+// processes, rank 0 computes all but the curves alone, in the same order as a single process.
 void compute_site_results(const JobContext& context, JobOutcome& outcome) {
   const Job& job = context.job;
   const Project& project = *job.project;
-  require_estimated_events_within(project.site().point(), project.sources(), DEFAULT_MAX_ESTIMATED_EVENTS);
-  context.progress.note("Prepared " + std::to_string(context.sources.size()) + " sources");
+  at_root(context.processes, [&] {
+    require_estimated_events_within(project.site().point(), project.sources(), DEFAULT_MAX_ESTIMATED_EVENTS);
+    context.progress.note("Prepared " + std::to_string(context.sources.size()) + " sources");
+  });
   std::vector<HazardCurve> curves;
   for (const JobIntensityMeasure& measure : job.intensity_measures) {
-    curves.push_back(context.engine.compute_hazard_curve({
-        .site = project.site(),
-        .sources = context.sources,
-        .intensity_levels = measure.levels,
-        .intensity_measure = measure.intensity_measure(),
-        .period_s = measure.period_s,
-    }));
-    outcome.results.add_hazard_curve(measure.label(), curves.back());
-    if (!job.return_periods_years.empty()) {
-      outcome.return_period_tables.push_back(curves.back().return_period_acceleration(job.return_periods_years));
-    }
-    context.progress.note("Hazard curve " + measure.label() + " done");
+    std::optional<HazardCurve> curve = compute_site_curve(context, measure);
+    at_root(context.processes, [&] {
+      curves.push_back(std::move(*curve));
+      outcome.results.add_hazard_curve(measure.label(), curves.back());
+      if (!job.return_periods_years.empty()) {
+        outcome.return_period_tables.push_back(curves.back().return_period_acceleration(job.return_periods_years));
+      }
+      context.progress.note("Hazard curve " + measure.label() + " done");
+    });
   }
-  compute_spectra(context, curves, outcome.results);
-  compute_deaggregations(context, curves, outcome.results);
+  at_root(context.processes, [&] {
+    compute_spectra(context, curves, outcome.results);
+    compute_deaggregations(context, curves, outcome.results);
+  });
 }
 
 JobOutcome compute_job_here(const Job& job, ProgressReport& progress, std::size_t map_sites_per_step,
@@ -224,10 +295,7 @@ JobOutcome compute_job_here(const Job& job, ProgressReport& progress, std::size_
                            .map_sites_per_step = map_sites_per_step,
                            .processes = processes};
   JobOutcome outcome{.results = ProjectResults({.project_name = project.name(), .project_id = project.project_id()})};
-  gather_step(processes, [&] {
-    if (processes.is_root()) compute_site_results(context, outcome);
-    return std::string();
-  });
+  compute_site_results(context, outcome);
   compute_maps(context, outcome.results);
   return outcome;
 }
@@ -270,16 +338,10 @@ std::vector<PlannedFile> plan_job_output(const Job& job, const JobOutcome& outco
 void run_job(const Job& job, const std::filesystem::path& output_directory, const JobRunOptions& options) {
   SingleProcess alone;
   ProcessGroup& processes = options.processes != nullptr ? *options.processes : alone;
-  // Rank 0 alone touches the output directory; each step ends at every process together.
-  const auto at_root = [&](const auto& work) {
-    gather_step(processes, [&] {
-      if (processes.is_root()) work();
-      return std::string();
-    });
-  };
-  at_root([&] { check_result_package_target(output_directory, false); });
+  // Rank 0 alone touches the output directory.
+  at_root(processes, [&] { check_result_package_target(output_directory, false); });
   const JobOutcome outcome = compute_job(job, options);
-  at_root([&] { write_package(output_directory, false, JOB_OUTPUT_LAYOUT, plan_job_output(job, outcome)); });
+  at_root(processes, [&] { write_package(output_directory, false, JOB_OUTPUT_LAYOUT, plan_job_output(job, outcome)); });
   if (options.progress != nullptr) options.progress->note("Output written");
 }
 

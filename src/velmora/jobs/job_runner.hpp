@@ -49,9 +49,11 @@ struct JobOutcome {
 // give the same bits, for any thread count and any number of processes.
 //
 // Over several processes, the sites of every map are split into consecutive blocks of about equal
-// estimated work (the engine's event estimate at each site), one per process; rank 0 computes
-// everything else, gathers the blocks and returns the whole outcome. The other ranks return an
-// outcome without results. A failure anywhere ends the call at every process (see gather_step).
+// estimated work (the engine's event estimate at each site), one per process, and so are the
+// engine's blocks of events of each site curve; rank 0 gathers the blocks, computes everything
+// else (return periods, spectra, deaggregations) and returns the whole outcome. The other ranks
+// return an outcome without results. A failure anywhere ends the call at every process (see
+// gather_step), with the error a single process meets first.
 JobOutcome compute_job(const Job& job, const JobRunOptions& options = {});
 
 // The output directory's files, planned in memory:

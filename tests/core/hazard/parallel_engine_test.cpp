@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <span>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +24,7 @@
 namespace velmora {
 namespace {
 
+using test::bits_of;
 using test::curve_with_limit;
 using test::expect_bits_for_every_thread_count;
 using test::LEVELS;
@@ -32,6 +35,8 @@ using test::TestModelOptions;
 using test::TestPgaGmpe;
 using test::THREAD_LIMITS;
 using test::throws_validation_error;
+using ::testing::HasSubstr;
+using ::testing::ThrowsMessage;
 
 // Events in fixed blocks; a block or the preparation can be told to fail with a message, a block
 // after yielding its events.
@@ -237,6 +242,128 @@ TEST(ParallelEngine, AnEarlierBranchsEventErrorWinsOverALaterBranchsCapabilityEr
     EXPECT_THAT([&] { curve_with_limit(tree, sources, threads); },
                 throws_validation_error("Rx is unavailable for a point-event representation."));
   }
+}
+
+// Shares of a curve's blocks, as processes compute them: `cuts` splits the blocks at these
+// fractions of their count, share r computed on r + 1 threads.
+std::vector<CurveShare> shares_of(const HazardEngine& engine, std::span<const SourcePtr> sources,
+                                  const std::vector<double>& cuts) {
+  std::vector<CurveShare> shares;
+  for (std::size_t r = 0; r <= cuts.size(); ++r) {
+    const auto choose = [&](std::span<const std::size_t> counts) {
+      std::size_t total = 0;
+      for (const std::size_t count : counts) total += count;
+      const auto at = [&](std::size_t cut) {
+        if (cut == 0) return std::size_t{0};
+        if (cut > cuts.size()) return total;
+        return static_cast<std::size_t>(cuts[cut - 1] * static_cast<double>(total));
+      };
+      return BlockRange{at(r), at(r + 1)};
+    };
+    shares.push_back(run_with_thread_limit(static_cast<int>(r) + 1, [&] {
+      return engine.compute_hazard_curve_share({.site = SITE, .sources = sources, .intensity_levels = LEVELS}, choose);
+    }));
+  }
+  return shares;
+}
+
+const std::vector<std::vector<double>> SPLITS{{}, {0.5}, {0.1, 0.1, 0.9}, {0.3, 0.6, 1.0}};
+
+TEST(CurveShares, MergeToTheBitsOfOneCalculationForAnySplit) {
+  const std::vector<SourcePtr> sources{
+      point_source("planes", GeoPoint(40.4, 30.3, 10.0), false),
+      std::make_shared<BlockSource>(BlockSource::Fields{.source_id = "empty"}),
+      std::make_shared<BlockSource>(BlockSource::Fields{.blocks = spread_blocks(40, 5)})};
+  const auto second = std::make_shared<TestPgaGmpe>(
+      TestModelOptions{.form = {.a = -0.5, .b = 0.55}, .distance_measure = DistanceMeasureType::JOYNER_BOORE});
+  const auto tree = std::make_shared<const GmpeLogicTree>(std::vector{
+      GmpeLogicTreeBranch("a", std::make_shared<TestPgaGmpe>(), 0.3), GmpeLogicTreeBranch("b", second, 0.7)});
+  for (const GmpeOrLogicTree& gmpe : {GmpeOrLogicTree(second), GmpeOrLogicTree(tree)}) {
+    const HazardEngine engine(gmpe);
+    const HazardCurveRequest request{.site = SITE, .sources = sources, .intensity_levels = LEVELS};
+    const std::vector<std::uint64_t> expected = bits_of(engine.compute_hazard_curve(request).annual_exceedance_rates());
+    for (const std::vector<double>& cuts : SPLITS) {
+      SCOPED_TRACE(cuts.size() + 1);
+      const std::vector<CurveShare> shares = shares_of(engine, sources, cuts);
+      EXPECT_EQ(bits_of(engine.merge_hazard_curve_shares(request, shares).annual_exceedance_rates()), expected);
+    }
+  }
+
+  // The chooser sees each source's blocks: the point source's magnitude bins, none, forty.
+  std::vector<std::size_t> seen;
+  HazardEngine(second).compute_hazard_curve_share({.site = SITE, .sources = sources, .intensity_levels = LEVELS},
+                                                  [&](std::span<const std::size_t> counts) {
+                                                    seen.assign(counts.begin(), counts.end());
+                                                    return BlockRange{};
+                                                  });
+  EXPECT_EQ(seen, (std::vector<std::size_t>{30, 0, 40}));
+}
+
+// The merge raises what one calculation over every block raises first, whichever share met it.
+TEST(CurveShares, MergeRaisesTheErrorOneCalculationMeetsFirst) {
+  const auto blocks = spread_blocks(30, 3);
+  const auto model = std::make_shared<TestPgaGmpe>();
+  const auto sa_only = std::make_shared<SaOnlyGmpe>();
+  const auto sa_second = std::make_shared<const GmpeLogicTree>(
+      std::vector{GmpeLogicTreeBranch("a", model, 0.5), GmpeLogicTreeBranch("sa", sa_only, 0.5)});
+  struct ShareFailureCase {
+    const char* what;
+    GmpeOrLogicTree gmpe;
+    std::vector<BlockSource::Fields> sources;
+    std::string first_failure;
+  };
+  const std::vector<ShareFailureCase> cases{
+      {"a late share's block before an early share's failed preparation",
+       model,
+       {{.blocks = blocks, .failing_block = 25, .failure = "first"}, {.blocks = blocks, .preparation_fails = true}},
+       "first"},
+      {"a late share's block in the first branch before every share's refusal in the second",
+       sa_second,
+       {{.blocks = blocks, .failing_block = 28, .failure = "first"}},
+       "first"},
+      {"the earliest of two blocks in different shares",
+       model,
+       {{.blocks = blocks, .failing_block = 29, .failure = "first"}, {.blocks = blocks, .failing_block = 0}},
+       "first"},
+      {"a refusal before every block", sa_only, {{.blocks = blocks, .failing_block = 0}}, "does not support PGA"},
+  };
+  for (const ShareFailureCase& failure : cases) {
+    SCOPED_TRACE(failure.what);
+    std::vector<SourcePtr> sources;
+    for (const BlockSource::Fields& fields : failure.sources) sources.push_back(std::make_shared<BlockSource>(fields));
+    const HazardEngine engine(failure.gmpe);
+    const HazardCurveRequest request{.site = SITE, .sources = sources, .intensity_levels = LEVELS};
+    std::string single;
+    try {
+      engine.compute_hazard_curve(request);
+    } catch (const ValidationError& error) {
+      single = error.what();
+    }
+    EXPECT_THAT(single, HasSubstr(failure.first_failure));
+    for (const std::vector<double>& cuts : SPLITS) {
+      SCOPED_TRACE(cuts.size() + 1);
+      const std::vector<CurveShare> shares = shares_of(engine, sources, cuts);
+      EXPECT_THAT([&] { engine.merge_hazard_curve_shares(request, shares); }, throws_validation_error(single));
+    }
+  }
+}
+
+TEST(CurveShares, MergeRefusesSharesThatMissOrRepeatBlocks) {
+  const std::vector<SourcePtr> sources{
+      std::make_shared<BlockSource>(BlockSource::Fields{.blocks = spread_blocks(10, 2)})};
+  const HazardEngine engine(std::make_shared<TestPgaGmpe>());
+  const HazardCurveRequest request{.site = SITE, .sources = sources, .intensity_levels = LEVELS};
+  std::vector<CurveShare> shares = shares_of(engine, sources, {0.5});
+  for (const BlockRange wrong : {BlockRange{4, 10}, BlockRange{6, 10}, BlockRange{5, 9}}) {
+    std::vector<CurveShare> altered = shares;
+    altered[1].blocks = wrong;
+    EXPECT_THAT([&] { engine.merge_hazard_curve_shares(request, altered); },
+                ThrowsMessage<std::runtime_error>("The shares of a hazard curve do not cover its blocks once each."));
+  }
+  shares[0].model_sums[0].pop_back();
+  EXPECT_THAT(
+      [&] { engine.merge_hazard_curve_shares(request, shares); },
+      ThrowsMessage<std::runtime_error>("The shares of a hazard curve do not hold a sum for every model and level."));
 }
 
 TEST(ThreadLimit, RunsInAnArenaOfAtMostThatManyThreadsAndRefusesLimitsOutOfRange) {

@@ -4,8 +4,10 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <stdexcept>
+#include <string>
 
 #include "velmora/core/exact_sum.hpp"
 #include "velmora/core/hazard/exceedance.hpp"
@@ -41,6 +43,8 @@ class LevelSums {
     for (std::size_t i = 0; i < sums_.size(); ++i) sums_[i].merge(other.sums_[i]);
   }
 
+  const std::vector<ExactSum>& sums() const noexcept { return sums_; }
+
   std::vector<double> values() const {
     std::vector<double> values(sums_.size());
     std::ranges::transform(sums_, values.begin(), [](const ExactSum& sum) { return sum.value(); });
@@ -61,21 +65,26 @@ class LevelSums {
   std::vector<double> probabilities_ = std::vector<double>(ln_levels_.size());
 };
 
-// One model's rates over the prepared events of a site. Every block of every prepared source is a
-// step; each thread adds the steps it runs into sums of its own, and the sums merge exactly, so the
-// rates have the same bits for any thread count and schedule. Errors come out as a sequential run
-// over sources and blocks in order would raise them: the first failing block in that order, else
-// the first failed preparation (which comes after every block of the sources before it).
-std::vector<double> model_rates(const ModelEvaluation& evaluation, const SourceSiteEvents& events,
-                                std::span<const double> ln_levels) {
-  // block_starts[s] is the step of source s's first block.
+// block_starts[s] is the step of prepared source s's first block; the last entry counts the steps.
+std::vector<std::size_t> source_block_starts(const SourceSiteEvents& events) {
   std::vector<std::size_t> block_starts{0};
   for (std::size_t s = 0; s < events.prepared_count(); ++s) {
     block_starts.push_back(block_starts.back() + events.events(s).block_count());
   }
+  return block_starts;
+}
+
+// One model's sums over the steps `steps` of the prepared events of a site. Every block of every
+// prepared source is a step; each thread adds the steps it runs into sums of its own, and the sums
+// merge exactly, so they have the same bits for any thread count and schedule. `failure` gets the
+// first failing step, as a sequential run over the steps in order would meet it.
+LevelSums model_sums(const ModelEvaluation& evaluation, const SourceSiteEvents& events,
+                     std::span<const double> ln_levels, std::span<const std::size_t> block_starts, BlockRange steps,
+                     FirstFailure& failure) {
   PerThread<LevelSums> thread_sums(ln_levels);
-  FirstFailure failure;
-  parallel_for_ranges(block_starts.back(), [&](std::size_t begin, std::size_t end) {
+  parallel_for_ranges(steps.end - steps.begin, [&](std::size_t first, std::size_t last) {
+    const std::size_t begin = steps.begin + first;
+    const std::size_t end = steps.begin + last;
     LevelSums& sums = thread_sums.local();
     std::size_t source = std::ranges::upper_bound(block_starts, begin) - block_starts.begin() - 1;
     for (std::size_t step = begin; step != end; ++step) {
@@ -92,12 +101,22 @@ std::vector<double> model_rates(const ModelEvaluation& evaluation, const SourceS
       }
     }
   });
-  if (failure.failed()) failure.rethrow();
-  if (events.failure().failed()) events.failure().rethrow();
-
   LevelSums total(ln_levels);
   thread_sums.combine_each([&](const LevelSums& sums) { total.merge(sums); });
-  return total.values();
+  return total;
+}
+
+// One model's rates over every step. Errors come out as a sequential run over sources and blocks
+// in order would raise them: the first failing block in that order, else the first failed
+// preparation (which comes after every block of the sources before it).
+std::vector<double> model_rates(const ModelEvaluation& evaluation, const SourceSiteEvents& events,
+                                std::span<const double> ln_levels) {
+  const std::vector<std::size_t> block_starts = source_block_starts(events);
+  FirstFailure failure;
+  const LevelSums sums = model_sums(evaluation, events, ln_levels, block_starts, {0, block_starts.back()}, failure);
+  if (failure.failed()) failure.rethrow();
+  if (events.failure().failed()) events.failure().rethrow();
+  return sums.values();
 }
 
 // The work one call shares between its models: the levels' logarithms, and the sources' events at
@@ -113,14 +132,21 @@ class RateCalculation {
 
   std::vector<double> rates(const PgaGmpe& model) {
     const ModelEvaluation evaluation(model, request_, site_);
+    return model_rates(evaluation, events(), ln_levels_);
+  }
+
+  // The sources' events, prepared on the first call: after the first model's checks.
+  const SourceSiteEvents& events() {
     if (!events_) {
       // A map failure ends the calculation before any source is prepared.
       const EffectiveAreaMap& map =
           effective_map_ != nullptr ? *effective_map_ : own_map_.emplace(effective_area_map(sources_));
       events_.emplace(sources_, site_.point(), map);
     }
-    return model_rates(evaluation, *events_, ln_levels_);
+    return *events_;
   }
+
+  std::span<const double> ln_levels() const noexcept { return ln_levels_; }
 
  private:
   const Site& site_;
@@ -132,17 +158,66 @@ class RateCalculation {
   std::optional<SourceSiteEvents> events_;
 };
 
-// Rates of a logic tree: per level, the exactly rounded sum of weight x branch rate. A failing branch
-// ends the calculation with its error.
-std::vector<double> combine_branches(const GmpeLogicTree& tree, RateCalculation& calculation, std::size_t level_count) {
+// Rates of a logic tree: per level, the exactly rounded sum of weight x branch rate, with
+// `branch_rates(b)` the rates of branch b. A failing branch ends the calculation with its error.
+std::vector<double> combine_branches(const GmpeLogicTree& tree, std::size_t level_count,
+                                     const std::function<std::vector<double>(std::size_t)>& branch_rates) {
   std::vector<ExactSum> sums(level_count);
-  for (const GmpeLogicTreeBranch& branch : tree.branches()) {
-    const std::vector<double> rates = calculation.rates(*branch.gmpe());
-    for (std::size_t i = 0; i < level_count; ++i) sums[i].add(branch.weight() * rates[i]);
+  for (std::size_t b = 0; b < tree.branches().size(); ++b) {
+    const std::vector<double> rates = branch_rates(b);
+    for (std::size_t i = 0; i < level_count; ++i) sums[i].add(tree.branches()[b].weight() * rates[i]);
   }
   std::vector<double> combined(level_count);
   std::ranges::transform(sums, combined.begin(), [](const ExactSum& sum) { return sum.value(); });
   return combined;
+}
+
+// The models of a calculation in order: the GMPE, or each branch's of the logic tree.
+std::vector<const PgaGmpe*> models_of(const GmpeOrLogicTree& gmpe) {
+  if (std::holds_alternative<GmpePtr>(gmpe)) return {std::get<GmpePtr>(gmpe).get()};
+  std::vector<const PgaGmpe*> models;
+  for (const GmpeLogicTreeBranch& branch : std::get<LogicTreePtr>(gmpe)->branches())
+    models.push_back(branch.gmpe().get());
+  return models;
+}
+
+// A curve's rates from the rates of each model (`model_rates(m)`, asked in model order).
+std::vector<double> curve_rates(const GmpeOrLogicTree& gmpe, std::size_t level_count,
+                                const std::function<std::vector<double>(std::size_t)>& model_rates) {
+  if (std::holds_alternative<GmpePtr>(gmpe)) return model_rates(0);
+  return combine_branches(*std::get<LogicTreePtr>(gmpe), level_count, model_rates);
+}
+
+BlockRange choose_blocks(const BlockShareChooser& choose, std::span<const std::size_t> block_starts) {
+  std::vector<std::size_t> counts(block_starts.size() - 1);
+  for (std::size_t s = 0; s < counts.size(); ++s) counts[s] = block_starts[s + 1] - block_starts[s];
+  const BlockRange chosen = choose(counts);
+  if (chosen.begin > chosen.end || chosen.end > block_starts.back()) {
+    throw std::logic_error("A share of a hazard curve's blocks lies outside them.");
+  }
+  return chosen;
+}
+
+// Shares computed from different counts (processes that disagree on the events) would drop or
+// repeat blocks: refused rather than merged into a wrong curve, as are shares without a sum for
+// every model and level.
+void require_complete_shares(std::span<const CurveShare> shares, std::size_t model_count, std::size_t level_count) {
+  const auto refuse = [](const char* what) {
+    throw std::runtime_error(std::string("The shares of a hazard curve do not ") + what + ".");
+  };
+  if (shares.empty()) refuse("cover its blocks once each");
+  std::size_t next = 0;
+  for (const CurveShare& share : shares) {
+    if (share.blocks.begin != next || share.block_count != shares.front().block_count) {
+      refuse("cover its blocks once each");
+    }
+    next = share.blocks.end;
+    if (share.model_sums.size() != model_count ||
+        std::ranges::any_of(share.model_sums, [&](const auto& sums) { return sums.size() != level_count; })) {
+      refuse("hold a sum for every model and level");
+    }
+  }
+  if (next != shares.front().block_count) refuse("cover its blocks once each");
 }
 
 }  // namespace
@@ -157,9 +232,70 @@ HazardCurve HazardEngine::compute_hazard_curve(const HazardCurveRequest& request
   const IntensityRequest intensity = check_intensity_request(request.intensity_measure, request.unit, request.period_s);
   std::vector<double> levels = validate_levels(request.intensity_levels);
   RateCalculation calculation(request.site, request.sources, levels, intensity, request.effective_area_map);
-  std::vector<double> rates = std::holds_alternative<GmpePtr>(gmpe_)
-                                  ? calculation.rates(*std::get<GmpePtr>(gmpe_))
-                                  : combine_branches(*std::get<LogicTreePtr>(gmpe_), calculation, levels.size());
+  const std::vector<const PgaGmpe*> models = models_of(gmpe_);
+  std::vector<double> rates =
+      curve_rates(gmpe_, levels.size(), [&](std::size_t model) { return calculation.rates(*models[model]); });
+  return HazardCurve(std::move(levels), std::move(rates), intensity.label(), "g");
+}
+
+CurveShare HazardEngine::compute_hazard_curve_share(const HazardCurveRequest& request,
+                                                    const BlockShareChooser& choose) const {
+  const IntensityRequest intensity = check_intensity_request(request.intensity_measure, request.unit, request.period_s);
+  const std::vector<double> levels = validate_levels(request.intensity_levels);
+  RateCalculation calculation(request.site, request.sources, levels, intensity, request.effective_area_map);
+  const std::vector<const PgaGmpe*> models = models_of(gmpe_);
+  CurveShare share;
+  std::vector<std::size_t> block_starts;
+  for (std::size_t model = 0; model < models.size(); ++model) {
+    std::optional<ModelEvaluation> evaluation;
+    try {
+      evaluation.emplace(*models[model], intensity, request.site);
+      calculation.events();
+    } catch (...) {
+      share.failure = CurveShareFailure{model, CurveShareFailure::BEFORE_BLOCKS, std::current_exception()};
+      return share;
+    }
+    const SourceSiteEvents& events = calculation.events();
+    if (block_starts.empty()) {
+      block_starts = source_block_starts(events);
+      share.block_count = block_starts.back();
+      share.blocks = choose_blocks(choose, block_starts);
+    }
+    FirstFailure failure;
+    const LevelSums sums =
+        model_sums(*evaluation, events, calculation.ln_levels(), block_starts, share.blocks, failure);
+    if (failure.failed()) {
+      share.failure = CurveShareFailure{model, 1 + failure.first_step(), failure.error()};
+      return share;
+    }
+    if (events.failure().failed()) {
+      share.failure = CurveShareFailure{model, CurveShareFailure::AFTER_BLOCKS, events.failure().error()};
+      return share;
+    }
+    share.model_sums.push_back(sums.sums());
+  }
+  return share;
+}
+
+HazardCurve HazardEngine::merge_hazard_curve_shares(const HazardCurveRequest& request,
+                                                    std::span<const CurveShare> shares) const {
+  const IntensityRequest intensity = check_intensity_request(request.intensity_measure, request.unit, request.period_s);
+  std::vector<double> levels = validate_levels(request.intensity_levels);
+  const CurveShareFailure* first = nullptr;
+  for (const CurveShare& share : shares) {
+    if (share.failure && (first == nullptr || share.failure->comes_before(*first))) first = &*share.failure;
+  }
+  if (first != nullptr) std::rethrow_exception(first->error);
+  require_complete_shares(shares, models_of(gmpe_).size(), levels.size());
+  std::vector<double> rates = curve_rates(gmpe_, levels.size(), [&](std::size_t model) {
+    std::vector<double> merged(levels.size());
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+      ExactSum sum;
+      for (const CurveShare& share : shares) sum.merge(share.model_sums[model][i]);
+      merged[i] = sum.value();
+    }
+    return merged;
+  });
   return HazardCurve(std::move(levels), std::move(rates), intensity.label(), "g");
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "velmora/core/geometry/site.hpp"
+#include "velmora/core/hazard/curve_share.hpp"
 #include "velmora/core/hazard/deaggregation.hpp"
 #include "velmora/core/hazard/event_preparation.hpp"
 #include "velmora/core/hazard/hazard_curve.hpp"
@@ -43,6 +44,14 @@ class HazardEngine {
   const GmpeOrLogicTree& gmpe() const noexcept { return gmpe_; }
 
   HazardCurve compute_hazard_curve(const HazardCurveRequest& request) const;
+  // One process's share of compute_hazard_curve(request): the sums over the blocks `choose` picks.
+  // The request's own checks throw as there; any later failure is kept in the share.
+  CurveShare compute_hazard_curve_share(const HazardCurveRequest& request, const BlockShareChooser& choose) const;
+  // The curve from the shares of every process, in process order: the bits of
+  // compute_hazard_curve(request) for any split of the blocks. Throws the failure that a
+  // calculation over every block meets first: the earliest of the shares' (the first share's among
+  // equal ones), else std::runtime_error when the shares do not cover the blocks once each.
+  HazardCurve merge_hazard_curve_shares(const HazardCurveRequest& request, std::span<const CurveShare> shares) const;
   HazardCurve calculate_pga_curve(const Site& site, std::span<const SourcePtr> sources,
                                   std::vector<double> intensity_levels_g) const;
 

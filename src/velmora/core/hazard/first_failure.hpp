@@ -28,6 +28,7 @@ class FirstFailure {
   // Read these after the parallel run has ended.
   bool failed() const noexcept { return first_error_ != nullptr; }
   std::size_t first_step() const noexcept { return first_step_.load(std::memory_order_relaxed); }
+  const std::exception_ptr& error() const noexcept { return first_error_; }
   [[noreturn]] void rethrow() const { std::rethrow_exception(first_error_); }
 
  private:
