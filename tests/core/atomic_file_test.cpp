@@ -21,6 +21,7 @@ namespace velmora {
 namespace {
 
 namespace fs = std::filesystem;
+using std::string_literals::operator""s;
 
 using AtomicFile = test::TempFolderTest;
 
@@ -28,8 +29,9 @@ TEST_F(AtomicFile, WritesAndReplaces) {
   const fs::path target = folder_ / "curve.csv";
   write_file_atomically(target, "first\n");
   EXPECT_EQ("first\n", read(target));
-  write_file_atomically(target, std::string("second\0with nul\r\n", 18));
-  EXPECT_EQ(std::string("second\0with nul\r\n", 18), read(target));
+  const std::string with_nul = "second\0with nul\r\n"s;
+  write_file_atomically(target, with_nul);
+  EXPECT_EQ(with_nul, read(target));
   write_file_atomically(target, "");
   EXPECT_EQ("", read(target));
   EXPECT_EQ(std::vector<std::string>{"curve.csv"}, entries());

@@ -78,6 +78,7 @@ TEST(ExactSum, ZeroSigns) {
     EXPECT_TRUE(same_double(0.0, exact_sum(zeros))) << n;
   }
   std::vector<double> cancelling;
+  cancelling.reserve(3000);
   for (int i = 0; i < 3000; ++i) cancelling.push_back(i % 2 == 0 ? -1.5 : 1.5);
   EXPECT_TRUE(same_double(0.0, exact_sum(cancelling)));
   cancelling.assign(3000, -0.0);

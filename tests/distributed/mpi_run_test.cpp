@@ -35,7 +35,7 @@ class MpiRunTest : public test::TempFolderTest {
   fs::path write_job() const {
     std::ofstream(folder_ / "sites.csv") << "site_name,latitude,longitude,vs30_m_s\nnear,39.92,32.85,760\n"
                                             "far,0,0,760\nsoft,39.95,32.9,300\nwest,39.9,32.5,560\n";
-    const fs::path job = folder_ / "job.json";
+    fs::path job = folder_ / "job.json";
     std::ofstream(job) << R"({"schema_version": "velmora.job.v1", "project_file": ")"
                        << (EXAMPLES / "point_source_project.json").string() << R"(",
       "gmpe": {"name": "AkkarCagnan2010"},
@@ -198,6 +198,7 @@ TEST_F(MpiRunTest, AProcessThatDiesEndsTheRunCleanly) {
   std::vector<std::string> texts{VELMORA_MPIRUN, "--oversubscribe", "-np",        "3",     VELMORA_RUN_EXECUTABLE,
                                  job.string(),   output.string(),   "--progress", "always"};
   std::vector<char*> argv;
+  argv.reserve(texts.size() + 1);
   for (std::string& text : texts) argv.push_back(text.data());
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;

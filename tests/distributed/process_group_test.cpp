@@ -52,6 +52,7 @@ class ThreadRanks {
     std::vector<std::string> outcomes(slots_.size());
     {
       std::vector<std::jthread> threads;
+      threads.reserve(slots_.size());
       for (int r = 0; r < static_cast<int>(slots_.size()); ++r) {
         threads.emplace_back([&, r] {
           Rank rank(*this, r);

@@ -169,7 +169,8 @@ TEST(BuiltinCatalogue, UnknownNamesRaiseTheLookupErrorWithTheTrimmedName) {
       {"  ", "Unknown built-in GMPE: "},
   };
   for (const auto& [name, message] : cases) {
-    const std::exception_ptr error = test::expect_error<LookupError>([&] { get_builtin_gmpe(name); }, message);
+    const std::exception_ptr error =
+        test::expect_error<LookupError>([&name = name] { get_builtin_gmpe(name); }, message);
     EXPECT_TRUE(test::holds<std::out_of_range>(error)) << name;
     EXPECT_FALSE(test::holds<ValidationError>(error)) << name;
   }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <utility>
 
 #include "gmpe/test_models.hpp"
 #include "support/expect_error.hpp"
@@ -13,7 +15,7 @@ namespace {
 
 GmpeInput input_at(double magnitude, double distance_km, std::optional<DistanceMeasureValue> measure = std::nullopt) {
   return GmpeInput(
-      {.magnitude = magnitude, .distance_km = distance_km, .vs30_m_s = 760.0, .distance_measure = measure});
+      {.magnitude = magnitude, .distance_km = distance_km, .vs30_m_s = 760.0, .distance_measure = std::move(measure)});
 }
 
 // A caller tells an SA model from a PGA-only one through the interface alone.

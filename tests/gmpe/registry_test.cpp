@@ -235,11 +235,11 @@ TEST_F(GmpeRegistry, BranchChoicesFailWithTheLookupOrTheTreesOwnRules) {
 // list the catalogue. Each operation is atomic, so every writer's names end up once each, in its
 // own order, and readers never see a torn registry.
 TEST_F(GmpeRegistry, ConcurrentRegistrationAndLookupStayConsistent) {
-  constexpr int WRITERS = 3;
-  constexpr int MODELS_PER_WRITER = 20;
+  constexpr std::size_t WRITERS = 3;
+  constexpr std::size_t MODELS_PER_WRITER = 20;
   std::vector<std::vector<UserDefinedPgaGmpe>> models(WRITERS);
-  for (int w = 0; w < WRITERS; ++w) {
-    for (int i = 0; i < MODELS_PER_WRITER; ++i) {
+  for (std::size_t w = 0; w < WRITERS; ++w) {
+    for (std::size_t i = 0; i < MODELS_PER_WRITER; ++i) {
       models[w].push_back(user_model("w" + std::to_string(w) + "-" + std::to_string(i)));
       models[w].push_back(user_model("shared"));
     }
@@ -247,8 +247,10 @@ TEST_F(GmpeRegistry, ConcurrentRegistrationAndLookupStayConsistent) {
 
   std::atomic<bool> writing = true;
   std::atomic<int> reader_failures = 0;
+  constexpr int READERS = 2;
   std::vector<std::thread> readers;
-  for (int r = 0; r < 2; ++r) {
+  readers.reserve(READERS);
+  for (int r = 0; r < READERS; ++r) {
     readers.emplace_back([&] {
       while (writing) {
         const std::vector<GmpeCatalogueEntry> catalogue = get_gmpe_catalogue();
@@ -266,7 +268,8 @@ TEST_F(GmpeRegistry, ConcurrentRegistrationAndLookupStayConsistent) {
     });
   }
   std::vector<std::thread> writers;
-  for (int w = 0; w < WRITERS; ++w) {
+  writers.reserve(WRITERS);
+  for (std::size_t w = 0; w < WRITERS; ++w) {
     writers.emplace_back([&models, w] {
       for (UserDefinedPgaGmpe& model : models[w]) register_user_defined_gmpe(std::move(model));
     });
@@ -277,14 +280,16 @@ TEST_F(GmpeRegistry, ConcurrentRegistrationAndLookupStayConsistent) {
   EXPECT_EQ(reader_failures, 0);
 
   const std::vector<std::string> names = user_names();
-  ASSERT_EQ(names.size(), static_cast<std::size_t>(WRITERS * MODELS_PER_WRITER + 1));
+  ASSERT_EQ(names.size(), WRITERS * MODELS_PER_WRITER + 1);
   EXPECT_EQ(std::ranges::count(names, "shared"), 1);
-  for (int w = 0; w < WRITERS; ++w) {
+  for (std::size_t w = 0; w < WRITERS; ++w) {
     std::vector<std::string> own;
     std::ranges::copy_if(names, std::back_inserter(own),
                          [w](const std::string& name) { return name.starts_with("w" + std::to_string(w) + "-"); });
     std::vector<std::string> expected;
-    for (int i = 0; i < MODELS_PER_WRITER; ++i) expected.push_back("w" + std::to_string(w) + "-" + std::to_string(i));
+    expected.reserve(MODELS_PER_WRITER);
+    for (std::size_t i = 0; i < MODELS_PER_WRITER; ++i)
+      expected.push_back("w" + std::to_string(w) + "-" + std::to_string(i));
     EXPECT_EQ(own, expected) << "writer " << w;
   }
 }

@@ -37,6 +37,7 @@ class RunCommandLineTest : public test::TempFolderTest {
   static Outcome run(std::vector<std::string> arguments, bool terminal = false) {
     arguments.insert(arguments.begin(), "velmora-run");
     std::vector<const char*> argv;
+    argv.reserve(arguments.size());
     for (const std::string& argument : arguments) argv.push_back(argument.c_str());
     std::ostringstream out;
     std::ostringstream err;

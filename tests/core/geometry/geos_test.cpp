@@ -96,6 +96,7 @@ TEST(Geos, EveryThreadHasItsOwnContext) {
   constexpr int ROUNDS = 50;
   std::vector<int> failures(THREADS, 0);
   std::vector<std::thread> workers;
+  workers.reserve(THREADS);
   for (int t = 0; t < THREADS; ++t) {
     workers.emplace_back([t, &failures] {
       const double side = 4.0 + t;

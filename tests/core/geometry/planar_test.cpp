@@ -253,6 +253,7 @@ TEST(PointInPolygon, BothTestsFollowTheCrossingRuleOnAConcavePolygon) {
   // An L: the unit squares at (0, 0), (1, 0) and (0, 1).
   const std::vector<PlanarPoint> planar{{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
   std::vector<GeoPoint> geographic;
+  geographic.reserve(planar.size());
   for (const PlanarPoint& p : planar) geographic.push_back(lon_lat(p.x, p.y));
   struct Case {
     double x, y;

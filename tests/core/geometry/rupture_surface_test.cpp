@@ -124,6 +124,7 @@ TEST(FaultRuptureSurface, BentTraceTakesRxFromTheNearestSegmentAndSharesItsVerti
   // North for half a degree, then east for half a degree.
   const std::vector<GeoPoint> trace{GeoPoint(0.0, 0.0), GeoPoint(0.5, 0.0), GeoPoint(0.5, 0.5)};
   const FaultRuptureSurface original(trace, 0.0, 10.0, 90.0);
+  // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): the copy is what the test looks at.
   const FaultRuptureSurface fault = original;
   EXPECT_EQ(fault.trace().data(), original.trace().data());
   EXPECT_TRUE(std::ranges::equal(fault.trace(), trace));

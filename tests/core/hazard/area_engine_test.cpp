@@ -26,7 +26,8 @@ using test::sequential_rates;
 using test::SITE;
 
 // A square of `half_side` degrees around a centre, M 4.5-7.0 in six bins, coarse rings and rays.
-SourcePtr area_source(std::string id, double latitude, double longitude, double half_side, bool gaussian, bool planes) {
+SourcePtr area_source(const std::string& id, double latitude, double longitude, double half_side, bool gaussian,
+                      bool planes) {
   AreaSource::Fields fields{
       .common = {.name = id,
                  .source_id = id,
@@ -111,6 +112,7 @@ TEST(ParallelEngine, MapsAndDeaggregationUseTheEffectiveMapToo) {
   const HazardEngine engine(rupture_model());
   const std::vector<Site> sites{SITE, Site("East", 40.3, 30.4, 400.0), Site("North", 40.6, 30.2, 760.0)};
   std::vector<double> expected;
+  expected.reserve(sites.size());
   for (const Site& site : sites) {
     expected.push_back(engine.compute_hazard_curve({.site = site, .sources = sources, .intensity_levels = LEVELS})
                            .intensity_at_annual_rate(1e-3));

@@ -104,6 +104,7 @@ TEST(CatalogueLimitsInTheEngine, DistanceWindowStartsAtTheRowsMinimum) {
     SCOPED_TRACE(LEVELS[i]);
     EXPECT_EQ(filtered[i], term(events[2], LEVELS[i]));
     std::vector<double> terms;
+    terms.reserve(events.size());
     for (const EarthquakeEvent& event : events) terms.push_back(term(event, LEVELS[i]));
     EXPECT_EQ(unfiltered[i], exact_sum(terms));
   }

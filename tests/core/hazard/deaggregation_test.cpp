@@ -365,11 +365,10 @@ TEST(EpsilonDeaggregation, RefusesEpsilonEdgesThatDoNotSpanOrIncrease) {
   };
   for (const auto& [edges, message] : cases) {
     SCOPED_TRACE(::testing::PrintToString(edges));
-    EXPECT_THAT(
-        [&] {
-          engine.compute_epsilon_deaggregation({.deaggregation = request_for(sources), .epsilon_bin_edges = edges});
-        },
-        test::throws_validation_error(message));
+    const auto compute = [&, &edges = edges] {
+      engine.compute_epsilon_deaggregation({.deaggregation = request_for(sources), .epsilon_bin_edges = edges});
+    };
+    EXPECT_THAT(compute, test::throws_validation_error(message));
   }
   EXPECT_NO_THROW(engine.compute_epsilon_deaggregation(
       {.deaggregation = request_for(sources), .epsilon_bin_edges = {-INF, 0.0, INF}}));

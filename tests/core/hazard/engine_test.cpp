@@ -130,6 +130,7 @@ TEST(HazardEngine, EventOrderDoesNotChangeASingleBit) {
   std::vector<EarthquakeEvent> events;
   std::mt19937_64 random(7);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
+  events.reserve(200);
   for (int i = 0; i < 200; ++i) {
     events.push_back(make_event(4.5 + 3.0 * unit(random), std::pow(10.0, -6.0 + 5.0 * unit(random)),
                                 GeoPoint(40.5 + unit(random), 28.5 + unit(random), 20.0 * unit(random))));

@@ -100,7 +100,7 @@ std::vector<std::vector<EarthquakeEvent>> spread_blocks(std::size_t count, std::
   return blocks;
 }
 
-SourcePtr point_source(std::string id, GeoPoint location, bool simple) {
+SourcePtr point_source(const std::string& id, GeoPoint location, bool simple) {
   PointSource::Fields fields{
       .common = {.name = id,
                  .source_id = id,

@@ -56,7 +56,8 @@ TEST(Poisson, ProbabilityOfExceedanceRefusesBadInputsRateFirst) {
                                                                                    {0.1, INF, span},
                                                                                    {0.1, NAN_VALUE, span}}) {
     SCOPED_TRACE(testing::Message() << value << ", " << years);
-    test::expect_error<ValidationError>([&] { probability_of_exceedance(value, years); }, message);
+    test::expect_error<ValidationError>([value = value, years = years] { probability_of_exceedance(value, years); },
+                                        message);
   }
 }
 
@@ -73,7 +74,8 @@ TEST(Poisson, AnnualRateFromProbabilityRefusesBadInputsProbabilityFirst) {
                                                                                    {0.1, INF, span},
                                                                                    {0.1, NAN_VALUE, span}}) {
     SCOPED_TRACE(testing::Message() << value << ", " << years);
-    test::expect_error<ValidationError>([&] { annual_rate_from_probability(value, years); }, message);
+    test::expect_error<ValidationError>([value = value, years = years] { annual_rate_from_probability(value, years); },
+                                        message);
   }
 }
 

@@ -150,7 +150,8 @@ TEST(UniformHazardSpectrumRequest, ChecksThePeriodsInOrder) {
   };
   for (const auto& [periods, message] : cases) {
     SCOPED_TRACE(message);
-    EXPECT_THAT([&] { UniformHazardSpectrumRequest{periods}; }, test::throws_validation_error(message));
+    EXPECT_THAT([&periods = periods] { UniformHazardSpectrumRequest{periods}; },
+                test::throws_validation_error(message));
   }
 }
 

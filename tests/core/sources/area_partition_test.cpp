@@ -224,6 +224,7 @@ TEST(AreaPartition, TilesWithoutHaloKeepTheirOwnPolygons) {
        {22.121562057301404, -47.141367618316472}},
   };
   std::vector<SourcePtr> sources;
+  sources.reserve(tiles.size());
   for (const std::vector<GeoPoint>& tile : tiles) {
     sources.push_back(area(std::to_string(sources.size()), tile, "gaussian", 0.0));
   }

@@ -446,6 +446,7 @@ TEST(AreaSource, NonTrivialPlanesGiveEachSectorEventAWellsCoppersmithRupture) {
 std::vector<std::tuple<double, double, GeoPoint, std::optional<double>, double>> summary_of(
     const std::vector<EarthquakeEvent>& events) {
   std::vector<std::tuple<double, double, GeoPoint, std::optional<double>, double>> summary;
+  summary.reserve(events.size());
   for (const EarthquakeEvent& event : events) {
     summary.emplace_back(event.magnitude(), event.annual_rate(), event.hypocenter(), event.strike_degrees(),
                          event.rupture_surface()->lower_depth_km());

@@ -12,6 +12,7 @@
 #include "support/expect_error.hpp"
 #include "velmora/core/geometry/angles.hpp"
 #include "velmora/core/geometry/planar.hpp"
+#include "velmora/core/json_values.hpp"
 
 namespace velmora {
 namespace {

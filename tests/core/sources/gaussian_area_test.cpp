@@ -27,6 +27,7 @@ const GeoPoint EQUATOR_SITE(0.0, 0.0);
 
 std::vector<PlanarPoint> project_about(const GeoPoint& origin, const std::vector<GeoPoint>& polygon) {
   std::vector<PlanarPoint> planar;
+  planar.reserve(polygon.size());
   for (const GeoPoint& vertex : polygon) planar.push_back(local_xy_km(origin, vertex));
   return planar;
 }
@@ -195,6 +196,7 @@ TEST(GaussianAnnulusRecords, RingsRunFromTheNearestToTheFarthestVertex) {
   EXPECT_NEAR(all.value(), 1.0, std::numeric_limits<double>::epsilon());
 
   std::vector<DistanceWeight> pairs;
+  pairs.reserve(records.size());
   for (const GaussianAnnulusRecord& record : records) {
     pairs.push_back({record.representative_distance_km, record.spatial_weight});
   }

@@ -10,6 +10,7 @@
 
 #include "support/expect_error.hpp"
 #include "velmora/core/exact_sum.hpp"
+#include "velmora/core/json_values.hpp"
 
 namespace velmora {
 namespace {

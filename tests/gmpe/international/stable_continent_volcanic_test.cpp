@@ -23,8 +23,10 @@ namespace {
 
 GmpeInput input(double magnitude, double distance_km, double vs30_m_s,
                 std::optional<DistanceMeasureValue> measure = std::nullopt) {
-  return GmpeInput(
-      {.magnitude = magnitude, .distance_km = distance_km, .vs30_m_s = vs30_m_s, .distance_measure = measure});
+  return GmpeInput({.magnitude = magnitude,
+                    .distance_km = distance_km,
+                    .vs30_m_s = vs30_m_s,
+                    .distance_measure = std::move(measure)});
 }
 
 const std::string TL16_CLASS_C = "Tusa & Langer (2016) does not define site class C (Vs30 180-360 m/s).";
@@ -181,6 +183,7 @@ TEST(StableContinentVolcanic, CoefficientTablesAsPublished) {
   const auto expect_part = [](const auto& rows, const auto& lines) {
     for (const auto& [member, line] : lines) {
       std::vector<double> stored;
+      stored.reserve(rows.size());
       for (const auto& row : rows) stored.push_back(row.*member);
       EXPECT_EQ(stored, test::published_numbers(line.substr(line.find('|', 1)))) << line;
     }
@@ -215,6 +218,7 @@ TEST(StableContinentVolcanic, CoefficientTablesAsPublished) {
                         {&SC::b2, "| b2 | -0.14 | -0.13 | -0.19 | -0.06 | 0.0 | 0.0 |"}});
 
   // Campbell (2003): each line is a period (PGA first) and its 13 coefficients.
+  // NOLINTBEGIN(bugprone-suspicious-missing-comma): a long row is split into adjacent literals on purpose.
   const std::vector<std::string_view> campbell_lines{
       "| PGA | 0.0305 | 0.633 | -0.0427 | -1.591 | -0.00428 | 0.000483 | 0.683 | 0.416 | 1.14 | -0.873 | 1.03 | -0.086 "
       "| 0.414 |",
@@ -248,6 +252,7 @@ TEST(StableContinentVolcanic, CoefficientTablesAsPublished) {
       "-0.0737 | 0.562 |",
       "| 4.0 | -2.7975 | 0.507 | -0.2738 | -1.119 | -0.00135 | 7.4e-05 | 0.294 | 0.506 | 1.018 | -0.386 | 1.092 | "
       "-0.0722 | 0.575 |"};
+  // NOLINTEND(bugprone-suspicious-missing-comma)
   const std::span<const Campbell2003Coefficients> campbell = Campbell2003::coefficient_table();
   ASSERT_EQ(campbell.size(), campbell_lines.size());
   for (std::size_t i = 0; i < campbell.size(); ++i) {

@@ -33,6 +33,7 @@ constexpr std::string_view GULKAN_KALKAN_ROWS[] = {
     "| 2.0 | -1.452 | 1.02 | -0.079 | -0.612 | -0.019 | 1787.0 | 9.78 | 0.895 |",
 };
 
+// NOLINTBEGIN(bugprone-suspicious-missing-comma): a long row is split into adjacent literals on purpose.
 constexpr std::string_view AKKAR_CAGNAN_ROWS[] = {
     "| 0.0 | 8.92418 | -0.513 | -0.695 | -0.18555 | -1.25594 | 0.18105 | 7.33617 | -0.02125 | 0.01851 | 0.6527 | "
     "0.5163 | -0.36 | -0.64 | -0.14 |",
@@ -45,6 +46,7 @@ constexpr std::string_view AKKAR_CAGNAN_ROWS[] = {
     "| 2.0 | 6.70845 | -0.513 | -0.695 | -0.39528 | -0.70766 | 0.12032 | 3.8822 | -0.03215 | 0.20584 | 0.6243 | 0.6574 "
     "| -0.73 | -0.38 | 0.0 |",
 };
+// NOLINTEND(bugprone-suspicious-missing-comma)
 
 TEST(NationalCoefficientTables, GulkanKalkanHasFortySevenRowsAsPublished) {
   const auto table = GulkanKalkan2002::coefficient_table();

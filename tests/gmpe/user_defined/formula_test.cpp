@@ -147,7 +147,7 @@ TEST(Formula, NamesTheConstructItDoesNotSupport) {
   };
   for (const auto& [text, kind] : cases) {
     SCOPED_TRACE(text);
-    EXPECT_THAT([&] { compile_formula(text, NAMES); }, test::throws_validation_error(unsupported(kind)));
+    EXPECT_THAT([&text = text] { compile_formula(text, NAMES); }, test::throws_validation_error(unsupported(kind)));
   }
 }
 

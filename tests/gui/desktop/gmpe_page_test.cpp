@@ -77,6 +77,7 @@ class GmpePageTest : public ::testing::Test {
   }
   static std::vector<QString> table_rows(const QTreeWidget& table) {
     std::vector<QString> rows;
+    rows.reserve(static_cast<std::size_t>(table.topLevelItemCount()));
     for (int i = 0; i < table.topLevelItemCount(); ++i) {
       rows.push_back(table.topLevelItem(i)->text(0) + " " + table.topLevelItem(i)->text(1));
     }

@@ -26,7 +26,7 @@ void write_png(const QImage& image, const QString& folder, const QString& name) 
 }  // namespace
 
 QImage save_screenshot(QWidget& widget, const QString& name) {
-  const QImage image = widget.grab().toImage();
+  QImage image = widget.grab().toImage();
   EXPECT_FALSE(image.isNull()) << name.toStdString();
   if (image.isNull()) return image;
   EXPECT_FALSE(has_one_colour(image)) << name.toStdString() << " is blank";

@@ -1,4 +1,5 @@
 // The simple pages of the Input Manager: project summary, site, analysis definition and message.
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>

@@ -18,6 +18,7 @@ const std::array<ExampleAreaSource, 3> BUILTIN_TALORVIN_II_AREA_SOURCES{{
 
 std::vector<SourceEntry> example_area_entries() {
   std::vector<SourceEntry> entries;
+  entries.reserve(BUILTIN_TALORVIN_II_AREA_SOURCES.size());
   for (const ExampleAreaSource& source : BUILTIN_TALORVIN_II_AREA_SOURCES) {
     entries.push_back({{"name", std::string(source.name)},
                        {"source_id", std::string(source.source_id)},
