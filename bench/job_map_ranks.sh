@@ -7,15 +7,8 @@
 #   bench/job_map_ranks.sh [BUILD_DIR]    (default: build/release; builds nothing)
 set -euo pipefail
 
-build=${1:-build/release}
-root=$(cd "$(dirname "$0")/.." && pwd)
-program="$build/src/velmora/cli/velmora-run"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/mpirun_setup.sh"
 job="$root/bench/data/grid_map_10000_sites.json"
-
-# Open MPI's launcher refuses to run as root unless told; a benchmark on a build machine may be root.
-if [ "$(id -u)" -eq 0 ]; then export OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1; fi
 
 echo "processes,wall_s,sites_per_second,rank0_wait_share"
 for ranks in 1 2 4; do

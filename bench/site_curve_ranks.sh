@@ -9,15 +9,8 @@
 #   bench/site_curve_ranks.sh [BUILD_DIR]    (default: build/release; builds nothing)
 set -euo pipefail
 
-build=${1:-build/release}
-root=$(cd "$(dirname "$0")/.." && pwd)
-program="$build/src/velmora/cli/velmora-run"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/mpirun_setup.sh"
 job="$root/bench/data/site_curves_large_model.json"
-
-# Open MPI's launcher refuses to run as root unless told; a benchmark on a build machine may be root.
-if [ "$(id -u)" -eq 0 ]; then export OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1; fi
 
 echo "processes,wall_s,busiest_cpu_s,wall_speedup,cpu_speedup,rank0_wait_share"
 one_wall=""
