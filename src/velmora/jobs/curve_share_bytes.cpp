@@ -69,7 +69,7 @@ CurveShare decode_curve_share(std::string_view bytes) {
   };
   share.model_sums.resize(count(8));
   for (std::vector<ExactSum>& sums : share.model_sums) {
-    const std::size_t level_count = count(8 * ExactSum::LIMB_COUNT);
+    const std::size_t level_count = count(sizeof(std::int64_t) * ExactSum::LIMB_COUNT);
     sums.reserve(level_count);
     for (std::size_t level = 0; level < level_count; ++level) sums.push_back(read_sum(reader));
   }
