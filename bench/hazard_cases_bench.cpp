@@ -40,17 +40,17 @@ long event_count(const SeismicSource& source) {
 }
 
 // Runs the curve with the thread count of the benchmark's second argument and reports seconds per
-// event and level (shown as e.g. "25n").
+// event and level (shown as e.g. "25n"). Every iteration runs in one task arena, as the curves of a
+// map or a session do, so the time is the curve's and not the arena's start.
 void run_curve(benchmark::State& state, const SourcePtr& source) {
   const std::vector<SourcePtr> sources{source};
   const HazardEngine engine(get_builtin_gmpe("AkkarCagnan2010"));
   const std::vector<double> curve_levels = levels();
   const long events = event_count(*source);
   const auto threads = static_cast<int>(state.range(1));
-  for (auto _ : state) {
-    run_with_thread_limit(threads,
-                          [&] { benchmark::DoNotOptimize(engine.calculate_pga_curve(SITE, sources, curve_levels)); });
-  }
+  run_with_thread_limit(threads, [&] {
+    for (auto _ : state) benchmark::DoNotOptimize(engine.calculate_pga_curve(SITE, sources, curve_levels));
+  });
   state.counters["events"] = static_cast<double>(events);
   state.counters["time_per_event_level"] =
       benchmark::Counter(static_cast<double>(events * LEVEL_COUNT),
@@ -101,11 +101,11 @@ void BM_GaussianRings(benchmark::State& state) {
   const std::vector<GeoPoint> expanded = expand_polygon_by_equivalent_radius(polygon, 0.25);
   const GeoPoint site(40.05, 30.03);
   const auto threads = static_cast<int>(state.range(1));
-  for (auto _ : state) {
-    run_with_thread_limit(threads, [&] {
+  run_with_thread_limit(threads, [&] {
+    for (auto _ : state) {
       benchmark::DoNotOptimize(polygon_gaussian_annulus_records(site, polygon, expanded, 10.0, 1.0).data());
-    });
-  }
+    }
+  });
 }
 BENCHMARK(BM_GaussianRings)
     ->ArgsProduct({{0, 1}, {1, 2}})
