@@ -24,16 +24,42 @@ function(velmora_library name)
   velmora_target_defaults(${name})
 endfunction()
 
-# velmora_test(NAME SOURCES ... DEPENDS ... [ENVIRONMENT VAR=value ...]): one GoogleTest executable per
-# library; ENVIRONMENT is set for its tests alone, which then run as one CTest test.
+set(VELMORA_TEST_HEADERS <gtest/gtest.h> <gmock/gmock.h> <nlohmann/json.hpp>)
+
+# The test programs share one precompiled header: one per program would cost each tree gigabytes of
+# disk, as every copy carries the debug information of all it parses. The headers' own target is
+# compiled with the options of every test program, which the compiler checks before it reuses it.
+function(velmora_test_headers)
+  if(TARGET velmora_test_headers)
+    return()
+  endif()
+  set(source ${PROJECT_BINARY_DIR}/velmora_test_headers.cpp)
+  if(NOT EXISTS ${source})
+    file(WRITE ${source} "// Compiles the precompiled header that every test program reuses.\n")
+  endif()
+  add_library(velmora_test_headers OBJECT ${source})
+  target_link_libraries(velmora_test_headers PRIVATE GTest::gtest GTest::gmock nlohmann_json::nlohmann_json)
+  velmora_target_defaults(velmora_test_headers)
+  target_precompile_headers(velmora_test_headers PRIVATE ${VELMORA_TEST_HEADERS})
+endfunction()
+
+# velmora_test(NAME SOURCES ... DEPENDS ... [ENVIRONMENT VAR=value ...] [POSITION_INDEPENDENT]): one
+# GoogleTest executable per library; ENVIRONMENT is set for its tests alone, which then run as one CTest
+# test. POSITION_INDEPENDENT marks a program that links Qt, which builds it position independent: the
+# shared precompiled header is not, so such a program compiles its own.
 function(velmora_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "POSITION_INDEPENDENT" "" "SOURCES;DEPENDS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
   velmora_target_defaults(${name})
-  # The test framework and the JSON library are parsed once per test program, not once per file.
-  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <nlohmann/json.hpp>)
+  # The test framework and the JSON library are parsed once for all test programs, not once per file.
+  if(ARG_POSITION_INDEPENDENT)
+    target_precompile_headers(${name} PRIVATE ${VELMORA_TEST_HEADERS})
+  else()
+    velmora_test_headers()
+    target_precompile_headers(${name} REUSE_FROM velmora_test_headers)
+  endif()
   if(ARG_ENVIRONMENT)
     # One CTest test for the whole program: discovered tests cannot carry a list of variables.
     add_test(NAME ${name} COMMAND ${name})
