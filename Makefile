@@ -28,7 +28,8 @@ $(RELEASE_DIR)/build.ninja: | deps
 	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release
 
 $(SANITIZE_DIR)/build.ninja: | deps
-	cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_BENCH=OFF
+	cmake -S . -B $(SANITIZE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_BENCH=OFF \
+	  -DBUILD_SHARED_LIBS=ON
 
 # Configured only, never built: clang-tidy reads its compile commands. Without precompiled headers,
 # as clang cannot read the ones g++ writes.
@@ -37,7 +38,8 @@ $(LINT_DIR)/build.ninja: | deps
 	  -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON
 
 $(TSAN_DIR)/build.ninja: | deps
-	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_TSAN=ON -DVELMORA_BENCH=OFF
+	cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_TSAN=ON -DVELMORA_BENCH=OFF \
+	  -DBUILD_SHARED_LIBS=ON
 
 # The runner never replaces a result package, so the previous example output goes first.
 run: deps $(RELEASE_DIR)/build.ninja

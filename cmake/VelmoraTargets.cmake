@@ -15,10 +15,12 @@ function(velmora_target_defaults target)
   endif()
 endfunction()
 
-# velmora_library(NAME SOURCES ... DEPENDS ...)
+# velmora_library(NAME SOURCES ... DEPENDS ...): a static library, or a shared one in a tree configured
+# with BUILD_SHARED_LIBS, as the sanitizer trees are: there every test program would otherwise carry
+# its own copy of all the instrumented code it links, about a hundred megabytes each.
 function(velmora_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
+  add_library(${name} ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
   velmora_target_defaults(${name})
