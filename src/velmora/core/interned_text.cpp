@@ -1,23 +1,22 @@
 #include "velmora/core/interned_text.hpp"
 
 #include <mutex>
-#include <unordered_set>
+#include <unordered_map>
+
+#include "velmora/core/text.hpp"
 
 namespace velmora {
-namespace {
 
-const std::string* intern(std::string_view text) {
-  // Node-based set: element addresses stay valid as the set grows.
+const InternedText::Entry* InternedText::intern(std::string_view text) {
+  // Node-based map: element addresses stay valid as the map grows.
   static std::mutex mutex;
-  static std::unordered_set<std::string> pool;
+  static std::unordered_map<std::string, bool> pool;
   const std::lock_guard lock(mutex);
-  return &*pool.emplace(text).first;
+  return &*pool.try_emplace(std::string(text), is_blank(text)).first;
 }
 
-}  // namespace
+InternedText::InternedText() : entry_(intern({})) {}
 
-InternedText::InternedText() : text_(intern({})) {}
-
-InternedText::InternedText(std::string_view text) : text_(intern(text)) {}
+InternedText::InternedText(std::string_view text) : entry_(intern(text)) {}
 
 }  // namespace velmora

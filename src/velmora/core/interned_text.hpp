@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace velmora {
 
@@ -13,14 +14,20 @@ class InternedText {
   InternedText();  // the empty text
   explicit InternedText(std::string_view text);
 
-  const std::string& str() const noexcept { return *text_; }
-  std::string_view view() const noexcept { return *text_; }
-  operator std::string_view() const noexcept { return *text_; }  // NOLINT(google-explicit-constructor)
+  const std::string& str() const noexcept { return entry_->first; }
+  std::string_view view() const noexcept { return entry_->first; }
+  operator std::string_view() const noexcept { return entry_->first; }  // NOLINT(google-explicit-constructor)
+  // Empty or white space only, as is_blank decides; decided once, when the text is first stored, so
+  // that every event can check its source's ID for nothing.
+  bool blank() const noexcept { return entry_->second; }
 
-  friend bool operator==(const InternedText& a, const InternedText& b) noexcept { return a.text_ == b.text_; }
+  friend bool operator==(const InternedText& a, const InternedText& b) noexcept { return a.entry_ == b.entry_; }
 
  private:
-  const std::string* text_;
+  using Entry = std::pair<const std::string, bool>;  // the text, and whether it is blank
+  static const Entry* intern(std::string_view text);
+
+  const Entry* entry_;
 };
 
 }  // namespace velmora

@@ -69,10 +69,14 @@ double DistanceMeasures::value_for(DistanceMeasureType measure) const {
 }
 
 DistanceMeasures point_event_distance_measures(const GeoPoint& site, const GeoPoint& hypocenter) noexcept {
+  return point_event_distance_measures(GreatCircleOrigin(site), hypocenter);
+}
+
+DistanceMeasures point_event_distance_measures(const GreatCircleOrigin& site, const GeoPoint& hypocenter) noexcept {
   // The surface projection of a point event is its epicentre, and its rupture is the hypocentre.
-  const double epicentral_km = haversine_distance_km(site, hypocenter);
+  const double epicentral_km = site.haversine_distance_km(hypocenter);
   // hypocentral_distance_km(site, hypocenter), without measuring the great circle twice.
-  const double hypocentral_km = std::hypot(epicentral_km, hypocenter.depth_km() - site.depth_km());
+  const double hypocentral_km = std::hypot(epicentral_km, hypocenter.depth_km() - site.point().depth_km());
   return DistanceMeasures(epicentral_km, hypocentral_km, epicentral_km, hypocentral_km);
 }
 

@@ -43,5 +43,6 @@ class DistanceMeasures {
 // Distances of an event without a finite rupture: Rjb is the epicentral and Rrup the hypocentral
 // distance; Rx and Ry0 are absent.
 DistanceMeasures point_event_distance_measures(const GeoPoint& site, const GeoPoint& hypocenter) noexcept;
+DistanceMeasures point_event_distance_measures(const GreatCircleOrigin& site, const GeoPoint& hypocenter) noexcept;
 
 }  // namespace velmora

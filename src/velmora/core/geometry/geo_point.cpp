@@ -54,13 +54,19 @@ GeoPoint GeoPoint::from_dict(const Json& data) {
 }
 
 double haversine_distance_km(const GeoPoint& a, const GeoPoint& b) noexcept {
-  const double latitude_a = radians(a.latitude());
-  const double latitude_b = radians(b.latitude());
+  return GreatCircleOrigin(a).haversine_distance_km(b);
+}
+
+GreatCircleOrigin::GreatCircleOrigin(const GeoPoint& point) noexcept
+    : point_(point), latitude_radians_(radians(point.latitude())), latitude_cosine_(std::cos(latitude_radians_)) {}
+
+double GreatCircleOrigin::haversine_distance_km(const GeoPoint& other) const noexcept {
+  const double latitude = radians(other.latitude());
   // The raw longitude difference, not wrapped: sin² is periodic, so points either side of the
   // 180° meridian still come out close together.
-  const double delta_longitude = radians(b.longitude() - a.longitude());
-  const double h = squared_sine((latitude_b - latitude_a) / 2.0) +
-                   std::cos(latitude_a) * std::cos(latitude_b) * squared_sine(delta_longitude / 2.0);
+  const double delta_longitude = radians(other.longitude() - point_.longitude());
+  const double h = squared_sine((latitude - latitude_radians_) / 2.0) +
+                   latitude_cosine_ * std::cos(latitude) * squared_sine(delta_longitude / 2.0);
   // Rounding can push h just above 1 for antipodal points, where asin would give NaN.
   return 2.0 * EARTH_RADIUS_KM * std::asin(std::min(1.0, std::sqrt(h)));
 }

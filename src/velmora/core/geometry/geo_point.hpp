@@ -38,6 +38,21 @@ Json points_to_json(std::span<const GeoPoint> points);
 // Great-circle distance along the surface (depths ignored), haversine formula.
 double haversine_distance_km(const GeoPoint& a, const GeoPoint& b) noexcept;
 
+// A point from which many great-circle distances are measured, such as a site: its latitude's
+// cosine is taken once, and every distance has the bits of haversine_distance_km from the point.
+class GreatCircleOrigin {
+ public:
+  explicit GreatCircleOrigin(const GeoPoint& point) noexcept;
+
+  const GeoPoint& point() const noexcept { return point_; }
+  double haversine_distance_km(const GeoPoint& other) const noexcept;
+
+ private:
+  GeoPoint point_;
+  double latitude_radians_;
+  double latitude_cosine_;
+};
+
 // Straight-line distance combining the great-circle distance with the depth difference.
 double hypocentral_distance_km(const GeoPoint& a, const GeoPoint& b) noexcept;
 

@@ -442,8 +442,9 @@ constexpr double NEAR_ORIGIN_FRACTION = 1e-3;
 constexpr double DIRECTION_MARGIN = 1e-5;
 constexpr double TWO_PI = 2.0 * std::numbers::pi;
 
-// Buckets of equal angle around the origin, or of equal height, as many as edges within bounds.
-std::size_t bucket_count(std::size_t edges) { return std::clamp<std::size_t>(edges, 16, 4096); }
+// Buckets of equal angle around the origin, or of equal height, four per edge within bounds: a
+// question then meets little more than the edges it crosses.
+std::size_t bucket_count(std::size_t edges) { return std::clamp<std::size_t>(4 * edges, 16, 4096); }
 
 // Buckets are found by multiplying, not dividing, on the questions' path. Any map from angle or
 // height to bucket that never decreases keeps the answers: an edge is listed in every bucket between
@@ -457,27 +458,37 @@ std::size_t wrapped_direction_bucket(double angle, std::size_t buckets) {
 
 }  // namespace
 
+RayIndexedPolygon::EdgeBuckets::EdgeBuckets(const std::vector<std::vector<IndexedEdge>>& buckets) {
+  starts_.reserve(buckets.size() + 1);
+  starts_.push_back(0);
+  for (const std::vector<IndexedEdge>& bucket : buckets) {
+    edges_.insert(edges_.end(), bucket.begin(), bucket.end());
+    starts_.push_back(edges_.size());
+  }
+}
+
 RayIndexedPolygon::RayIndexedPolygon(std::span<const PlanarPoint> vertices)
-    : direction_edges_(bucket_count(vertices.size())),
-      height_edges_(bucket_count(vertices.size())),
-      lowest_y_(std::numeric_limits<double>::infinity()),
+    : lowest_y_(std::numeric_limits<double>::infinity()),
       highest_y_(-std::numeric_limits<double>::infinity()),
-      height_buckets_per_km_(1.0) {
+      height_buckets_per_km_(1.0),
+      height_bucket_count_(bucket_count(vertices.size())) {
   const std::size_t count = vertices.size();
   for (const PlanarPoint& vertex : vertices) {
     lowest_y_ = std::min(lowest_y_, vertex.y);
     highest_y_ = std::max(highest_y_, vertex.y);
   }
   if (highest_y_ > lowest_y_) {
-    height_buckets_per_km_ = static_cast<double>(height_edges_.size()) / (highest_y_ - lowest_y_);
+    height_buckets_per_km_ = static_cast<double>(height_bucket_count_) / (highest_y_ - lowest_y_);
   }
-  const std::size_t directions = direction_edges_.size();
+  std::vector<std::vector<IndexedEdge>> height_edges(height_bucket_count_);
+  std::vector<std::vector<IndexedEdge>> direction_edges(bucket_count(count));
+  const std::size_t directions = direction_edges.size();
   for (std::size_t e = 0; e < count; ++e) {
     const PlanarPoint start = vertices[e];
     const PlanarPoint end = vertices[(e + 1) % count];
     // Heights: every bucket from the lower end's to the upper end's, as height_bucket finds them.
     for (std::size_t b = height_bucket(std::min(start.y, end.y)); b <= height_bucket(std::max(start.y, end.y)); ++b) {
-      height_edges_[b].push_back({start, end});
+      height_edges[b].push_back({start, end});
     }
     // Directions: the arc the edge sweeps as seen from the origin, widened.
     const double cross = start.x * end.y - start.y * end.x;
@@ -494,13 +505,17 @@ RayIndexedPolygon::RayIndexedPolygon(std::span<const PlanarPoint> vertices)
             ? directions
             : std::min(directions, static_cast<std::size_t>(width / TWO_PI * static_cast<double>(directions)) + 2);
     const std::size_t first_bucket = everywhere ? 0 : wrapped_direction_bucket(first, directions);
-    for (std::size_t k = 0; k < spanned; ++k) direction_edges_[(first_bucket + k) % directions].push_back({start, end});
+    for (std::size_t k = 0; k < spanned; ++k) direction_edges[(first_bucket + k) % directions].push_back({start, end});
   }
+  direction_edges_ = EdgeBuckets(direction_edges);
+  height_edges_ = EdgeBuckets(height_edges);
 }
 
+// Asked only for heights within the polygon's (inside() turns the others away first), so the step is
+// never negative and truncating it is its floor.
 std::size_t RayIndexedPolygon::height_bucket(double y) const noexcept {
-  const double step = std::floor((y - lowest_y_) * height_buckets_per_km_);
-  return static_cast<std::size_t>(std::clamp(step, 0.0, static_cast<double>(height_edges_.size() - 1)));
+  const auto step = static_cast<std::size_t>((y - lowest_y_) * height_buckets_per_km_);
+  return std::min(step, height_bucket_count_ - 1);
 }
 
 // The crossing-number rule over the edges that straddle y: the others never count.

@@ -5,6 +5,7 @@
 // longitude-latitude pairs, and the destination point of a great-circle path. Polygons must not
 // cross the antimeridian, and are given without a repeated closing vertex.
 
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <vector>
@@ -108,11 +109,27 @@ class RayIndexedPolygon {
     PlanarPoint start;
     PlanarPoint end;
   };
-  std::vector<std::vector<IndexedEdge>> direction_edges_;
-  std::vector<std::vector<IndexedEdge>> height_edges_;
+  // The buckets end to end in one array, so that a question reads one stretch of memory.
+  class EdgeBuckets {
+   public:
+    EdgeBuckets() = default;
+    explicit EdgeBuckets(const std::vector<std::vector<IndexedEdge>>& buckets);
+
+    std::size_t size() const noexcept { return starts_.size() - 1; }
+    std::span<const IndexedEdge> operator[](std::size_t bucket) const noexcept {
+      return {edges_.data() + starts_[bucket], edges_.data() + starts_[bucket + 1]};
+    }
+
+   private:
+    std::vector<std::size_t> starts_;
+    std::vector<IndexedEdge> edges_;
+  };
+  EdgeBuckets direction_edges_;
+  EdgeBuckets height_edges_;
   double lowest_y_;
   double highest_y_;
   double height_buckets_per_km_;
+  std::size_t height_bucket_count_;
 };
 
 // The point at a great-circle distance and azimuth (degrees clockwise from north) from the origin,

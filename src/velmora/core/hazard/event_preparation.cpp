@@ -89,11 +89,11 @@ std::optional<LimitRange> gmpe_distance_limits(const PgaGmpe& model) {
 }
 
 EventContext adapt_event_context(const PgaGmpe& model, const EarthquakeEvent& event, const GeoPoint& site_point) {
-  return adapt_event_context(needs_finite_rupture_context(model), event, site_point);
+  return adapt_event_context(needs_finite_rupture_context(model), event, GreatCircleOrigin(site_point));
 }
 
-EventContext adapt_event_context(bool finite_rupture_context, const EarthquakeEvent& event, const GeoPoint& site_point,
-                                 const DistanceMeasures* known_distances) {
+EventContext adapt_event_context(bool finite_rupture_context, const EarthquakeEvent& event,
+                                 const GreatCircleOrigin& site, const DistanceMeasures* known_distances) {
   const double dip_degrees = event.dip_degrees().value_or(90.0);
   const double rake_degrees = event.rake_degrees().value_or(0.0);
   const FaultRuptureSurface* rupture = event.rupture_surface();
@@ -110,7 +110,7 @@ EventContext adapt_event_context(bool finite_rupture_context, const EarthquakeEv
   }
   if (rupture == nullptr) {
     return EventContext{
-        .distances = known_distances ? *known_distances : point_event_distance_measures(site_point, event.hypocenter()),
+        .distances = known_distances ? *known_distances : point_event_distance_measures(site, event.hypocenter()),
         .rake_degrees = rake_degrees,
         .dip_degrees = dip_degrees,
         .ztor_km = event.ztor_km(),
@@ -121,7 +121,7 @@ EventContext adapt_event_context(bool finite_rupture_context, const EarthquakeEv
       // A rupture built here is the engine's own: the source measured the event without it.
       .distances = known_distances && !point_rupture
                        ? *known_distances
-                       : finite_rupture_distance_measures(site_point, event.hypocenter(), *rupture),
+                       : finite_rupture_distance_measures(site.point(), event.hypocenter(), *rupture),
       .rake_degrees = rake_degrees,
       .dip_degrees = dip_degrees,
       .ztor_km = rupture->upper_depth_km(),
@@ -183,12 +183,12 @@ ModelEventFilter::ModelEventFilter(const PgaGmpe& model, const GeoPoint& site_po
       minimum_magnitude_(gmpe_minimum_magnitude(model)),
       distance_limits_(gmpe_distance_limits(model)),
       finite_rupture_context_(needs_finite_rupture_context(model)),
-      site_point_(site_point) {}
+      site_(site_point) {}
 
 std::optional<FilteredEvent> ModelEventFilter::apply(const EarthquakeEvent& event,
                                                      const DistanceMeasures* known_distances) const {
   if (minimum_magnitude_ && event.magnitude() < *minimum_magnitude_) return std::nullopt;
-  const EventContext context = adapt_event_context(finite_rupture_context_, event, site_point_, known_distances);
+  const EventContext context = adapt_event_context(finite_rupture_context_, event, site_, known_distances);
   const double distance_km = context.distances.value_for(distance_measure_);
   if (distance_limits_ && (distance_km < distance_limits_->lower || distance_km > distance_limits_->upper)) {
     return std::nullopt;

@@ -63,8 +63,8 @@ EventContext adapt_event_context(const PgaGmpe& model, const EarthquakeEvent& ev
 // The same, with needs_finite_rupture_context(model) looked up once by the caller, and the
 // distances of the event to the site when its source has measured them (SiteEventFacts), used
 // wherever they are the ones the context needs.
-EventContext adapt_event_context(bool finite_rupture_context, const EarthquakeEvent& event, const GeoPoint& site_point,
-                                 const DistanceMeasures* known_distances = nullptr);
+EventContext adapt_event_context(bool finite_rupture_context, const EarthquakeEvent& event,
+                                 const GreatCircleOrigin& site, const DistanceMeasures* known_distances = nullptr);
 
 // Basin depth the engine assumes at a site: Z1.0 from Vs30 (Chiou and Youngs 2014, California),
 // Vs30 taken as inferred.
@@ -135,7 +135,7 @@ class ModelEventFilter {
   std::optional<double> minimum_magnitude_;
   std::optional<LimitRange> distance_limits_;
   bool finite_rupture_context_;
-  GeoPoint site_point_;
+  GreatCircleOrigin site_;
 };
 
 using EvaluatedEventSink = FunctionRef<void(const EarthquakeEvent&, const LognormalGroundMotion&)>;
