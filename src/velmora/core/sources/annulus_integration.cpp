@@ -79,12 +79,22 @@ std::optional<PolarPiece> polar_piece(const PolarGrid& grid, const RadialInterva
 
 double ray_angle(const PolarGrid& grid, std::size_t ray) { return (static_cast<double>(ray) + 0.5) * grid.dtheta; }
 
-// Every ray's intervals inside the polygon, the rays in parallel.
-std::vector<std::vector<RadialInterval>> ray_intervals(const PolarGrid& grid) {
-  std::vector<std::vector<RadialInterval>> intervals(grid.ray_count);
+// One stretch of a ray inside the polygon and the rings it reaches.
+struct RayInterval {
+  RadialInterval interval;
+  RingSpan rings;
+};
+
+// Every ray's intervals inside the polygon with their rings, the rays in parallel. The rings are
+// found here once: the ring-parallel sums read every ray in each of their ranges.
+std::vector<std::vector<RayInterval>> ray_intervals(const PolarGrid& grid) {
+  std::vector<std::vector<RayInterval>> intervals(grid.ray_count);
   parallel_for_ranges(grid.ray_count, [&](std::size_t begin, std::size_t end) {
-    for (std::size_t j = begin; j < end; ++j)
-      intervals[j] = ray_polygon_radial_intervals(grid.vertices, ray_angle(grid, j));
+    for (std::size_t j = begin; j < end; ++j) {
+      for (const RadialInterval& interval : ray_polygon_radial_intervals(grid.vertices, ray_angle(grid, j))) {
+        intervals[j].push_back({interval, ring_span(grid, interval)});
+      }
+    }
   });
   return intervals;
 }
@@ -121,23 +131,28 @@ std::size_t ring_count(double radial_extent_km, double width_km) {
 std::vector<DistanceWeight> polygon_annulus_distance_weights(const GeoPoint& site, std::span<const GeoPoint> polygon,
                                                              double width_km, double angular_step_degrees) {
   const PolarGrid grid = polar_grid(site, polygon, width_km, angular_step_degrees);
-  const std::vector<std::vector<RadialInterval>> intervals = ray_intervals(grid);
+  const std::vector<std::vector<RayInterval>> intervals = ray_intervals(grid);
   // Each ring adds its pieces by plain addition in the order ray, interval; the rings run in
   // parallel, each on one thread, so the sums have the same bits for any thread count.
   std::vector<double> areas(grid.ring_count, 0.0);
   std::vector<double> moments(grid.ring_count, 0.0);
   parallel_for_ranges(grid.ring_count, [&](std::size_t begin, std::size_t end) {
-    for (const std::vector<RadialInterval>& ray : intervals) {
-      for (const RadialInterval& interval : ray) {
-        const RingSpan span = ring_span(grid, interval);
+    // Summed apart and stored once: threads adding to neighbouring rings of the shared arrays for
+    // every ray would fight over the cache lines between their ranges.
+    std::vector<double> range_areas(end - begin, 0.0);
+    std::vector<double> range_moments(end - begin, 0.0);
+    for (const std::vector<RayInterval>& ray : intervals) {
+      for (const auto& [interval, span] : ray) {
         for (std::size_t ring = std::max(span.first, begin); ring <= span.last && ring < end; ++ring) {
           if (const std::optional<PolarPiece> piece = polar_piece(grid, interval, ring)) {
-            areas[ring] += piece->area_km2;
-            moments[ring] += piece->radial_moment_km3;
+            range_areas[ring - begin] += piece->area_km2;
+            range_moments[ring - begin] += piece->radial_moment_km3;
           }
         }
       }
     }
+    std::ranges::copy(range_areas, areas.begin() + static_cast<std::ptrdiff_t>(begin));
+    std::ranges::copy(range_moments, moments.begin() + static_cast<std::ptrdiff_t>(begin));
   });
 
   const double total = exact_sum(areas);
@@ -153,14 +168,13 @@ std::vector<DistanceWeight> polygon_annulus_distance_weights(const GeoPoint& sit
 std::vector<SectorPoint> polygon_annular_sector_points(const GeoPoint& site, std::span<const GeoPoint> polygon,
                                                        double width_km, double angular_step_degrees) {
   const PolarGrid grid = polar_grid(site, polygon, width_km, angular_step_degrees);
-  const std::vector<std::vector<RadialInterval>> intervals = ray_intervals(grid);
+  const std::vector<std::vector<RayInterval>> intervals = ray_intervals(grid);
   // The pieces of every ray are counted first, so that too many are refused before any is stored
   // and each ray knows where its points start.
   std::vector<std::size_t> ray_starts(grid.ray_count + 1, 0);
   parallel_for_ranges(grid.ray_count, [&](std::size_t begin, std::size_t end) {
     for (std::size_t j = begin; j < end; ++j) {
-      for (const RadialInterval& interval : intervals[j]) {
-        const RingSpan span = ring_span(grid, interval);
+      for (const auto& [interval, span] : intervals[j]) {
         for (std::size_t ring = span.first; ring <= span.last; ++ring) {
           if (polar_piece(grid, interval, ring)) ++ray_starts[j + 1];
         }
@@ -178,8 +192,7 @@ std::vector<SectorPoint> polygon_annular_sector_points(const GeoPoint& site, std
     for (std::size_t j = begin; j < end; ++j) {
       const double azimuth_degrees = floored_mod(90.0 - degrees(ray_angle(grid, j)), 360.0);
       std::size_t next = ray_starts[j];
-      for (const RadialInterval& interval : intervals[j]) {
-        const RingSpan span = ring_span(grid, interval);
+      for (const auto& [interval, span] : intervals[j]) {
         for (std::size_t ring = span.first; ring <= span.last; ++ring) {
           if (const std::optional<PolarPiece> piece = polar_piece(grid, interval, ring)) {
             points[next++] = {.distance_km = piece->radial_moment_km3 / piece->area_km2,
