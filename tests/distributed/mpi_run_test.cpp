@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <ios>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -71,14 +72,24 @@ class MpiRunTest : public test::TempFolderTest {
   }
 
   // The process id of the velmora-run rank `rank` whose command line names `marker`, or 0.
+  // A process can end while the scan reads its files; libstdc++ then throws from the read. Such a
+  // process is not the one looked for.
+  static std::string read_process_file(const fs::path& path) {
+    try {
+      return read(path);
+    } catch (const std::ios_base::failure&) {
+      return {};
+    }
+  }
+
   static pid_t find_rank(int rank, const std::string& marker) {
     const std::string wanted = std::string("OMPI_COMM_WORLD_RANK=") + std::to_string(rank) + '\0';
     for (const auto& entry : fs::directory_iterator("/proc")) {
       const std::string name = entry.path().filename().string();
       if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-      const std::string command_line = read(entry.path() / "cmdline");
+      const std::string command_line = read_process_file(entry.path() / "cmdline");
       if (command_line.find(VELMORA_RUN_EXECUTABLE) != 0 || command_line.find(marker) == std::string::npos) continue;
-      const std::string environment = '\0' + read(entry.path() / "environ");
+      const std::string environment = '\0' + read_process_file(entry.path() / "environ");
       if (environment.find('\0' + wanted) != std::string::npos) return std::stoi(name);
     }
     return 0;
