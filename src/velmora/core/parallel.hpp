@@ -42,8 +42,12 @@ using PerThread = tbb::enumerable_thread_specific<T, tbb::cache_aligned_allocato
 // one thread to another inside it, and would report those reads as races. Plain threads give the
 // bodies the same concurrency with every happens-before edge visible, so what the sanitizer reports
 // is a race in the bodies themselves.
+//
+// Sub-ranges are not split below about `grain` items (oneTBB halves a range while it holds more):
+// for bodies whose every call pays a cost of its own beside its items, such as reading a whole
+// table whatever its range.
 template <typename Body>
-void parallel_for_ranges(std::size_t count, const Body& body) {
+void parallel_for_ranges(std::size_t count, const Body& body, std::size_t grain = 1) {
 #if defined(__SANITIZE_THREAD__)
   // As many threads as the current task arena allows (a thread limit still holds), at most four.
   constexpr std::size_t MAX_RANGES = 4;
@@ -66,7 +70,7 @@ void parallel_for_ranges(std::size_t count, const Body& body) {
     if (error) std::rethrow_exception(error);
   }
 #else
-  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count),
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count, grain),
                     [&](const tbb::blocked_range<std::size_t>& range) { body(range.begin(), range.end()); });
 #endif
 }

@@ -99,6 +99,31 @@ std::vector<std::vector<RayInterval>> ray_intervals(const PolarGrid& grid) {
   return intervals;
 }
 
+// The ring sums go in at most about this many ranges of rings: each range reads every ray once,
+// which is then small beside its pieces, and there are enough ranges for the threads to share.
+constexpr std::size_t RING_RANGES = 32;
+
+// The areas and radial moments of rings [begin, end), each by plain addition in the order ray,
+// interval. Summed apart and stored once: threads adding to neighbouring rings of the shared arrays
+// for every ray would fight over the cache lines between their ranges.
+void sum_ring_range(const PolarGrid& grid, const std::vector<std::vector<RayInterval>>& intervals, std::size_t begin,
+                    std::size_t end, std::span<double> areas, std::span<double> moments) {
+  std::vector<double> range_areas(end - begin, 0.0);
+  std::vector<double> range_moments(end - begin, 0.0);
+  for (const std::vector<RayInterval>& ray : intervals) {
+    for (const auto& [interval, span] : ray) {
+      for (std::size_t ring = std::max(span.first, begin); ring <= span.last && ring < end; ++ring) {
+        if (const std::optional<PolarPiece> piece = polar_piece(grid, interval, ring)) {
+          range_areas[ring - begin] += piece->area_km2;
+          range_moments[ring - begin] += piece->radial_moment_km3;
+        }
+      }
+    }
+  }
+  std::ranges::copy(range_areas, areas.begin() + static_cast<std::ptrdiff_t>(begin));
+  std::ranges::copy(range_moments, moments.begin() + static_cast<std::ptrdiff_t>(begin));
+}
+
 // Sets the last weight to 1 minus the exactly rounded sum of the others, so the weights sum to 1.
 template <typename Item>
 void last_weight_takes_remainder(std::vector<Item>& items) {
@@ -132,28 +157,14 @@ std::vector<DistanceWeight> polygon_annulus_distance_weights(const GeoPoint& sit
                                                              double width_km, double angular_step_degrees) {
   const PolarGrid grid = polar_grid(site, polygon, width_km, angular_step_degrees);
   const std::vector<std::vector<RayInterval>> intervals = ray_intervals(grid);
-  // Each ring adds its pieces by plain addition in the order ray, interval; the rings run in
-  // parallel, each on one thread, so the sums have the same bits for any thread count.
+  // The rings run in parallel, each on one thread, so their sums have the same bits for any thread
+  // count. Every range of rings reads all rays, so the rings go in a bounded number of ranges.
   std::vector<double> areas(grid.ring_count, 0.0);
   std::vector<double> moments(grid.ring_count, 0.0);
-  parallel_for_ranges(grid.ring_count, [&](std::size_t begin, std::size_t end) {
-    // Summed apart and stored once: threads adding to neighbouring rings of the shared arrays for
-    // every ray would fight over the cache lines between their ranges.
-    std::vector<double> range_areas(end - begin, 0.0);
-    std::vector<double> range_moments(end - begin, 0.0);
-    for (const std::vector<RayInterval>& ray : intervals) {
-      for (const auto& [interval, span] : ray) {
-        for (std::size_t ring = std::max(span.first, begin); ring <= span.last && ring < end; ++ring) {
-          if (const std::optional<PolarPiece> piece = polar_piece(grid, interval, ring)) {
-            range_areas[ring - begin] += piece->area_km2;
-            range_moments[ring - begin] += piece->radial_moment_km3;
-          }
-        }
-      }
-    }
-    std::ranges::copy(range_areas, areas.begin() + static_cast<std::ptrdiff_t>(begin));
-    std::ranges::copy(range_moments, moments.begin() + static_cast<std::ptrdiff_t>(begin));
-  });
+  parallel_for_ranges(
+      grid.ring_count,
+      [&](std::size_t begin, std::size_t end) { sum_ring_range(grid, intervals, begin, end, areas, moments); },
+      std::max<std::size_t>(1, grid.ring_count / RING_RANGES));
 
   const double total = exact_sum(areas);
   if (!(total > 0.0)) throw ValidationError("Area-source annulus integration produced zero polygon area.");
