@@ -47,7 +47,7 @@ using PerThread = tbb::enumerable_thread_specific<T, tbb::cache_aligned_allocato
 // for bodies whose every call pays a cost of its own beside its items, such as reading a whole
 // table whatever its range.
 template <typename Body>
-void parallel_for_ranges(std::size_t count, const Body& body, std::size_t grain = 1) {
+void parallel_for_ranges(std::size_t count, const Body& body, [[maybe_unused]] std::size_t grain = 1) {
 #if defined(__SANITIZE_THREAD__)
   // As many threads as the current task arena allows (a thread limit still holds), at most four.
   constexpr std::size_t MAX_RANGES = 4;
