@@ -19,17 +19,22 @@
 
 namespace velmora {
 
-// One value of T per thread that runs a parallel loop's bodies (tbb::enumerable_thread_specific).
-// Under ThreadSanitizer its memory comes from malloc, which the sanitizer follows: oneTBB's own
-// allocator recycles memory between threads inside the uninstrumented libtbb, where the sanitizer
-// cannot see the hand-over.
+// The allocator of memory that parallel loops fill: oneTBB's, which keeps freed memory for its next
+// use, where malloc hands large freed blocks back to the system and every page of them then costs a
+// page fault when the next call touches it again. Under ThreadSanitizer, malloc's, which the
+// sanitizer follows: oneTBB's allocator recycles memory between threads inside the uninstrumented
+// libtbb, where the sanitizer cannot see the hand-over.
 #if defined(__SANITIZE_THREAD__)
 template <typename T>
-using PerThread = tbb::enumerable_thread_specific<T, std::allocator<T>>;
+using ParallelAllocator = std::allocator<T>;
 #else
 template <typename T>
-using PerThread = tbb::enumerable_thread_specific<T, tbb::cache_aligned_allocator<T>>;
+using ParallelAllocator = tbb::cache_aligned_allocator<T>;
 #endif
+
+// One value of T per thread that runs a parallel loop's bodies (tbb::enumerable_thread_specific).
+template <typename T>
+using PerThread = tbb::enumerable_thread_specific<T, ParallelAllocator<T>>;
 
 // Runs `body(begin, end)` over consecutive sub-ranges that together cover [0, count) exactly once,
 // in parallel, and returns when all have run. The split depends on the schedule: callers keep their

@@ -1,9 +1,12 @@
 #include "velmora/core/sources/gaussian_area.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <numbers>
+#include <numeric>
+#include <optional>
 
 #include "velmora/core/errors.hpp"
 #include "velmora/core/exact_sum.hpp"
@@ -117,23 +120,101 @@ struct Piece {
   double ray_step;  // radians
 };
 
-void integrate_piece(const Piece& piece, PlanarPoint site_xy, const CentroidFrame& frame, std::vector<double>& radii,
-                     RingSums& ring) {
+// Sub-cell i of a piece: its area and the distance of its sample from the site; none when rounding
+// leaves it no area.
+struct Subcell {
+  double area_km2;
+  double sample_km;
+};
+
+std::optional<Subcell> subcell_of(const Piece& piece, int i) {
   const double step_km = (piece.high_km - piece.low_km) / RADIAL_SUBCELLS;
+  const double r0 = piece.low_km + i * step_km;
+  const double r1 = r0 + step_km;
+  // r1^2 - r0^2 and r1^3 - r0^3 in factored form: no cancellation in thin sub-cells far from the site.
+  const double thickness = r1 - r0;
+  const double span = thickness * (r1 + r0);
+  if (span <= 0.0) return std::nullopt;
+  return Subcell{.area_km2 = 0.5 * span * piece.ray_step,
+                 .sample_km = TWO_THIRDS * (thickness * (r1 * r1 + r1 * r0 + r0 * r0)) / span};
+}
+
+// Ring k's piece of an interval along a ray, or none when the interval does not reach into it.
+std::optional<Piece> ring_piece(const Rings& rings, const RadialInterval& interval, std::size_t k, const Piece& ray) {
+  const double low_km = std::max(interval.low_km, rings.r_min_km);
+  const double high_km = std::min(interval.high_km, rings.r_max_km);
+  if (high_km <= low_km) return std::nullopt;
+  const std::size_t first = rings.index_at(low_km - rings.r_min_km);
+  const std::size_t last = rings.index_at(std::max(high_km - rings.r_min_km - RING_START_TOLERANCE_KM, 0.0));
+  if (k < first || k > last) return std::nullopt;
+  Piece piece = ray;
+  piece.low_km = std::max(low_km, rings.start_km(k));
+  piece.high_km = std::min(high_km, rings.end_km(k));
+  if (!(piece.high_km > piece.low_km)) return std::nullopt;
+  return piece;
+}
+
+// One ray's piece of a ring with the weights at its sub-cells' samples (0 for a sub-cell without
+// area).
+struct WeighedPiece {
+  std::size_t ring;
+  double low_km;
+  double high_km;
+  std::array<double, RADIAL_SUBCELLS> weights;
+};
+
+// The number of pieces a ray has: ring_piece's for every ring and interval.
+std::size_t ray_piece_count(const Rings& rings, std::span<const RadialInterval> intervals, const Piece& ray) {
+  std::size_t count = 0;
+  for (std::size_t k = 0; k < rings.count; ++k) {
+    for (const RadialInterval& interval : intervals) count += ring_piece(rings, interval, k, ray).has_value();
+  }
+  return count;
+}
+
+// Weighs the pieces of rays [begin, end), whose intervals inside the source are given, into
+// `pieces`: ray j's from piece_starts[j] on, in the order ring, interval. The weights are the
+// costly part and the rays share them out between threads. They go ring by ring, so that each
+// sample follows its neighbour on the same ring, where the weight's branches take the same way:
+// along a ray, the same work took a quarter to a half longer.
+void weigh_ray_range(std::size_t begin, std::size_t end, const Rings& rings,
+                     std::span<const std::vector<RadialInterval>> intervals, std::span<const Piece> rays,
+                     PlanarPoint site_xy, const CentroidFrame& frame, std::span<const std::size_t> piece_starts,
+                     std::span<WeighedPiece> pieces) {
+  std::vector<std::size_t> next(piece_starts.begin() + static_cast<std::ptrdiff_t>(begin),
+                                piece_starts.begin() + static_cast<std::ptrdiff_t>(end));
+  std::vector<double> radii;
+  for (std::size_t k = 0; k < rings.count; ++k) {
+    for (std::size_t j = begin; j < end; ++j) {
+      for (const RadialInterval& interval : intervals[j]) {
+        const std::optional<Piece> piece = ring_piece(rings, interval, k, rays[j]);
+        if (!piece) continue;
+        WeighedPiece& weighed = pieces[next[j - begin]++];
+        weighed = {.ring = k, .low_km = piece->low_km, .high_km = piece->high_km, .weights = {}};
+        for (int i = 0; i < RADIAL_SUBCELLS; ++i) {
+          if (const std::optional<Subcell> cell = subcell_of(*piece, i)) {
+            weighed.weights[i] = frame.weight_at(site_xy.x + cell->sample_km * piece->ux,
+                                                 site_xy.y + cell->sample_km * piece->uy, radii);
+          }
+        }
+      }
+    }
+  }
+}
+
+// Adds a weighed piece of `ray` to its ring, sub-cell by sub-cell.
+void add_piece(const Piece& ray, const WeighedPiece& weighed, RingSums& ring) {
+  Piece piece = ray;
+  piece.low_km = weighed.low_km;
+  piece.high_km = weighed.high_km;
   for (int i = 0; i < RADIAL_SUBCELLS; ++i) {
-    const double r0 = piece.low_km + i * step_km;
-    const double r1 = r0 + step_km;
-    // r1^2 - r0^2 and r1^3 - r0^3 in factored form: no cancellation in thin sub-cells far from the site.
-    const double thickness = r1 - r0;
-    const double span = thickness * (r1 + r0);
-    if (span <= 0.0) continue;
-    const double area = 0.5 * span * piece.ray_step;
-    ring.physical_area_km2 += area;
-    const double sample_km = TWO_THIRDS * (thickness * (r1 * r1 + r1 * r0 + r0 * r0)) / span;
-    const double weight = frame.weight_at(site_xy.x + sample_km * piece.ux, site_xy.y + sample_km * piece.uy, radii);
+    const std::optional<Subcell> cell = subcell_of(piece, i);
+    if (!cell) continue;
+    ring.physical_area_km2 += cell->area_km2;
+    const double weight = weighed.weights[i];
     if (weight > 0.0) {
-      ring.weighted_area_km2 += area * weight;
-      ring.weighted_moment_km3 += sample_km * area * weight;
+      ring.weighted_area_km2 += cell->area_km2 * weight;
+      ring.weighted_moment_km3 += cell->sample_km * cell->area_km2 * weight;
     }
   }
 }
@@ -232,34 +313,31 @@ std::vector<GaussianAnnulusRecord> polygon_gaussian_annulus_records(const GeoPoi
   const double ray_step = 2.0 * std::numbers::pi / static_cast<double>(ray_count);
   const auto ray_angle = [&](std::size_t j) { return (static_cast<double>(j) + 0.5) * ray_step; };
 
+  // Each ray as a piece without extent, which ring_piece cuts to each ring. The rays' pieces lie end
+  // to end in one array, ray j's from piece_starts[j].
+  std::vector<Piece> rays(ray_count);
   std::vector<std::vector<RadialInterval>> intervals(ray_count);
+  std::vector<std::size_t> piece_starts(ray_count + 1, 0);
   parallel_for_ranges(ray_count, [&](std::size_t begin, std::size_t end) {
-    for (std::size_t j = begin; j < end; ++j) intervals[j] = ray_polygon_radial_intervals(around_site, ray_angle(j));
+    for (std::size_t j = begin; j < end; ++j) {
+      const double theta = ray_angle(j);
+      rays[j] = {.low_km = 0.0, .high_km = 0.0, .ux = std::cos(theta), .uy = std::sin(theta), .ray_step = ray_step};
+      intervals[j] = ray_polygon_radial_intervals(around_site, theta);
+      piece_starts[j + 1] = ray_piece_count(rings, intervals[j], rays[j]);
+    }
+  });
+  std::partial_sum(piece_starts.begin(), piece_starts.end(), piece_starts.begin());
+  std::vector<WeighedPiece, ParallelAllocator<WeighedPiece>> pieces(piece_starts.back());
+  parallel_for_ranges(ray_count, [&](std::size_t begin, std::size_t end) {
+    weigh_ray_range(begin, end, rings, intervals, rays, site_xy, frame, piece_starts, pieces);
   });
   // Each ring adds its sub-cells by plain addition in the order ray, interval, sub-cell; the rings
   // run in parallel, each on one thread, so the sums have the same bits for any thread count.
   std::vector<RingSums> sums(rings.count);
   parallel_for_ranges(rings.count, [&](std::size_t begin, std::size_t end) {
-    std::vector<double> radii;
     for (std::size_t j = 0; j < ray_count; ++j) {
-      const double theta = ray_angle(j);
-      const double ux = std::cos(theta);
-      const double uy = std::sin(theta);
-      for (const RadialInterval& interval : intervals[j]) {
-        const double low_km = std::max(interval.low_km, rings.r_min_km);
-        const double high_km = std::min(interval.high_km, rings.r_max_km);
-        if (high_km <= low_km) continue;
-        const std::size_t first = std::max(begin, rings.index_at(low_km - rings.r_min_km));
-        const std::size_t last =
-            std::min(end - 1, rings.index_at(std::max(high_km - rings.r_min_km - RING_START_TOLERANCE_KM, 0.0)));
-        for (std::size_t k = first; k <= last && k < end; ++k) {
-          const Piece piece{.low_km = std::max(low_km, rings.start_km(k)),
-                            .high_km = std::min(high_km, rings.end_km(k)),
-                            .ux = ux,
-                            .uy = uy,
-                            .ray_step = ray_step};
-          if (piece.high_km > piece.low_km) integrate_piece(piece, site_xy, frame, radii, sums[k]);
-        }
+      for (std::size_t p = piece_starts[j]; p < piece_starts[j + 1]; ++p) {
+        if (pieces[p].ring >= begin && pieces[p].ring < end) add_piece(rays[j], pieces[p], sums[pieces[p].ring]);
       }
     }
   });
