@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "velmora/core/errors.hpp"
+#include "velmora/core/geometry/distance_measures.hpp"
 #include "velmora/core/json_values.hpp"
 #include "velmora/core/sources/branch_events.hpp"
 
@@ -17,17 +18,27 @@ GeoPoint hypocenter_at(const GeoPoint& location, double depth_km) {
   return depth_km == location.depth_km() ? location : GeoPoint(location.latitude(), location.longitude(), depth_km);
 }
 
-// A point source's events as one block per magnitude bin.
+// A point source's events as one block per magnitude bin. The events of a simple source all lie at
+// its location without a rupture of their own: their distances to the site are measured here, once
+// for every bin.
 class BinEvents final : public SiteEvents {
  public:
-  explicit BinEvents(const PointSource& source) : source_(source) {}
+  BinEvents(const PointSource& source, const GeoPoint& site)
+      : source_(source),
+        distances_(source.is_simple() ? std::optional(point_event_distance_measures(site, source.location()))
+                                      : std::nullopt) {}
   std::size_t block_count() const noexcept override { return source_.mfd().bins().size(); }
   void for_each_event_in_block(std::size_t block, EventSink sink) const override {
     source_.for_each_event_of_bin(source_.mfd().bins()[block], sink);
   }
+  void for_each_site_event_in_block(std::size_t block, SiteEventSink sink) const override {
+    const SiteEventFacts facts{.distances = distances_ ? &*distances_ : nullptr};
+    for_each_event_in_block(block, [&](const EarthquakeEvent& event) { sink(event, facts); });
+  }
 
  private:
   const PointSource& source_;
+  std::optional<DistanceMeasures> distances_;  // of a simple source's events
 };
 
 }  // namespace
@@ -67,8 +78,9 @@ void PointSource::for_each_event(EventSink sink) const {
   for (const MagnitudeBin& bin : mfd().bins()) for_each_event_of_bin(bin, sink);
 }
 
-std::unique_ptr<const SiteEvents> PointSource::events_at_site(const GeoPoint&, const std::vector<GeoPoint>*) const {
-  return std::make_unique<const BinEvents>(*this);
+std::unique_ptr<const SiteEvents> PointSource::events_at_site(const GeoPoint& site,
+                                                              const std::vector<GeoPoint>*) const {
+  return std::make_unique<const BinEvents>(*this, site);
 }
 
 void PointSource::for_each_event_of_bin(const MagnitudeBin& bin, EventSink sink) const {
