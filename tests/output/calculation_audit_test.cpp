@@ -1,12 +1,20 @@
 #include "velmora/output/calculation_audit.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <map>
 #include <numbers>
+#include <set>
 
 #include "gmpe/user_defined/example_definition.hpp"
 #include "support/expect_error.hpp"
+#include "support/shewchuk_sum.hpp"
 #include "support/temp_folder.hpp"
+#include "velmora/core/hazard/engine.hpp"
+#include "velmora/core/sources/area_partition.hpp"
 #include "velmora/core/sources/area_source.hpp"
 #include "velmora/core/sources/fault_source.hpp"
 #include "velmora/core/sources/point_source.hpp"
@@ -75,6 +83,52 @@ std::size_t row_of(const std::vector<Json>& rows, std::string_view title) {
   return rows.size();
 }
 
+// What a numeric cell reads back as: the workbook stores numbers in 15 significant digits (%.15g).
+double stored(double value) {
+  const std::string text = fmt::format("{:.15g}", value);
+  double parsed = 0.0;
+  std::from_chars(text.data(), text.data() + text.size(), parsed);
+  return parsed;
+}
+
+// The rows of the section titled `title`, after its column heads, up to the blank row that ends it.
+std::vector<Json> section_rows(const std::vector<Json>& rows, std::string_view title) {
+  std::vector<Json> section;
+  for (std::size_t i = row_of(rows, title) + 2; i < rows.size() && !rows[i][0].is_null(); ++i) {
+    section.push_back(rows[i]);
+  }
+  return section;
+}
+
+// The hazard curve that the event trace read back from a workbook gives: every row adds branch
+// weight x event rate x P[PGA > level] of the branch's model at the row's magnitude and selected
+// distance. The test models read nothing else (magnitude, distance, Vs30), so the trace holds all
+// that they see.
+std::vector<double> curve_of_trace(const std::vector<Json>& rows, std::span<const double> levels, double vs30) {
+  std::vector<test::ShewchukSum> sums(levels.size());
+  for (const Json& event : section_rows(rows, "GMPE / EVENT TRACE")) {
+    const LognormalGroundMotion motion =
+        get_gmpe(event[0].get<std::string>())
+            ->pga(GmpeInput(
+                {.magnitude = event[3].get<double>(), .distance_km = event[9].get<double>(), .vs30_m_s = vs30}));
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+      const double z = (std::log(levels[i]) - motion.mean_ln_g()) / motion.sigma_ln();
+      sums[i].add(event[1].get<double>() * event[4].get<double>() * 0.5 * std::erfc(z / std::numbers::sqrt2));
+    }
+  }
+  std::vector<double> curve;
+  for (const test::ShewchukSum& sum : sums) curve.push_back(sum.value());
+  return curve;
+}
+
+// A project of every kind of source around the site at (40, 30): a point and a fault source, the
+// Gaussian area source holding the site beside a second one whose expanded boundaries overlap (so
+// the partition changes both), and a uniform area source further north.
+Project every_kind_of_source() {
+  return project_of({point_source("P1"), fault_source(), area_source("A1", 39.9), area_source("A2", 40.1),
+                     area_source("U", 40.3, "uniform")});
+}
+
 class CalculationAudit : public test::TempFolderTest {
  protected:
   void SetUp() override {
@@ -82,17 +136,21 @@ class CalculationAudit : public test::TempFolderTest {
     clear_user_defined_gmpes();
     register_model("Near model", {0.0, 200.0});
     register_model("Far model", {300.0, 400.0});
+    register_model("Wide model", {0.0, 200.0}, {4.0, 7.5}, -3.5);
   }
   void TearDown() override {
     clear_user_defined_gmpes();
     TempFolderTest::TearDown();
   }
 
-  static void register_model(const std::string& name, std::pair<double, double> distance_range_km) {
+  // A magnitude range of 5.5 to 7.5 keeps the 5.75 bin only.
+  static void register_model(const std::string& name, std::pair<double, double> distance_range_km,
+                             std::pair<double, double> magnitude_range = {5.5, 7.5}, double c0 = -4.0) {
     UserDefinedGmpeDefinition::Fields fields = test::example_fields();
     fields.name = name;
-    fields.magnitude_range = {5.5, 7.5};  // keeps the 5.75 bin only
+    fields.magnitude_range = magnitude_range;
     fields.distance_range_km = distance_range_km;
+    fields.coefficients[0].second = c0;
     register_user_defined_gmpe(UserDefinedPgaGmpe(UserDefinedGmpeDefinition(fields)));
   }
 };
@@ -192,6 +250,107 @@ TEST_F(CalculationAudit, MixedProjectsListTheAnnuliButAreNotDrawn) {
   const std::size_t count = static_cast<std::size_t>(first[9].get<int>());
   EXPECT_EQ(rows[annuli + 1 + count][1], count);
   EXPECT_EQ(rows[annuli + 2 + count][0], nullptr);
+}
+
+// The trace lists exactly what the engine integrates: its events, evaluated with the traced models
+// and summed level by level, give the engine's hazard curve of the project, for one model and for
+// a logic tree. Not bit for bit: the workbook keeps rates and distances in 15 significant digits,
+// which moves a term by up to 5e-15 of itself, and the roundings of the terms largely cancel in the
+// sum (this fixture's curves differ from the engine's by at most 4.4e-16, two units in the last
+// place). 1e-15 holds that with a margin; an event more or less, a changed rate or another ring
+// moves the curve by orders of magnitude more.
+TEST_F(CalculationAudit, EventTraceGivesTheEnginesHazardCurve) {
+  const Project project = every_kind_of_source();
+  const std::vector<SourcePtr> sources(project.sources().begin(), project.sources().end());
+  const std::vector<double> levels = {0.001, 0.01, 0.05, 0.1, 0.3, 1.0};
+  struct Case {
+    std::string gmpe_name;
+    std::vector<AuditBranch> branches;
+    GmpeOrLogicTree engine_model;
+  };
+  const std::vector<Case> cases = {
+      {"Wide model", {}, get_gmpe("Wide model")},
+      {"ignored",
+       {{"Near model", 0.25}, {"Wide model", 0.75}},
+       std::make_shared<const GmpeLogicTree>(
+           std::vector<GmpeLogicTreeBranch>{GmpeLogicTreeBranch("near", get_gmpe("Near model"), 0.25),
+                                            GmpeLogicTreeBranch("wide", get_gmpe("Wide model"), 0.75)})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.branches.empty() ? c.gmpe_name : "logic tree");
+    const fs::path path = folder_ / "trace.xlsx";
+    const CalculationAuditReceipt receipt = export_calculation_audit(path, project, 2, c.gmpe_name, c.branches);
+    const std::vector<Json> rows = values_of(path);
+    const std::vector<Json> events = section_rows(rows, "GMPE / EVENT TRACE");
+    EXPECT_EQ(events.size(), receipt.event_rows);
+    std::set<std::string> traced_sources;
+    for (const Json& event : events) traced_sources.insert(event[2].get<std::string>());
+    EXPECT_EQ(traced_sources, (std::set<std::string>{"P1", "F1", "A1", "A2", "U"}));
+
+    const std::vector<double> engine =
+        HazardEngine(c.engine_model)
+            .compute_hazard_curve({.site = project.site(), .sources = sources, .intensity_levels = levels})
+            .annual_exceedance_rates();
+    const std::vector<double> traced = curve_of_trace(rows, levels, project.site().vs30());
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+      EXPECT_GT(engine[i], 0.0) << levels[i];
+      EXPECT_NEAR(traced[i] / engine[i], 1.0, 1e-15) << levels[i];
+    }
+  }
+}
+
+// Every annulus row holds a ring of the source's own integration at the site, cell by cell: a
+// Gaussian source's records with its effective expanded polygon from the partition, a uniform
+// source's distance-weight pairs.
+TEST_F(CalculationAudit, ListsTheRingsEachAreaSourceIntegrates) {
+  const Project project = every_kind_of_source();
+  const GeoPoint site = project.site().point();
+  const std::vector<SourcePtr> sources(project.sources().begin(), project.sources().end());
+  const EffectiveAreaMap partition = partition_gaussian_area_expansions(sources);
+  export_calculation_audit(folder_ / "rings.xlsx", project, 2, "Wide model");
+  const std::vector<Json> rows = section_rows(values_of(folder_ / "rings.xlsx"), "AREA ANNULUS TRACE");
+
+  std::vector<Json> expected;
+  for (const ModeledSourcePtr& source : project.sources()) {
+    const auto* area = dynamic_cast<const AreaSource*>(source.get());
+    if (area == nullptr) continue;
+    const double source_area = stored(audit_polygon_area_km2(area->polygon()));
+    if (area->is_gaussian()) {
+      const std::vector<GeoPoint>* effective = partition.find(area->source_id());
+      ASSERT_NE(effective, nullptr);
+      // The overlap takes part of each halo away: the fixture sees a trace that ignores the partition.
+      const double expanded_area = audit_polygon_area_km2(*effective);
+      EXPECT_LT(expanded_area, audit_polygon_area_km2(expand_polygon_by_equivalent_radius(area->polygon(), 0.25)));
+      const std::vector<GaussianAnnulusRecord> records = area->gaussian_annulus_records(site, effective);
+      for (std::size_t k = 0; k < records.size(); ++k) {
+        const GaussianAnnulusRecord& r = records[k];
+        expected.push_back(Json::array(
+            {area->source_id(), k + 1, stored(r.representative_distance_km), stored(r.spatial_weight),
+             stored(r.physical_area_km2), source_area, stored(expanded_area),
+             fmt::format("{:.6f} - {:.6f}", r.inner_radius_km, r.outer_radius_km), "gaussian", records.size()}));
+      }
+    } else {
+      const std::vector<DistanceWeight> pairs = area->annulus_distance_weights(site);
+      for (std::size_t k = 0; k < pairs.size(); ++k) {
+        expected.push_back(Json::array({area->source_id(), k + 1, stored(pairs[k].distance_km), stored(pairs[k].weight),
+                                        nullptr, source_area, source_area, nullptr, "uniform", pairs.size()}));
+      }
+    }
+  }
+  EXPECT_EQ(rows, expected);
+
+  // Whatever the integration gives, each source's weights add up to 1 (to rounding: 15-digit
+  // cells summed in order) and its distances grow ring by ring.
+  std::map<std::string, double> weights;
+  std::map<std::string, double> last_distance;
+  for (const Json& row : rows) {
+    const std::string id = row[0].get<std::string>();
+    weights[id] += row[3].get<double>();
+    EXPECT_GT(row[2].get<double>(), last_distance[id]) << id;
+    last_distance[id] = row[2].get<double>();
+  }
+  EXPECT_EQ(weights.size(), 3u);
+  for (const auto& [id, sum] : weights) EXPECT_NEAR(sum, 1.0, 1e-12) << id;
 }
 
 TEST(AuditPolygonArea, IsThePlanarAreaAboutTheCentroid) {
