@@ -136,5 +136,31 @@ TEST_F(XlsxFile, OpensInARealSpreadsheetReader) {
   EXPECT_EQ(test::TempFolderTest::read(path), xlsx_bytes("Hazard & Sites", rows, std::vector<double>{10, 100}));
 }
 
+// Each cell of the header row, an empty one too, is white bold text on dark blue, centred, with
+// thin light-blue borders; below it numbers (a NaN too) have those borders alone and other cells
+// (texts, booleans, empty cells) no style. Read back by openpyxl from the written file, as a
+// spreadsheet program shows them.
+TEST_F(XlsxFile, ShowsTheHeaderAndNumberStylesAReaderSees) {
+  const fs::path path = folder_ / "styles.xlsx";
+  write_xlsx(path, "S",
+             std::vector<XlsxRow>{{std::string("Level"), std::int64_t{5}, std::monostate()},
+                                  {std::string("a"), 0.25, true, NaN, std::monostate(), std::string()}});
+  const Json border = Json::parse(R"(["thin", "FFD9E1F2"])");
+  const Json header = {{"fill", {"solid", "FF1F4E78"}},
+                       {"font", {{"bold", true}, {"color", "FFFFFFFF"}, {"name", "Calibri"}, {"size", 11.0}}},
+                       {"border", {{"left", border}, {"right", border}, {"top", border}, {"bottom", border}}},
+                       {"alignment", {"center", "center"}}};
+  const Json plain = {{"fill", nullptr},
+                      {"font", {{"bold", false}, {"color", nullptr}, {"name", "Calibri"}, {"size", 11.0}}},
+                      {"border", {{"left", nullptr}, {"right", nullptr}, {"top", nullptr}, {"bottom", nullptr}}},
+                      {"alignment", {nullptr, nullptr}}};
+  Json number = plain;
+  number["border"] = header["border"];
+  const Json view = test::openpyxl_view(path);
+  // The reader pads row 1 to the sheet's width with cells the file does not hold, which have no style.
+  EXPECT_EQ(view["styles"], Json::array({Json::array({header, header, header, plain, plain, plain}),
+                                         Json::array({plain, number, plain, number, plain, plain})}));
+}
+
 }  // namespace
 }  // namespace velmora
