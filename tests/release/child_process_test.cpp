@@ -33,6 +33,9 @@ TEST_F(ChildProcess, CapturesBothStreamsTogetherWithTheExitStatus) {
   EXPECT_FALSE(failing.timed_out);
   EXPECT_FALSE(failing.succeeded());
   EXPECT_TRUE(run({HELPER, "speak", "0"}).succeeded());
+  const ChildProcessResult quiet = run_child_process(
+      {.arguments = {HELPER, "speak", "0"}, .working_directory = folder_, .capture_standard_error = false});
+  EXPECT_EQ(quiet.output, "out 1\nout 2");
 }
 
 TEST_F(ChildProcess, RunsInTheGivenWorkingFolder) {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,39 @@ TEST_F(Evidence, NeverFollowsAPathOutOfTheRoot) {
   ASSERT_EQ(files.size(), 1u) << "a link that stays inside the root is followed";
   EXPECT_EQ(files[0].path, "reports/alias.md");
   EXPECT_EQ(files[0].sha256, sha256_hex("inside"));
+}
+
+// The rule every path the gate reads or writes in a tree follows, for places that exist and places
+// that do not yet.
+TEST_F(Evidence, PlacesAPathWithinTheRootOnlyWhereItsLinksLead) {
+  const std::filesystem::path root = std::filesystem::canonical(root_);
+  const std::filesystem::path outside = std::filesystem::canonical(outside_);
+  std::filesystem::create_directory_symlink(outside, root / "out");
+  std::filesystem::create_directory_symlink("reports", root / "in");
+  std::filesystem::create_directories(root / "reports");
+  std::filesystem::create_symlink(outside / "new.json", root / "reports/dangling.json");
+  struct Case {
+    std::filesystem::path path;
+    std::optional<std::filesystem::path> place;
+  };
+  const std::vector<Case> table{
+      {"reports/new/deeper.json", root / "reports/new/deeper.json"},
+      {"in/a.json", root / "reports/a.json"},
+      {root / "in", root / "reports"},
+      {"out/report.md", std::nullopt},
+      {"out/absent/x.json", std::nullopt},
+      {"../outside/report.md", std::nullopt},
+      {"reports/../../tree/reports/a.json", root / "reports/a.json"},
+      {outside / "report.md", std::nullopt},
+      // ".." after a link climbs from where the link leads.
+      {"out/../outside/report.md", std::nullopt},
+      // A dangling link is not followed: writing its place replaces the link itself.
+      {"reports/dangling.json", root / "reports/dangling.json"},
+  };
+  for (const Case& row : table) {
+    EXPECT_EQ(place_within_root(root_, row.path), row.place) << row.path;
+  }
+  EXPECT_EQ(place_within_root(folder_ / "absent", "a.json"), std::nullopt);
 }
 
 TEST_F(Evidence, AMissingRootHasNoEvidence) {

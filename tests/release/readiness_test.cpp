@@ -127,6 +127,9 @@ TEST_F(ReadinessWithManifest, RecordsAValidManifestByNameAndDigest) {
   EXPECT_TRUE(failed.checks().back().evidence().empty());
   EXPECT_EQ(failed.checks().back().note(), "External comparison case 'AREA-01' has not passed.");
   EXPECT_EQ(failed.status(), "BLOCKED");
+  EXPECT_THAT(failed.reasons(),
+              ElementsAre("failed check: independent_external_validation (External comparison case 'AREA-01' has not "
+                          "passed.)"));
 }
 
 class ReadinessDocument : public test::TempFolderTest {
@@ -149,9 +152,9 @@ TEST_F(ReadinessDocument, DigestsItsCanonicalFormWithoutTheDigest) {
             R"({"check_id":"independent_external_validation","evidence":[],"note":"pending","status":"PENDING"}],)"
             R"("evidence_files":[{"path":"validation_reports/A.md","sha256":")" +
                 std::string(64, 'a') +
-                R"(","size_bytes":12}],"internal_ready":true,"release_ready":false,)"
-                R"("schema":"velmora.release-readiness/1.1","status":"INTERNAL_READY_EXTERNAL_PENDING",)"
-                R"("version":"0.40.9.dev6"})");
+                R"(","size_bytes":12}],"internal_ready":true,"reasons":[],"release_ready":false,)"
+                R"("schema":"velmora.release-readiness/1.2","status":"INTERNAL_READY_EXTERNAL_PENDING",)"
+                R"("tested_tree":null,"version":"0.40.9.dev6"})");
   EXPECT_NE(readiness("T\u00fcrkiye.", std::string(64, 'a')).to_dict()["manifest_sha256"], document["manifest_sha256"]);
   EXPECT_NE(readiness("Türkiye", std::string(64, 'b')).to_dict()["manifest_sha256"], document["manifest_sha256"]);
 }

@@ -1,14 +1,14 @@
 #include "velmora/cli/release_command_line.hpp"
 
 #include <CLI/CLI.hpp>
-#include <chrono>
 #include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "velmora/core/format.hpp"
 #include "velmora/release/release_gate.hpp"
+#include "velmora/release/tested_tree.hpp"
 
 namespace velmora {
 namespace {
@@ -34,32 +34,24 @@ void define_arguments(CLI::App& app, Arguments& arguments) {
                  "Path to a velmora.external-validation/1.0 JSON manifest. A Boolean override is intentionally "
                  "unsupported.");
   app.add_flag("--skip-tests", arguments.skip_tests,
-               "Do not run the automated checks; the core regression check then fails and the gate is blocked.");
+               "Do not configure, build and test the tree; the core regression check then fails and the gate is "
+               "blocked.");
 }
 
-// Runs the automated checks and echoes their output; a check that cannot run, or does not finish in
-// time, has not passed.
-bool run_automated_checks(const ChildProcessRequest& command, std::ostream& out, std::ostream& err) {
-  try {
-    const ChildProcessResult result = run_child_process(command);
+// Echoes each step's output as it ends, and says when the output was cut.
+AutomatedCheckObserver echo_to(std::ostream& out, std::ostream& err) {
+  return [&out, &err](const AutomatedCheckStep& step, const ChildProcessResult& result) {
     out << result.output;
-    if (result.output_truncated) err << PROGRAM << ": the automated checks' output was cut at its size limit.\n";
-    if (result.timed_out) {
-      err << PROGRAM << ": the automated checks did not finish within "
-          << format_general(std::chrono::duration<double>(command.timeout).count())
-          << " s and were stopped; they count as failed.\n";
+    if (result.output_truncated) {
+      err << PROGRAM << ": the output of the " << step.name << " step was cut at its size limit.\n";
     }
-    return result.succeeded();
-  } catch (const std::exception& error) {
-    err << PROGRAM << ": the automated checks could not run: " << error.what() << '\n';
-    return false;
-  }
+  };
 }
 
 }  // namespace
 
 int run_release_cli(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
-                    const AutomatedCheckCommand& automated_checks) {
+                    const AutomatedCheckSteps& automated_checks) {
   CLI::App app{std::string(DESCRIPTION), std::string(PROGRAM)};
   Arguments arguments;
   define_arguments(app, arguments);
@@ -79,14 +71,27 @@ int run_release_cli(int argc, const char* const* argv, std::ostream& out, std::o
       err << "Error: The repository root " << root.string() << " is not a folder.\n";
       return 1;
     }
-    const bool checks_passed = !arguments.skip_tests && run_automated_checks(automated_checks(root), out, err);
+    // Refused before the tree's build runs, not after it.
+    readiness_document_path(root, arguments.output);
+    TestedTree tree = describe_tested_tree(root);
+    bool checks_passed = false;
+    std::vector<std::string> failures{"skipped: automated checks (--skip-tests)"};
+    if (!arguments.skip_tests) {
+      AutomatedCheckOutcome checks = run_automated_checks(root, automated_checks, echo_to(out, err));
+      tree.build_directory = std::move(checks.build_directory);
+      checks_passed = checks.passed();
+      failures = std::move(checks.failures);
+    }
     const ReleaseGateOutcome outcome = evaluate_release_gate({
         .root = root,
         .output = arguments.output,
         .external_manifest = arguments.external_manifest,
         .automated_checks_passed = checks_passed,
+        .automated_check_failures = std::move(failures),
+        .tested_tree = std::move(tree),
     });
     out << outcome.summary_line() << '\n';
+    for (const std::string& reason : outcome.readiness.reasons()) err << PROGRAM << ": blocked: " << reason << '\n';
     return outcome.exit_status();
   } catch (const std::filesystem::filesystem_error& error) {
     err << "FileSystemError: " << error.what() << '\n';

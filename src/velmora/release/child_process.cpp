@@ -43,7 +43,7 @@ class Descriptor {
 // The spawn attributes and file actions of one child, released when they go out of scope.
 class SpawnSetup {
  public:
-  SpawnSetup(const std::filesystem::path& working_directory, int output_fd) {
+  SpawnSetup(const std::filesystem::path& working_directory, int output_fd, bool capture_standard_error) {
     if (int error = posix_spawn_file_actions_init(&actions_)) fail(error, "cannot prepare the child process");
     if (int error = posix_spawnattr_init(&attributes_)) {
       posix_spawn_file_actions_destroy(&actions_);
@@ -54,7 +54,11 @@ class SpawnSetup {
     check(posix_spawnattr_setpgroup(&attributes_, 0));
     check(posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0));
     check(posix_spawn_file_actions_adddup2(&actions_, output_fd, STDOUT_FILENO));
-    check(posix_spawn_file_actions_adddup2(&actions_, output_fd, STDERR_FILENO));
+    if (capture_standard_error) {
+      check(posix_spawn_file_actions_adddup2(&actions_, output_fd, STDERR_FILENO));
+    } else {
+      check(posix_spawn_file_actions_addopen(&actions_, STDERR_FILENO, "/dev/null", O_WRONLY, 0));
+    }
     check(posix_spawn_file_actions_addchdir_np(&actions_, working_directory.c_str()));
   }
   ~SpawnSetup() {
@@ -131,7 +135,7 @@ ChildProcessResult run_child_process(const ChildProcessRequest& request) {
 
   pid_t child = 0;
   {
-    const SpawnSetup setup(request.working_directory, write_end.get());
+    const SpawnSetup setup(request.working_directory, write_end.get(), request.capture_standard_error);
     // posix_spawn, unlike posix_spawnp, never searches PATH for the executable.
     if (int error = ::posix_spawn(&child, argv.front(), setup.actions(), setup.attributes(), argv.data(), environ)) {
       fail(error, ("cannot start " + request.arguments.front()).c_str());

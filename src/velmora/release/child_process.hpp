@@ -20,13 +20,16 @@ struct ChildProcessRequest {
   std::chrono::milliseconds timeout{std::chrono::hours(2)};
   // Output beyond this many bytes is read and dropped, so a chatty child cannot exhaust memory.
   std::size_t max_output_bytes = std::size_t{16} * 1024 * 1024;
+  // False sends standard error to /dev/null, for a child whose standard output alone is read.
+  bool capture_standard_error = true;
 };
 
 struct ChildProcessResult {
   // The exit status when the child ended by itself; absent when a signal ended it.
   std::optional<int> exit_status;
   bool timed_out = false;
-  // Standard output and standard error interleaved as written, up to the byte limit.
+  // Standard output and standard error interleaved as written (standard output alone when standard
+  // error is not captured), up to the byte limit.
   std::string output;
   bool output_truncated = false;
 

@@ -32,6 +32,19 @@ std::string sha256_file(const std::filesystem::path& path) {
   return digest.hex_digest();
 }
 
+std::optional<std::filesystem::path> place_within_root(const std::filesystem::path& root,
+                                                       const std::filesystem::path& path) {
+  std::error_code error;
+  const std::filesystem::path resolved_root = std::filesystem::canonical(root, error);
+  if (error) return std::nullopt;
+  // weakly_canonical() follows every link on the existing part of the way, so a link that leaves the
+  // root shows in the result; ".." parts of the rest are folded as written.
+  const std::filesystem::path resolved =
+      std::filesystem::weakly_canonical(path.is_absolute() ? path : resolved_root / path, error);
+  if (error || !lies_within(resolved, resolved_root)) return std::nullopt;
+  return resolved;
+}
+
 std::optional<std::filesystem::path> resolve_evidence_file(const std::filesystem::path& root,
                                                            std::string_view relative_path) {
   const std::filesystem::path relative(relative_path);
@@ -39,14 +52,9 @@ std::optional<std::filesystem::path> resolve_evidence_file(const std::filesystem
       std::any_of(relative.begin(), relative.end(), [](const std::filesystem::path& part) { return part == ".."; })) {
     return std::nullopt;
   }
+  std::optional<std::filesystem::path> resolved = place_within_root(root, relative);
   std::error_code error;
-  const std::filesystem::path resolved_root = std::filesystem::canonical(root, error);
-  if (error) return std::nullopt;
-  // canonical() follows every link on the way, so a link that leaves the root shows in the result.
-  const std::filesystem::path resolved = std::filesystem::canonical(resolved_root / relative, error);
-  if (error || !lies_within(resolved, resolved_root) || !std::filesystem::is_regular_file(resolved, error)) {
-    return std::nullopt;
-  }
+  if (!resolved || !std::filesystem::is_regular_file(*resolved, error)) return std::nullopt;
   return resolved;
 }
 

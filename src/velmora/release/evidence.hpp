@@ -40,6 +40,13 @@ struct EvidenceFile {
 // Throws std::filesystem::filesystem_error when the file cannot be read.
 std::string sha256_file(const std::filesystem::path& path);
 
+// The one rule for every path the gate reads or writes in a tree: where `path` (relative to `root`
+// unless absolute) leads once every symbolic link on its way is followed, or nothing when that place
+// lies outside the resolved root (or the root cannot be resolved). The place need not exist: the
+// existing part of the path is resolved, the rest is taken as written.
+std::optional<std::filesystem::path> place_within_root(const std::filesystem::path& root,
+                                                       const std::filesystem::path& path);
+
 // Where an evidence path leads under `root`: the resolved regular file, or nothing when the path is
 // empty, absolute, holds a ".." part, does not exist, is not a regular file, or resolves (through a
 // symbolic link anywhere on its way) to a place outside the resolved root.

@@ -54,12 +54,24 @@ ReleaseCheck internal_check(const InternalCheckDefinition& definition, const Rea
                       std::string(definition.note));
 }
 
-ReleaseCheck external_check(const std::optional<std::filesystem::path>& manifest) {
+ReleaseCheck external_check(const ReadinessInputs& inputs) {
   const std::string id(EXTERNAL_CHECK_ID);
-  if (!manifest) return ReleaseCheck(id, std::string(CHECK_PENDING), {}, std::string(EXTERNAL_PENDING_NOTE));
-  ManifestValidation validation = validate_external_manifest(*manifest);
+  if (!inputs.external_manifest) {
+    return ReleaseCheck(id, std::string(CHECK_PENDING), {}, std::string(EXTERNAL_PENDING_NOTE));
+  }
+  std::filesystem::path manifest = *inputs.external_manifest;
+  if (inputs.root) {
+    const std::optional<std::filesystem::path> placed = place_within_root(*inputs.root, manifest);
+    if (!placed) {
+      return ReleaseCheck(id, std::string(CHECK_FAIL), {},
+                          "External-validation manifest " + manifest.string() + " lies outside the repository root.");
+    }
+    manifest = *placed;
+  }
+  ManifestValidation validation = validate_external_manifest(manifest);
   if (!validation.valid) return ReleaseCheck(id, std::string(CHECK_FAIL), {}, std::move(validation.message));
-  return ReleaseCheck(id, std::string(CHECK_PASS), {manifest->filename().string(), sha256_file(*manifest)},
+  return ReleaseCheck(id, std::string(CHECK_PASS),
+                      {inputs.external_manifest->filename().string(), sha256_file(manifest)},
                       std::move(validation.message));
 }
 
@@ -113,9 +125,11 @@ Json ReleaseReadiness::to_dict() const {
   document["checks"] = std::move(checks);
   document["evidence_files"] = std::move(evidence_files);
   document["internal_ready"] = internal_ready();
+  document["reasons"] = reasons_;
   document["release_ready"] = release_ready();
   document["schema"] = std::string(READINESS_SCHEMA);
   document["status"] = status();
+  document["tested_tree"] = tested_tree_ ? tested_tree_->to_dict() : Json(nullptr);
   document["version"] = version_;
   const std::string digest = sha256_hex(canonical_json(document));
   document["manifest_sha256"] = digest;
@@ -133,8 +147,13 @@ ReleaseReadiness build_release_readiness(std::string version, const ReadinessInp
   checks.reserve(INTERNAL_CHECKS.size() + 1);
   for (const InternalCheckDefinition& definition : INTERNAL_CHECKS)
     checks.push_back(internal_check(definition, inputs));
-  checks.push_back(external_check(inputs.external_manifest));
-  return ReleaseReadiness(std::move(version), std::move(checks), inputs.evidence_files);
+  checks.push_back(external_check(inputs));
+  std::vector<std::string> reasons = inputs.reasons;
+  if (checks.back().status() == CHECK_FAIL) {
+    reasons.push_back("failed check: " + checks.back().check_id() + " (" + checks.back().note() + ")");
+  }
+  return ReleaseReadiness(std::move(version), std::move(checks), inputs.evidence_files, inputs.tested_tree,
+                          std::move(reasons));
 }
 
 }  // namespace velmora

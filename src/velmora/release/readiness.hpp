@@ -1,7 +1,8 @@
 #pragma once
 
 // The release-readiness record: five checks (four internal, one external) with their evidence, the
-// evidence files with their digests, and the verdict derived from them.
+// evidence files with their digests, the tree that was tested, the verdict derived from the checks
+// and the reasons that block it.
 
 #include <filesystem>
 #include <map>
@@ -12,10 +13,11 @@
 
 #include "velmora/core/json_values.hpp"
 #include "velmora/release/evidence.hpp"
+#include "velmora/release/tested_tree.hpp"
 
 namespace velmora {
 
-inline constexpr std::string_view READINESS_SCHEMA = "velmora.release-readiness/1.1";
+inline constexpr std::string_view READINESS_SCHEMA = "velmora.release-readiness/1.2";
 inline constexpr std::string_view EXTERNAL_CHECK_ID = "independent_external_validation";
 
 inline constexpr std::string_view CHECK_PASS = "PASS";
@@ -45,12 +47,20 @@ class ReleaseCheck {
 
 class ReleaseReadiness {
  public:
-  ReleaseReadiness(std::string version, std::vector<ReleaseCheck> checks, std::vector<EvidenceFile> evidence_files = {})
-      : version_(std::move(version)), checks_(std::move(checks)), evidence_files_(std::move(evidence_files)) {}
+  ReleaseReadiness(std::string version, std::vector<ReleaseCheck> checks, std::vector<EvidenceFile> evidence_files = {},
+                   std::optional<TestedTree> tested_tree = std::nullopt, std::vector<std::string> reasons = {})
+      : version_(std::move(version)),
+        checks_(std::move(checks)),
+        evidence_files_(std::move(evidence_files)),
+        tested_tree_(std::move(tested_tree)),
+        reasons_(std::move(reasons)) {}
 
   const std::string& version() const noexcept { return version_; }
   const std::vector<ReleaseCheck>& checks() const noexcept { return checks_; }
   const std::vector<EvidenceFile>& evidence_files() const noexcept { return evidence_files_; }
+  const std::optional<TestedTree>& tested_tree() const noexcept { return tested_tree_; }
+  // What failed or is missing, one line each, in the order found.
+  const std::vector<std::string>& reasons() const noexcept { return reasons_; }
 
   // At least one check besides the external one, and each of those passed.
   bool internal_ready() const noexcept;
@@ -60,8 +70,9 @@ class ReleaseReadiness {
   // "INTERNAL_READY_EXTERNAL_PENDING".
   std::string status() const;
 
-  // The readiness document (written with sorted keys); "manifest_sha256" is the SHA-256 digest of the
-  // canonical JSON text of the document without that key.
+  // The readiness document (written with sorted keys), with "tested_tree" (null when unknown) and
+  // "reasons"; "manifest_sha256" is the SHA-256 digest of the canonical JSON text of the document
+  // without that key.
   Json to_dict() const;
   // Writes the document (two-space indentation, keys sorted, UTF-8 as is, one final newline) in
   // place of any earlier one, creating missing parent folders, and returns the path.
@@ -71,6 +82,8 @@ class ReleaseReadiness {
   std::string version_;
   std::vector<ReleaseCheck> checks_;
   std::vector<EvidenceFile> evidence_files_;
+  std::optional<TestedTree> tested_tree_;
+  std::vector<std::string> reasons_;
 };
 
 // The four internal check IDs, in document order.
@@ -84,12 +97,20 @@ struct ReadinessInputs {
   std::map<std::string, bool, std::less<>> internal_statuses;
   // The external-validation manifest; without one the external check is "PENDING".
   std::optional<std::filesystem::path> external_manifest;
+  // The tree's root: when given, the manifest's path is relative to it unless absolute, and a
+  // manifest that leads outside it (by "..", an absolute path or a symbolic link) fails unread.
+  std::optional<std::filesystem::path> root;
   std::vector<EvidenceFile> evidence_files;
+  std::optional<TestedTree> tested_tree;
+  // Why internal checks failed, as the caller found them.
+  std::vector<std::string> reasons;
 };
 
 // The five checks in document order: the four internal ones ("PASS" for true, "FAIL" for false,
 // "PENDING" when absent) and the external one from the manifest ("PASS" with the manifest's file name
-// and digest as evidence when it is valid, "FAIL" when not, the validation message as note).
+// and digest as evidence when it is valid, "FAIL" when not, the validation message as note). The
+// reasons are the given ones, then "failed check: independent_external_validation (NOTE)" when the
+// external check failed.
 ReleaseReadiness build_release_readiness(std::string version, const ReadinessInputs& inputs);
 
 }  // namespace velmora

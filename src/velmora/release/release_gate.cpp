@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <stdexcept>
 #include <string_view>
 
 #include "velmora/core/json_writer.hpp"
+#include "velmora/release/evidence.hpp"
 #include "velmora/results/project_results.hpp"
 
 namespace velmora {
@@ -17,18 +19,29 @@ bool any_contains(const std::vector<std::string>& paths, std::initializer_list<s
   });
 }
 
-std::filesystem::path under_root(const std::filesystem::path& root, const std::filesystem::path& path) {
-  return path.is_absolute() ? path : root / path;
+bool lexically_within(const std::filesystem::path& path, const std::filesystem::path& root) {
+  const auto [root_end, path_end] = std::mismatch(root.begin(), root.end(), path.begin(), path.end());
+  return root_end == root.end();
 }
 
 std::string ascii_json(const Json& value) { return write_json(value, {.ascii_only = true, .compact = true}); }
 
-}  // namespace
-
-ChildProcessRequest automated_check_command(const std::filesystem::path& root) {
-  return {.arguments = {VELMORA_CTEST_COMMAND, "--test-dir", VELMORA_BUILD_DIRECTORY, "--quiet"},
-          .working_directory = root};
+std::string ascii_json_list(const std::vector<std::string>& items) {
+  std::string text;
+  for (const std::string& item : items) text += (text.empty() ? "" : ", ") + ascii_json(item);
+  return "[" + text + "]";
 }
+
+std::vector<std::string> gate_reasons(const ReleaseGateRequest& request, const std::vector<std::string>& missing) {
+  std::vector<std::string> reasons = request.automated_check_failures;
+  if (!request.automated_checks_passed && reasons.empty()) {
+    reasons.push_back("failed check: " + std::string(CORE_REGRESSION_CHECK) + " (the automated checks did not pass)");
+  }
+  for (const std::string& path : missing) reasons.push_back("missing evidence: " + path);
+  return reasons;
+}
+
+}  // namespace
 
 int ReleaseGateOutcome::exit_status() const noexcept {
   if (readiness.release_ready()) return 0;
@@ -36,10 +49,18 @@ int ReleaseGateOutcome::exit_status() const noexcept {
 }
 
 std::string ReleaseGateOutcome::summary_line() const {
-  std::string items;
-  for (const std::string& path : missing_evidence) items += (items.empty() ? "" : ", ") + ascii_json(path);
-  return "{\"manifest\": " + ascii_json(document.string()) + ", \"missing\": [" + items +
-         "], \"status\": " + ascii_json(readiness.status()) + "}";
+  return "{\"manifest\": " + ascii_json(document.string()) + ", \"missing\": " + ascii_json_list(missing_evidence) +
+         ", \"reasons\": " + ascii_json_list(readiness.reasons()) + ", \"status\": " + ascii_json(readiness.status()) +
+         "}";
+}
+
+std::filesystem::path readiness_document_path(const std::filesystem::path& root, const std::filesystem::path& output) {
+  const std::filesystem::path path = (output.is_absolute() ? output : root / output).lexically_normal();
+  if (lexically_within(path, root) && !place_within_root(root, path)) {
+    throw std::invalid_argument("The readiness document path " + output.string() +
+                                " leads outside the repository root through a symbolic link.");
+  }
+  return path;
 }
 
 ReleaseGateOutcome evaluate_release_gate(const ReleaseGateRequest& request) {
@@ -56,13 +77,16 @@ ReleaseGateOutcome evaluate_release_gate(const ReleaseGateRequest& request) {
                std::find(missing.begin(), missing.end(), "validation_reports/OutputManagerContract.md") ==
                    missing.end()},
           },
-      .external_manifest = request.external_manifest
-                               ? std::optional<std::filesystem::path>(under_root(root, *request.external_manifest))
-                               : std::nullopt,
+      .external_manifest = request.external_manifest,
+      .root = root,
       .evidence_files = collect_evidence_files(root, REQUIRED_EVIDENCE),
+      .tested_tree = request.tested_tree,
+      .reasons = gate_reasons(request, missing),
   };
   ReleaseReadiness readiness = build_release_readiness(std::string(SOFTWARE_VERSION), inputs);
-  std::filesystem::path document = readiness.write(under_root(root, request.output));
+  // The place is checked just before the write: links in the tree may have changed while its own
+  // build and tests ran.
+  std::filesystem::path document = readiness.write(readiness_document_path(root, request.output));
   return {.readiness = std::move(readiness), .document = std::move(document), .missing_evidence = std::move(missing)};
 }
 

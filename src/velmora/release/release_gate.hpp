@@ -8,27 +8,25 @@
 #include <string>
 #include <vector>
 
-#include "velmora/release/child_process.hpp"
 #include "velmora/release/readiness.hpp"
+#include "velmora/release/tested_tree.hpp"
 
 namespace velmora {
 
 inline constexpr std::string_view DEFAULT_READINESS_OUTPUT = "validation_data/release_readiness_v0349.json";
-
-// The automated checks: CTest in quiet mode over the build tree this program was configured in,
-// both named by absolute paths fixed at configure time. Nothing of the tree under review chooses
-// the program, its arguments or where it is found; the tree's root only becomes the working folder.
-ChildProcessRequest automated_check_command(const std::filesystem::path& root);
 
 struct ReleaseGateRequest {
   // The tree's root, absolute and resolved.
   std::filesystem::path root;
   // Where the readiness document goes: relative to the root unless absolute.
   std::filesystem::path output{DEFAULT_READINESS_OUTPUT};
-  // The external-validation manifest: relative to the root unless absolute.
+  // The external-validation manifest: relative to the root unless absolute; it must lie within it.
   std::optional<std::filesystem::path> external_manifest;
-  // Whether the automated checks ran and passed.
+  // Whether the automated checks ran and passed, and if not, why ("failed test: ...", ...).
   bool automated_checks_passed = false;
+  std::vector<std::string> automated_check_failures;
+  // The tree, commit and build folder the automated checks tested.
+  std::optional<TestedTree> tested_tree;
 };
 
 struct ReleaseGateOutcome {
@@ -38,13 +36,21 @@ struct ReleaseGateOutcome {
 
   // 0 when release-ready, 2 when internally ready, otherwise 1.
   int exit_status() const noexcept;
-  // One line of JSON: {"manifest": ..., "missing": [...], "status": ...}, keys sorted, ", " and ": "
-  // between items, every character outside printable ASCII escaped as \uXXXX.
+  // One line of JSON: {"manifest": ..., "missing": [...], "reasons": [...], "status": ...}, keys
+  // sorted, ", " and ": " between items, every character outside printable ASCII escaped as \uXXXX.
   std::string summary_line() const;
 };
 
-// Evaluates the tree and writes the readiness document. File-system errors while hashing evidence or
-// writing the document propagate.
+// Where the readiness document goes: `output` relative to the root unless absolute, ".." parts
+// folded. A place in the tree must stay in it once every symbolic link on its way is followed;
+// otherwise this throws std::invalid_argument naming `output`. A place outside the tree is taken as
+// given.
+std::filesystem::path readiness_document_path(const std::filesystem::path& root, const std::filesystem::path& output);
+
+// Evaluates the tree and writes the readiness document. The reasons it gives are the automated
+// checks' failures, then "missing evidence: PATH" for each missing evidence file, then a failed
+// external manifest. Throws std::invalid_argument for an output path refused as above; file-system
+// errors while hashing evidence or writing the document propagate.
 ReleaseGateOutcome evaluate_release_gate(const ReleaseGateRequest& request);
 
 }  // namespace velmora
