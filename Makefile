@@ -95,9 +95,10 @@ format-check: deps
 lint: deps $(LINT_DIR)/build.ninja
 	run-clang-tidy -p $(LINT_DIR) -quiet -j $(JOBS) '$(CURDIR)/(src|tests)/'
 
-# The gate runs CTest over the sanitizer tree it was built in; exit 0 means ready, 2 internally ready.
+# The gate configures, builds and tests this tree itself, in a fresh build folder with the sanitizer
+# tree's options; exit 0 means ready, 2 internally ready.
 release-check: deps $(SANITIZE_DIR)/build.ninja
-	cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	cmake --build $(SANITIZE_DIR) -j $(JOBS) --target velmora-release
 	$(SANITIZE_DIR)/src/velmora/cli/velmora-release --root . --output $(SANITIZE_DIR)/release_readiness.json \
 	  --external-manifest validation/external_validation_manifest.json
 
