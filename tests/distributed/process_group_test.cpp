@@ -1,5 +1,6 @@
 #include "velmora/distributed/process_group.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <barrier>
@@ -87,7 +88,7 @@ std::string outcome_of(ProcessGroup& rank, const std::function<std::string()>& s
 TEST(GatherStep, GathersInRankOrderOrFailsEveryRankWithTheLowestFailure) {
   ThreadRanks ranks(3);
   EXPECT_EQ(
-      ranks.run([](ProcessGroup& rank) { return outcome_of(rank, [&] { return "r" + std::to_string(rank.rank()); }); }),
+      ranks.run([](ProcessGroup& rank) { return outcome_of(rank, [&] { return fmt::format("r{}", rank.rank()); }); }),
       (std::vector<std::string>{"r0|r1|r2|", "", ""}));
 
   // Ranks 1 and 2 fail: rank 0 reports rank 1's error as rank 1 would have printed it.

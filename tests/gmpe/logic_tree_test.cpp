@@ -24,7 +24,8 @@ GmpePtr model(const std::string& name) {
 std::vector<GmpeLogicTreeBranch> branches_with_weights(const std::vector<double>& weights) {
   const GmpePtr gmpe = model("Model A");
   std::vector<GmpeLogicTreeBranch> branches;
-  for (std::size_t i = 0; i < weights.size(); ++i) branches.emplace_back("b" + std::to_string(i), gmpe, weights[i]);
+  for (std::size_t i = 0; i < weights.size(); ++i)
+    branches.emplace_back(std::string("b") + std::to_string(i), gmpe, weights[i]);
   return branches;
 }
 

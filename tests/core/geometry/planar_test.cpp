@@ -187,7 +187,8 @@ std::string pairwise_outcome(std::vector<GeoPoint> polygon) {
 std::string describe(const std::vector<GeoPoint>& polygon) {
   std::string text;
   for (const GeoPoint& vertex : polygon) {
-    text += "(" + format_shortest(vertex.longitude()) + ", " + format_shortest(vertex.latitude()) + ") ";
+    text.append("(").append(format_shortest(vertex.longitude())).append(", ");
+    text.append(format_shortest(vertex.latitude())).append(") ");
   }
   return text;
 }

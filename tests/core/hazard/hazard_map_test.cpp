@@ -66,7 +66,7 @@ std::vector<Site> line_of_sites(int count) {
   std::vector<Site> sites;
   sites.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
-    sites.emplace_back("S" + std::to_string(i), 40.5 + 0.01 * i, 29.0 + 0.005 * i, 300.0 + 10.0 * i);
+    sites.emplace_back(std::string("S") + std::to_string(i), 40.5 + 0.01 * i, 29.0 + 0.005 * i, 300.0 + 10.0 * i);
   }
   return sites;
 }
