@@ -47,9 +47,8 @@ TEST(GoldenReference, ExampleProjectCurvesMatchTheRecordedCurves) {
     const std::vector<double> rates =
         compute_project_hazard_curve({.project = project, .gmpe = model, .intensity_levels = levels})
             .annual_exceedance_rates();
-    const GoldenComparison comparison = compare_numeric_sequences(rates, numbers_of(curve["annual_rates"]));
-    EXPECT_TRUE(comparison.passed) << "mean " << comparison.mean_relative_difference << ", maximum "
-                                   << comparison.maximum_relative_difference;
+    // Every rate is an exactly rounded sum of the same terms: the curve repeats to the bit.
+    EXPECT_EQ(rates, numbers_of(curve["annual_rates"]));
   }
 }
 
