@@ -6,13 +6,17 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/run_program.hpp"
 #include "support/temp_folder.hpp"
+#include "velmora/cli/output_stream.hpp"
+#include "velmora/cli/scenario_rupture.hpp"
 #include "velmora/core/format.hpp"
+#include "velmora/gmpe/model_list.hpp"
 #include "velmora/gmpe/national/akkar_cagnan_2010.hpp"
 #include "velmora/gmpe/national/kayabali_beyaz_2011.hpp"
 #include "velmora/gmpe/registry.hpp"
@@ -223,6 +227,155 @@ TEST(GmpeTool, UsageErrorsExitWithTwo) {
   EXPECT_THAT(help.out, HasSubstr("evaluate"));
 }
 
+// The median column of an attenuation table, row by row.
+std::vector<std::string> attenuation_medians(const std::string& table) {
+  std::vector<std::string> medians;
+  std::istringstream lines(table);
+  std::string line;
+  std::getline(lines, line);  // the header
+  while (std::getline(lines, line)) {
+    const std::size_t first = line.find(',');
+    const std::size_t second = line.find(',', first + 1);
+    medians.push_back(line.substr(second + 1, line.find(',', second + 1) - second - 1));
+  }
+  return medians;
+}
+
+// Every listed model, given the inputs any of them needs, at a magnitude it takes. A model that
+// floors its distance falls beyond the floor.
+TEST(GmpeTool, EveryModelsMedianFallsWithDistance) {
+  const std::string inputs =
+      R"({"rake_degrees": 0.0, "z1pt0_m": 100.0, "vs30_measured": false, "hypocentral_depth_km": 10.0})";
+  const std::map<std::string_view, std::string> floored{{"CauzziFaccioli2008", "15,30,100"}};
+  for (const GmpeModelEntry& entry : gmpe_models()) {
+    const std::string_view name = entry.facts.type_name;
+    SCOPED_TRACE(name);
+    const LimitRange range = entry.facts.limits ? entry.facts.limits->magnitude : LimitRange{6.5, 6.5};
+    const double magnitude = range.lower <= 6.5 && 6.5 <= range.upper ? 6.5 : 0.5 * (range.lower + range.upper);
+    const std::string distances = floored.contains(name) ? floored.at(name) : "1,10,100";
+    const ToolOutcome outcome = run_tool({"attenuation", "--model", std::string(name), "--vs30", "400", "--magnitudes",
+                                          format_shortest(magnitude), "--distances", distances, "--inputs", inputs});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    const std::vector<std::string> medians = attenuation_medians(outcome.out);
+    ASSERT_EQ(medians.size(), 3u);
+    EXPECT_GT(std::stod(medians[0]), std::stod(medians[1]));
+    EXPECT_GT(std::stod(medians[1]), std::stod(medians[2]));
+  }
+}
+
+// The model itself at the distances of the rupture the options state, with its geometry, a
+// strike-slip rake and a hypocentre at the rupture's middle.
+TEST(GmpeTool, FiniteRuptureModelsAreMeasuredToTheStatedRupture) {
+  const std::vector<std::pair<std::vector<std::string>, ScenarioRupture>> ruptures{
+      {{}, ScenarioRupture{}},
+      {{"--ztor", "2", "--width", "8", "--dip", "45", "--side", "footwall"},
+       ScenarioRupture{.ztor_km = 2.0, .width_km = 8.0, .dip_degrees = 45.0, .side = RuptureSide::FOOTWALL}},
+      {{"--dip", "30", "--side", "hanging-wall"}, ScenarioRupture{.dip_degrees = 30.0}},
+  };
+  for (const std::string_view name : {"ChiouYoungs2014", "CampbellBozorgnia2014", "AbrahamsonEtAl2014"}) {
+    const GmpePtr model = get_gmpe(std::string(name));
+    for (const auto& [options, rupture] : ruptures) {
+      SCOPED_TRACE(std::string(name) + " " + ::testing::PrintToString(options));
+      std::vector<std::string> arguments{"attenuation",
+                                         "--model",
+                                         std::string(name),
+                                         "--vs30",
+                                         "400",
+                                         "--inputs",
+                                         R"({"z1pt0_m": 100, "vs30_measured": false})",
+                                         "--magnitudes",
+                                         "6.5",
+                                         "--distances",
+                                         "0,3,30"};
+      arguments.insert(arguments.end(), options.begin(), options.end());
+      const ToolOutcome outcome = run_tool(arguments);
+      ASSERT_EQ(outcome.status, 0) << outcome.err;
+      std::vector<std::string> expected;
+      for (const double rjb_km : {0.0, 3.0, 30.0}) {
+        const DistanceMeasures distances = rupture.distances_at(rjb_km, rupture.middle_depth_km());
+        const GmpeInput input({.magnitude = 6.5,
+                               .distance_km = distances.rupture_km(),
+                               .vs30_m_s = 400.0,
+                               .distances = distances,
+                               .distance_measure = DistanceMeasureType::RUPTURE,
+                               .rake_degrees = 0.0,
+                               .dip_degrees = rupture.dip_degrees,
+                               .ztor_km = rupture.ztor_km,
+                               .width_km = rupture.width_km,
+                               .z1pt0_m = 100.0,
+                               .vs30_measured = false,
+                               .hypocentral_depth_km = rupture.middle_depth_km()});
+        expected.push_back(format_shortest(std::exp(model->pga(input).mean_ln_g())));
+      }
+      EXPECT_EQ(attenuation_medians(outcome.out), expected);
+    }
+  }
+  // The spectrum is measured to the same rupture.
+  const ToolOutcome spectrum = run_tool({"spectrum", "--model", "CampbellBozorgnia2014", "--vs30", "400", "--magnitude",
+                                         "6.5", "--distance", "3", "--dip", "30"});
+  ASSERT_EQ(spectrum.status, 0) << spectrum.err;
+  const ToolOutcome attenuation = run_tool({"attenuation", "--model", "CampbellBozorgnia2014", "--vs30", "400",
+                                            "--magnitudes", "6.5", "--distances", "3", "--dip", "30"});
+  EXPECT_THAT(spectrum.out, StartsWith("imt,period_s,median_g,sigma_ln\nPGA,0.0," +
+                                       attenuation_medians(attenuation.out).front() + ","));
+}
+
+TEST(GmpeTool, RuptureOptionsAndInputsEachHaveOneSource) {
+  const std::string rupture_inputs_message =
+      ": a finite-rupture model reads it from the rupture set by --ztor, --width, --dip and --side.\n";
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
+      {{"--model", "AkkarCagnan2010", "--dip", "45", "--side", "footwall"},
+       "ValidationError: --dip describes the rupture of a finite-rupture model; AkkarCagnan2010 reads its "
+       "distance as given.\n"},
+      {{"--model", "GulkanKalkan2002", "--side", "footwall"},
+       "ValidationError: --side describes the rupture of a finite-rupture model; GulkanKalkan2002 reads its "
+       "distance as given.\n"},
+      {{"--model", "ChiouYoungs2014", "--inputs",
+        R"({"z1pt0_m": 100, "vs30_measured": false, "distances": {"epicentral_km": 1, "hypocentral_km": 2,
+            "joyner_boore_km": 1, "rx_km": 1}})"},
+       "ValidationError: --inputs cannot give \"distances\"" + rupture_inputs_message},
+      {{"--model", "CampbellBozorgnia2014", "--inputs", R"({"dip_degrees": 30})"},
+       "ValidationError: --inputs cannot give \"dip_degrees\"" + rupture_inputs_message},
+      {{"--model", "AbrahamsonEtAl2014", "--inputs", R"({"width_km": 5})"},
+       "ValidationError: --inputs cannot give \"width_km\"" + rupture_inputs_message},
+      {{"--model", "AbrahamsonEtAl2014", "--distance", "-1"},
+       "ValidationError: Rjb must be finite and non-negative.\n"},
+      // Site inputs still come from --inputs, under their documented names.
+      {{"--model", "ChiouYoungs2014"}, "ValidationError: Chiou & Youngs (2014) requires z1pt0_m, vs30_measured.\n"},
+  };
+  for (const auto& [options, message] : cases) {
+    std::vector<std::string> arguments{"spectrum", "--vs30", "400", "--magnitude", "6.5"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    if (std::ranges::find(options, "--distance") == options.end())
+      arguments.insert(arguments.end(), {"--distance", "10"});
+    const ToolOutcome outcome = run_tool(arguments);
+    EXPECT_EQ(outcome.status, 1) << message;
+    EXPECT_EQ(outcome.out, "") << message;
+    EXPECT_EQ(outcome.err, message);
+  }
+}
+
+TEST(GmpeTool, RuptureOptionsOutsideTheirRangeAreUsageErrors) {
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
+      {{"--ztor", "-1"}, "--ztor: must be a number of at least 0"},
+      {{"--ztor", "inf"}, "--ztor: must be a number of at least 0"},
+      {{"--width", "0"}, "--width: must be a number greater than 0"},
+      {{"--dip", "0"}, "--dip: must be a number greater than 0 and at most 90"},
+      {{"--dip", "90.5"}, "--dip: must be a number greater than 0 and at most 90"},
+      {{"--dip", "steep"}, "--dip: must be a number greater than 0 and at most 90"},
+      {{"--side", "above"}, "--side: above not in {hanging-wall,footwall}"},
+  };
+  for (const auto& [options, message] : cases) {
+    std::vector<std::string> arguments{"attenuation",  "--model", "ChiouYoungs2014", "--vs30", "400",
+                                       "--magnitudes", "6.5"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    const ToolOutcome outcome = run_tool(arguments);
+    EXPECT_EQ(outcome.status, 2) << message;
+    EXPECT_EQ(outcome.out, "") << message;
+    EXPECT_EQ(outcome.err, "velmora-gmpe: error: " + message + "\nRun with --help for more information.\n");
+  }
+}
+
 class GmpeToolFiles : public test::TempFolderTest {
  protected:
   void TearDown() override {
@@ -280,6 +433,28 @@ TEST_F(GmpeToolFiles, TheProgramStreamsStandardInput) {
                              error_answer("ValidationError", "The input line must be a JSON object.") + "\n");
   EXPECT_EQ(outcome.err, "");
   EXPECT_EQ(test::run_program(VELMORA_GMPE_EXECUTABLE, {}, folder_).status, 2);
+}
+
+// Standard output on a full disk: every subcommand, and help, fails with the loss reported.
+TEST_F(GmpeToolFiles, TheProgramFailsWhenItsOutputIsLost) {
+  std::string lines;
+  const std::string line = R"({"model": "AkkarCagnan2010", "imt": "PGA", )" + AC_INPUTS + "}\n";
+  for (int i = 0; i < 10000; ++i) lines += line;
+  const std::string input = write("requests.jsonl", lines);
+  const std::vector<std::vector<std::string>> cases{
+      {"evaluate"},
+      {"list"},
+      {"attenuation", "--model", "AkkarCagnan2010", "--vs30", "400", "--magnitudes", "6.5"},
+      {"spectrum", "--model", "ChiouYoungs2014", "--vs30", "400", "--magnitude", "6.5", "--distance", "10", "--inputs",
+       R"({"z1pt0_m": 100, "vs30_measured": false})"},
+      {"--help"},
+  };
+  for (const std::vector<std::string>& arguments : cases) {
+    const test::ProgramOutcome outcome =
+        test::run_program(VELMORA_GMPE_EXECUTABLE, arguments, folder_, {.in_file = input, .out_file = "/dev/full"});
+    EXPECT_EQ(outcome.status, 1) << arguments.front();
+    EXPECT_EQ(outcome.err, std::string(LOST_OUTPUT_MESSAGE) + "\n") << arguments.front();
+  }
 }
 
 }  // namespace

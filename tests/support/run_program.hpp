@@ -27,6 +27,8 @@ struct ProgramOutcome {
 struct RunOptions {
   // Standard input is read from this file when one is given.
   std::filesystem::path in_file;
+  // Standard output goes to this file when one is given (such as /dev/full), and is not captured.
+  std::filesystem::path out_file;
   // When not 0, this signal is sent to the program `interrupt_after` its start, or, when
   // `interrupt_when_err_has` is not empty, once its standard error holds that text (so that a slow
   // start cannot take the signal before the program is ready for it).
@@ -39,7 +41,8 @@ struct RunOptions {
 // (removed afterwards).
 inline ProgramOutcome run_program(const std::string& program, const std::vector<std::string>& arguments,
                                   const std::filesystem::path& folder, const RunOptions& options = {}) {
-  const std::filesystem::path out_file = folder / "stdout.txt";
+  const bool capture_out = options.out_file.empty();
+  const std::filesystem::path out_file = capture_out ? folder / "stdout.txt" : options.out_file;
   const std::filesystem::path err_file = folder / "stderr.txt";
   std::vector<std::string> texts{program};
   texts.insert(texts.end(), arguments.begin(), arguments.end());
@@ -75,8 +78,9 @@ inline ProgramOutcome run_program(const std::string& program, const std::vector<
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   };
-  ProgramOutcome outcome{WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1, read(out_file), read(err_file)};
-  std::filesystem::remove(out_file);
+  ProgramOutcome outcome{WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1,
+                         capture_out ? read(out_file) : std::string(), read(err_file)};
+  if (capture_out) std::filesystem::remove(out_file);
   std::filesystem::remove(err_file);
   return outcome;
 }

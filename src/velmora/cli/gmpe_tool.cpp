@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "velmora/cli/scenario_rupture.hpp"
 #include "velmora/core/csv.hpp"
 #include "velmora/core/error_report.hpp"
 #include "velmora/core/errors.hpp"
@@ -79,9 +80,9 @@ std::optional<DistanceMeasures> distances_of(const Json& inputs) {
       optional_number(*value, "rx_km", prefix), optional_number(*value, "ry0_km", prefix));
 }
 
-// The model input from its JSON form: the field names of the model input, null or absent for a
-// value not given; the record's own rules follow.
-GmpeInput model_input(const Json& inputs) {
+// The fields of the model input from its JSON form: the field names of the model input, null or
+// absent for a value not given.
+GmpeInput::Fields model_fields(const Json& inputs) {
   if (!inputs.is_object()) throw ValidationError("\"inputs\" must be a JSON object.");
   refuse_unknown_keys(
       inputs,
@@ -93,21 +94,24 @@ GmpeInput model_input(const Json& inputs) {
     if (!value->is_string()) throw ValidationError("Model input \"distance_measure\" must be text.");
     measure = value->get<std::string>();
   }
-  return GmpeInput({.magnitude = required_number(inputs, "magnitude"),
-                    .distance_km = required_number(inputs, "distance_km"),
-                    .vs30_m_s = required_number(inputs, "vs30_m_s"),
-                    .distances = distances_of(inputs),
-                    .distance_measure = std::move(measure),
-                    .rake_degrees = optional_number(inputs, "rake_degrees"),
-                    .dip_degrees = optional_number(inputs, "dip_degrees"),
-                    .ztor_km = optional_number(inputs, "ztor_km"),
-                    .width_km = optional_number(inputs, "width_km"),
-                    .z1pt0_m = optional_number(inputs, "z1pt0_m"),
-                    .z2pt5_km = optional_number(inputs, "z2pt5_km"),
-                    .vs30_measured = optional_boolean(inputs, "vs30_measured"),
-                    .hypocentral_depth_km = optional_number(inputs, "hypocentral_depth_km"),
-                    .backarc = optional_boolean(inputs, "backarc").value_or(false)});
+  return {.magnitude = required_number(inputs, "magnitude"),
+          .distance_km = required_number(inputs, "distance_km"),
+          .vs30_m_s = required_number(inputs, "vs30_m_s"),
+          .distances = distances_of(inputs),
+          .distance_measure = std::move(measure),
+          .rake_degrees = optional_number(inputs, "rake_degrees"),
+          .dip_degrees = optional_number(inputs, "dip_degrees"),
+          .ztor_km = optional_number(inputs, "ztor_km"),
+          .width_km = optional_number(inputs, "width_km"),
+          .z1pt0_m = optional_number(inputs, "z1pt0_m"),
+          .z2pt5_km = optional_number(inputs, "z2pt5_km"),
+          .vs30_measured = optional_boolean(inputs, "vs30_measured"),
+          .hypocentral_depth_km = optional_number(inputs, "hypocentral_depth_km"),
+          .backarc = optional_boolean(inputs, "backarc").value_or(false)};
 }
+
+// The model input from its JSON form; the record's own rules follow.
+GmpeInput model_input(const Json& inputs) { return GmpeInput(model_fields(inputs)); }
 
 const Json* options_of(const Json& request) {
   const Json* options = find_value(request, "options");
@@ -184,14 +188,34 @@ const CLI::Validator NUMBER_LIST(
     },
     "NUMBERS", "number list");
 
-// What the attenuation and spectrum subcommands share: the model, its options and the site.
+// A validator of one number that `rule` accepts, saying "must be {wording}" otherwise.
+CLI::Validator number_check(bool (*rule)(double), const std::string& wording) {
+  return {[rule, wording](const std::string& value) -> std::string {
+            const std::optional<double> number = parse_decimal(value);
+            return number && rule(*number) ? std::string() : "must be " + wording;
+          },
+          "", wording};
+}
+
+// What the attenuation and spectrum subcommands share: the model, its options, the site and, for
+// finite-rupture models, the rupture.
 struct ScenarioArguments {
   std::string model;
   std::string options = "{}";
   std::string inputs = "{}";
   std::optional<std::string> measure;
   double vs30_m_s = 0.0;
+  std::optional<double> ztor_km;
+  std::optional<double> width_km;
+  std::optional<double> dip_degrees;
+  std::optional<std::string> side;
 };
+
+// What a swept distance is.
+constexpr std::string_view SWEPT_DISTANCE = "in km: Rjb for finite-rupture models, else in the measure";
+
+constexpr std::string_view HANGING_WALL = "hanging-wall";
+constexpr std::string_view FOOTWALL = "footwall";
 
 void add_scenario_options(CLI::App& command, ScenarioArguments& arguments) {
   command.add_option("--model", arguments.model, "model type name")->required();
@@ -199,6 +223,27 @@ void add_scenario_options(CLI::App& command, ScenarioArguments& arguments) {
   command.add_option("--vs30", arguments.vs30_m_s, "Vs30 in m/s")->required();
   command.add_option("--measure", arguments.measure, "distance measure (default: the model's)");
   command.add_option("--inputs", arguments.inputs, "further model inputs as a JSON object, as in evaluate");
+  const ScenarioRupture defaults;
+  command
+      .add_option(
+          "--ztor", arguments.ztor_km,
+          "finite-rupture models: top depth of the rupture in km (default: " + format_general(defaults.ztor_km) + ")")
+      ->check(number_check([](double km) { return std::isfinite(km) && km >= 0.0; }, "a number of at least 0"));
+  command
+      .add_option("--width", arguments.width_km,
+                  "finite-rupture models: down-dip width of the rupture in km (default: " +
+                      format_general(defaults.width_km) + ")")
+      ->check(number_check([](double km) { return std::isfinite(km) && km > 0.0; }, "a number greater than 0"));
+  command
+      .add_option("--dip", arguments.dip_degrees,
+                  "finite-rupture models: dip of the rupture in degrees (default: " +
+                      format_general(defaults.dip_degrees) + ")")
+      ->check(number_check([](double degrees) { return degrees > 0.0 && degrees <= 90.0; },
+                           "a number greater than 0 and at most 90"));
+  command
+      .add_option("--side", arguments.side,
+                  "finite-rupture models: the site's side of the rupture (default: " + std::string(HANGING_WALL) + ")")
+      ->check(CLI::IsMember({std::string(HANGING_WALL), std::string(FOOTWALL)}));
 }
 
 Json parse_json_argument(const std::string& text, std::string_view option) {
@@ -215,6 +260,55 @@ GmpePtr scenario_model(const ScenarioArguments& arguments) {
   return make_gmpe(arguments.model, &options);
 }
 
+// The rupture the arguments describe, its defaults where they are silent.
+ScenarioRupture scenario_rupture(const ScenarioArguments& arguments) {
+  ScenarioRupture rupture;
+  rupture.ztor_km = arguments.ztor_km.value_or(rupture.ztor_km);
+  rupture.width_km = arguments.width_km.value_or(rupture.width_km);
+  rupture.dip_degrees = arguments.dip_degrees.value_or(rupture.dip_degrees);
+  if (arguments.side == FOOTWALL) rupture.side = RuptureSide::FOOTWALL;
+  return rupture;
+}
+
+// A model that reads one distance takes no rupture: the first rupture option given is refused.
+void refuse_rupture_options(const ScenarioArguments& arguments, const PgaGmpe& model) {
+  const std::pair<bool, std::string_view> options[] = {{arguments.ztor_km.has_value(), "--ztor"},
+                                                       {arguments.width_km.has_value(), "--width"},
+                                                       {arguments.dip_degrees.has_value(), "--dip"},
+                                                       {arguments.side.has_value(), "--side"}};
+  for (const auto& [given, option] : options) {
+    if (!given) continue;
+    throw ValidationError(std::string(option) + " describes the rupture of a finite-rupture model; " +
+                          model.type_name() + " reads its distance as given.");
+  }
+}
+
+// The inputs a finite-rupture model reads from the rupture cannot come from --inputs as well.
+void refuse_rupture_inputs(const Json& inputs) {
+  for (const std::string_view key : {"distances", "dip_degrees", "ztor_km", "width_km"}) {
+    if (find_value(inputs, key) == nullptr) continue;
+    throw ValidationError("--inputs cannot give " + in_quotes(key) +
+                          ": a finite-rupture model reads it from the rupture set by --ztor, --width, --dip and "
+                          "--side.");
+  }
+}
+
+// A finite-rupture model's input at Rjb `distance_km` from the rupture: the distances measured to
+// it, its geometry, strike-slip unless --inputs gives a rake, and a hypocentre at the rupture's
+// middle unless --inputs gives its depth. The distance the model reads is that of its measure.
+GmpeInput rupture_input(GmpeInput::Fields fields, const ScenarioRupture& rupture, double distance_km) {
+  fields.hypocentral_depth_km = fields.hypocentral_depth_km.value_or(rupture.middle_depth_km());
+  fields.distances = rupture.distances_at(distance_km, *fields.hypocentral_depth_km);
+  fields.distance_km = fields.distances->value_for(to_distance_measure_type(*fields.distance_measure));
+  fields.rake_degrees = fields.rake_degrees.value_or(0.0);
+  fields.dip_degrees = rupture.dip_degrees;
+  fields.ztor_km = rupture.ztor_km;
+  fields.width_km = rupture.width_km;
+  return GmpeInput(fields);
+}
+
+// The model's input at one magnitude and distance: --inputs with the scenario's magnitude, distance,
+// Vs30 and distance measure, and for a finite-rupture model the rupture's.
 GmpeInput scenario_input(const ScenarioArguments& arguments, const PgaGmpe& model, double magnitude,
                          double distance_km) {
   Json inputs = parse_json_argument(arguments.inputs, "--inputs");
@@ -224,7 +318,12 @@ GmpeInput scenario_input(const ScenarioArguments& arguments, const PgaGmpe& mode
   inputs["vs30_m_s"] = arguments.vs30_m_s;
   inputs["distance_measure"] =
       arguments.measure.value_or(std::string(to_text(model.capabilities().distance_measure())));
-  return model_input(inputs);
+  if (!needs_finite_rupture_context(model)) {
+    refuse_rupture_options(arguments, model);
+    return model_input(inputs);
+  }
+  refuse_rupture_inputs(inputs);
+  return rupture_input(model_fields(inputs), scenario_rupture(arguments), distance_km);
 }
 
 // One row of `list`: what is known of a model, and the model when this build can make it.
@@ -334,10 +433,11 @@ std::string write_spectrum(const SpectrumArguments& arguments) {
 }
 
 // Answers input lines as they come; the output is flushed whenever the input has nothing more
-// buffered, so an interactive caller sees each answer while a pipe is written in blocks.
+// buffered, so an interactive caller sees each answer while a pipe is written in blocks. Once a
+// write is lost no further line is answered: the caller reports the loss.
 void evaluate_stream(std::istream& in, std::ostream& out) {
   std::string line;
-  while (std::getline(in, line)) {
+  while (out && std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     out << evaluate_model_line(line) << '\n';
     if (in.rdbuf()->in_avail() <= 0) out.flush();
@@ -389,7 +489,8 @@ int run_velmora_gmpe_cli(int argc, const char* const* argv, std::istream& in, st
   attenuation_command->add_option("--magnitudes", attenuation.magnitudes, "comma-separated magnitudes")
       ->required()
       ->check(NUMBER_LIST);
-  attenuation_command->add_option("--distances", attenuation.distances, "comma-separated distances in km")
+  attenuation_command
+      ->add_option("--distances", attenuation.distances, "comma-separated distances " + std::string(SWEPT_DISTANCE))
       ->check(NUMBER_LIST)
       ->capture_default_str();
   attenuation_command->add_option("--imt", attenuation.imt, "PGA or SA")->check(CLI::IsMember({"PGA", "SA"}));
@@ -400,7 +501,8 @@ int run_velmora_gmpe_cli(int argc, const char* const* argv, std::istream& in, st
   CLI::App* spectrum_command = app.add_subcommand("spectrum", "CSV of the median spectrum over the model's periods");
   add_scenario_options(*spectrum_command, spectrum.scenario);
   spectrum_command->add_option("--magnitude", spectrum.magnitude, "moment magnitude")->required();
-  spectrum_command->add_option("--distance", spectrum.distance_km, "distance in km")->required();
+  spectrum_command->add_option("--distance", spectrum.distance_km, "distance " + std::string(SWEPT_DISTANCE))
+      ->required();
   add_user_gmpe(*spectrum_command);
 
   try {

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "velmora/cli/interrupts.hpp"
+#include "velmora/cli/output_stream.hpp"
 #include "velmora/distributed/process_group.hpp"
 #include "velmora/jobs/run_command_line.hpp"
 
@@ -12,5 +13,7 @@ int main(int argc, char** argv) {
   const auto processes = velmora::join_process_group(argc, argv);
   // mpirun passes an interrupt on to every rank: rank 0 alone says so.
   if (!processes->is_root()) interrupts.print_nothing();
-  return velmora::run_velmora_run_cli(argc, argv, std::cout, std::cerr, isatty(STDERR_FILENO) == 1, processes.get());
+  const int status =
+      velmora::run_velmora_run_cli(argc, argv, std::cout, std::cerr, isatty(STDERR_FILENO) == 1, processes.get());
+  return velmora::exit_status_after_output(status, std::cout, std::cerr);
 }
