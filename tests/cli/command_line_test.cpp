@@ -241,6 +241,15 @@ TEST_F(CommandLineTest, RunFailuresPrintTheErrorKindAndMessageAndExitWithOne) {
     EXPECT_EQ(outcome.err, "LookupError: GMPE is not available in this build: \"" + std::string(name) + "\".\n");
     break;
   }
+  // A misspelt key of the project file is refused on one line, naming it, before anything runs.
+  const fs::path misspelt = folder_ / "misspelt.json";
+  std::string fault_project = read(fs::path(VELMORA_EXAMPLES) / "fault_source_project.json");
+  fault_project.replace(fault_project.find("\"dip_degrees\""), 13, "\"dip_degree\"");
+  std::ofstream(misspelt) << fault_project;
+  const Outcome strict =
+      run_cli({misspelt.string(), output("out"), "--gmpe", "akkar-cagnan-2010", "--levels", "0.1,0.2"});
+  EXPECT_EQ(strict.status, 1);
+  EXPECT_EQ(strict.err, "ValidationError: sources[0].dip_degree: unknown key (did you mean \"dip_degrees\"?).\n");
   // The project file's error is followed by its cause.
   const Outcome unreadable = run_cli({missing, output("out"), "--gmpe", "akkar-cagnan-2010", "--levels", "0.1,0.2"});
   EXPECT_EQ(unreadable.status, 1);
@@ -301,6 +310,15 @@ TEST_F(CommandLineTest, TheProgramWritesHelpAndUsageErrorsToTheirStreams) {
   EXPECT_EQ(usage.status, 2);
   EXPECT_EQ(usage.out, "");
   EXPECT_EQ(usage.err, USAGE + "velmora: error: --gmpe is required\n");
+}
+
+// Help that cannot be written, on a full disk, is a failure, and so is the release gate's.
+TEST_F(CommandLineTest, TheProgramsFailWhenTheirOutputIsLost) {
+  for (const std::string program : {VELMORA_EXECUTABLE, VELMORA_RELEASE_EXECUTABLE}) {
+    const Outcome lost = test::run_program(program, {"--help"}, folder_, {.out_file = "/dev/full"});
+    EXPECT_EQ(lost.status, 1) << program;
+    EXPECT_EQ(lost.err, "Error: Standard output could not be written; the output is incomplete.\n") << program;
+  }
 }
 
 }  // namespace

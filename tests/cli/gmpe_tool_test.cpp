@@ -13,7 +13,6 @@
 
 #include "support/run_program.hpp"
 #include "support/temp_folder.hpp"
-#include "velmora/cli/output_stream.hpp"
 #include "velmora/cli/scenario_rupture.hpp"
 #include "velmora/core/format.hpp"
 #include "velmora/gmpe/model_list.hpp"
@@ -338,8 +337,7 @@ TEST(GmpeTool, RuptureOptionsAndInputsEachHaveOneSource) {
        "ValidationError: --inputs cannot give \"dip_degrees\"" + rupture_inputs_message},
       {{"--model", "AbrahamsonEtAl2014", "--inputs", R"({"width_km": 5})"},
        "ValidationError: --inputs cannot give \"width_km\"" + rupture_inputs_message},
-      {{"--model", "AbrahamsonEtAl2014", "--distance", "-1"},
-       "ValidationError: Rjb must be finite and non-negative.\n"},
+      {{"--model", "AbrahamsonEtAl2014", "--distance", "-1"}, "ValidationError: Rjb must be from 0 to 10000 km.\n"},
       // Site inputs still come from --inputs, under their documented names.
       {{"--model", "ChiouYoungs2014"}, "ValidationError: Chiou & Youngs (2014) requires z1pt0_m, vs30_measured.\n"},
   };
@@ -359,7 +357,8 @@ TEST(GmpeTool, RuptureOptionsOutsideTheirRangeAreUsageErrors) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
       {{"--ztor", "-1"}, "--ztor: must be a number of at least 0"},
       {{"--ztor", "inf"}, "--ztor: must be a number of at least 0"},
-      {{"--width", "0"}, "--width: must be a number greater than 0"},
+      {{"--width", "0"}, "--width: must be a number greater than 0 and at most 1000"},
+      {{"--width", "1001"}, "--width: must be a number greater than 0 and at most 1000"},
       {{"--dip", "0"}, "--dip: must be a number greater than 0 and at most 90"},
       {{"--dip", "90.5"}, "--dip: must be a number greater than 0 and at most 90"},
       {{"--dip", "steep"}, "--dip: must be a number greater than 0 and at most 90"},
@@ -453,7 +452,8 @@ TEST_F(GmpeToolFiles, TheProgramFailsWhenItsOutputIsLost) {
     const test::ProgramOutcome outcome =
         test::run_program(VELMORA_GMPE_EXECUTABLE, arguments, folder_, {.in_file = input, .out_file = "/dev/full"});
     EXPECT_EQ(outcome.status, 1) << arguments.front();
-    EXPECT_EQ(outcome.err, std::string(LOST_OUTPUT_MESSAGE) + "\n") << arguments.front();
+    EXPECT_EQ(outcome.err, "Error: Standard output could not be written; the output is incomplete.\n")
+        << arguments.front();
   }
 }
 

@@ -67,12 +67,18 @@ TEST(ScenarioRupture, PutsTheHypocentreBelowTheRupturesMiddle) {
   EXPECT_EQ(deeper.rupture_km(), at_middle.rupture_km());
 }
 
-TEST(ScenarioRupture, RefusesAnRjbItCannotPlace) {
-  for (const double rjb_km : {-1.0, std::numeric_limits<double>::infinity(), std::nan("")}) {
+TEST(ScenarioRupture, RefusesASiteOrRuptureItCannotPlace) {
+  for (const double rjb_km : {-1.0, 10000.5, std::numeric_limits<double>::infinity(), std::nan("")}) {
     EXPECT_THAT([&] { (void)ScenarioRupture{}.distances_at(rjb_km, 5.0); },
-                test::throws_validation_error("Rjb must be finite and non-negative."))
+                test::throws_validation_error("Rjb must be from 0 to 10000 km."))
         << rjb_km;
   }
+  // The farthest site beside the widest shallow rupture is still placed where it belongs (to the
+  // placement's rounding at ten thousand km).
+  const ScenarioRupture widest{.width_km = 1000.0, .dip_degrees = 0.5};
+  EXPECT_NEAR(widest.distances_at(10000.0, widest.middle_depth_km()).joyner_boore_km(), 10000.0, 1e-6);
+  EXPECT_THAT([] { (void)ScenarioRupture{.width_km = 1000.5}.distances_at(1.0, 5.0); },
+              test::throws_validation_error("The rupture's width must be at most 1000 km."));
 }
 
 }  // namespace

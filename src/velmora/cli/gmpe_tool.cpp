@@ -233,7 +233,8 @@ void add_scenario_options(CLI::App& command, ScenarioArguments& arguments) {
       .add_option("--width", arguments.width_km,
                   "finite-rupture models: down-dip width of the rupture in km (default: " +
                       format_general(defaults.width_km) + ")")
-      ->check(number_check([](double km) { return std::isfinite(km) && km > 0.0; }, "a number greater than 0"));
+      ->check(number_check([](double km) { return km > 0.0 && km <= MAX_WIDTH_KM; },
+                           "a number greater than 0 and at most " + format_general(MAX_WIDTH_KM)));
   command
       .add_option("--dip", arguments.dip_degrees,
                   "finite-rupture models: dip of the rupture in degrees (default: " +

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "velmora/core/errors.hpp"
+#include "velmora/core/format.hpp"
 #include "velmora/core/geometry/angles.hpp"
 #include "velmora/core/geometry/planar.hpp"
 #include "velmora/core/geometry/rupture_surface.hpp"
@@ -30,7 +31,12 @@ double ScenarioRupture::middle_depth_km() const noexcept {
 }
 
 DistanceMeasures ScenarioRupture::distances_at(double rjb_km, double hypocentral_depth_km) const {
-  if (!(std::isfinite(rjb_km) && rjb_km >= 0.0)) throw ValidationError("Rjb must be finite and non-negative.");
+  if (!(rjb_km >= 0.0 && rjb_km <= MAX_RJB_KM)) {
+    throw ValidationError("Rjb must be from 0 to " + format_general(MAX_RJB_KM) + " km.");
+  }
+  if (!(width_km <= MAX_WIDTH_KM)) {
+    throw ValidationError("The rupture's width must be at most " + format_general(MAX_WIDTH_KM) + " km.");
+  }
   const double horizontal_width_km = width_km * std::cos(radians(dip_degrees));
   // The trace runs north and the plane dips east: the hanging wall lies east of the lower edge.
   const double trace_east_km = side == RuptureSide::HANGING_WALL ? -(rjb_km + horizontal_width_km) : rjb_km;

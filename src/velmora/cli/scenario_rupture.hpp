@@ -4,6 +4,12 @@
 
 namespace velmora {
 
+// The farthest a site is placed from a rupture, and the widest rupture, km: together they keep the
+// site and the rupture well within a half circumference of each other, where the rupture surface's
+// projection about the site holds.
+inline constexpr double MAX_RJB_KM = 10000.0;
+inline constexpr double MAX_WIDTH_KM = 1000.0;
+
 // Where a site lies across the strike of a rupture: beyond its lower edge over the hanging wall
 // (Rx > 0), or before its trace on the footwall (Rx < 0).
 enum class RuptureSide { HANGING_WALL, FOOTWALL };
@@ -22,7 +28,8 @@ struct ScenarioRupture {
 
   // The distances of the site at Joyner-Boore distance `rjb_km` from the rupture on its side, from a
   // hypocentre at the given depth below the middle of the rupture, measured by the library's rupture
-  // surface. Rjb must be finite and non-negative; the rupture's own rules follow.
+  // surface. Rjb must be from 0 to MAX_RJB_KM, the width at most MAX_WIDTH_KM; the rupture's own
+  // rules follow.
   DistanceMeasures distances_at(double rjb_km, double hypocentral_depth_km) const;
 };
 
