@@ -126,5 +126,13 @@ TEST_F(RunCommandLineTest, ProgramRunsAndStopsCleanlyOnInterrupt) {
   EXPECT_FALSE(fs::exists(output("stopped")));
 }
 
+// Help that cannot be written, on a full disk, is a failure.
+TEST_F(RunCommandLineTest, ProgramFailsWhenItsOutputIsLost) {
+  const test::ProgramOutcome lost =
+      test::run_program(VELMORA_RUN_EXECUTABLE, {"--help"}, folder_, {.out_file = "/dev/full"});
+  EXPECT_EQ(lost.status, 1);
+  EXPECT_EQ(lost.err, "Error: Standard output could not be written; the output is incomplete.\n");
+}
+
 }  // namespace
 }  // namespace velmora
