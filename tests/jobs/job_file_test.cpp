@@ -53,7 +53,8 @@ TEST_F(JobFileTest, RefusesABadValueNamingItsKeyPath) {
   const std::vector<Case> cases{
       {"version", [](Json& j) { j["schema_version"] = "0.3"; }, "schema_version: must be \"velmora.job.v1\"."},
       {"version as number", [](Json& j) { j["schema_version"] = 1; }, "schema_version: must be \"velmora.job.v1\"."},
-      {"unknown key", [](Json& j) { j["mapz"] = Json::array(); }, "mapz: unknown key."},
+      {"unknown key", [](Json& j) { j["notes"] = Json::array(); }, "notes: unknown key."},
+      {"misspelt key", [](Json& j) { j["mapz"] = Json::array(); }, "mapz: unknown key (did you mean \"maps\"?)."},
       {"no model", [](Json& j) { j.erase("gmpe"); }, "A job needs exactly one of \"gmpe\" and \"logic_tree\"."},
       {"two projects", [](Json& j) { j["project"] = Json::object(); },
        "A job needs exactly one of \"project_file\" and \"project\"."},
@@ -139,6 +140,33 @@ TEST_F(JobFileTest, RefusesABadValueNamingItsKeyPath) {
     c.change(document);
     test::expect_error<ValidationError>([&] { read(document); }, c.message);
   }
+}
+
+// The project and the user models a job names are read as strictly as the job itself; their
+// errors are reported at the key that names them.
+TEST_F(JobFileTest, RefusesAMisspeltKeyOfItsProjectOrUserModel) {
+  Json project = parse_json_strict(TempFolderTest::read(EXAMPLES / "fault_source_project.json"));
+  Json& fault = project["sources"][0];
+  fault["dip_degree"] = fault["dip_degrees"];
+  fault.erase("dip_degrees");
+  std::ofstream(folder_ / "misspelt.json") << project.dump();
+  const std::string misspelt = "sources[0].dip_degree: unknown key (did you mean \"dip_degrees\"?).";
+
+  Json document = base_job();
+  document["project_file"] = "misspelt.json";
+  test::expect_error<ValidationError>([&] { read(document); }, "project_file: " + misspelt);
+  document.erase("project_file");
+  document["project"] = project;
+  test::expect_error<ValidationError>([&] { read(document); }, "project: " + misspelt);
+
+  Json model = parse_json_strict(TempFolderTest::read(EXAMPLES / "jobs" / "data" / "local_user_model.json"));
+  model["sigma_spaces"] = model["sigma_space"];
+  model.erase("sigma_space");
+  std::ofstream(folder_ / "model.json") << model.dump();
+  document = base_job();
+  document["user_models"] = {"model.json"};
+  test::expect_error<ValidationError>([&] { read(document); },
+                                      "user_models[0]: sigma_spaces: unknown key (did you mean \"sigma_space\"?).");
 }
 
 TEST_F(JobFileTest, ReadsEveryPartOfAJob) {

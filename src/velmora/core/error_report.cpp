@@ -26,8 +26,8 @@ std::string_view error_kind(const std::exception& error) {
   return "Error";
 }
 
-// A project file error such as "Project data contains invalid field values." is only actionable
-// with its cause.
+// An error such as a user-defined model's "User-defined GMPE JSON contains invalid or missing
+// fields." is only actionable with its cause.
 void report_error(const std::exception& error, std::ostream& err) { report_error_line(error, err, false); }
 
 }  // namespace velmora

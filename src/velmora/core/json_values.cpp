@@ -1,24 +1,33 @@
 #include "velmora/core/json_values.hpp"
 
 #include <stdexcept>
+#include <utility>
 
 #include "velmora/core/format.hpp"
 #include "velmora/core/text.hpp"
 
 namespace velmora {
 
-double json_to_double(const Json& value) {
+std::optional<double> json_as_double(const Json& value) {
   if (value.is_number()) return value.get<double>();
-  if (value.is_string()) {
-    if (auto number = parse_decimal(value.get_ref<const std::string&>())) return *number;
-  }
+  if (value.is_string()) return parse_decimal(value.get_ref<const std::string&>());
+  return std::nullopt;
+}
+
+double json_to_double(const Json& value) {
+  if (const std::optional<double> number = json_as_double(value)) return *number;
   throw std::invalid_argument("Value " + value.dump() + " is not a number.");
 }
 
-std::string json_to_text(const Json& value) {
+std::optional<std::string> json_as_text(const Json& value) {
   if (value.is_string()) return value.get<std::string>();
   if (value.is_number_integer()) return value.dump();
   if (value.is_number_float()) return format_shortest(value.get<double>());
+  return std::nullopt;
+}
+
+std::string json_to_text(const Json& value) {
+  if (std::optional<std::string> text = json_as_text(value)) return std::move(*text);
   throw std::invalid_argument("Value " + value.dump() + " is not a text.");
 }
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 #include <limits>
 #include <utility>
 
+#include "velmora/core/document_value.hpp"
 #include "velmora/core/errors.hpp"
 #include "velmora/core/format.hpp"
 #include "velmora/core/hazard/poisson.hpp"
@@ -13,7 +13,6 @@
 #include "velmora/core/json_values.hpp"
 #include "velmora/core/read_file.hpp"
 #include "velmora/gmpe/registry.hpp"
-#include "velmora/jobs/job_value.hpp"
 #include "velmora/jobs/site_list.hpp"
 #include "velmora/output/output_manager.hpp"
 
@@ -21,27 +20,10 @@ namespace velmora {
 namespace fs = std::filesystem;
 namespace {
 
-// Runs `read` and reports any error it raises at `value`'s path, keeping the cause of an error that
-// has one (a project's "invalid field values" and what was invalid).
-template <typename Read>
-decltype(auto) at_path(const JobValue& value, Read&& read) {
-  try {
-    return std::forward<Read>(read)();
-  } catch (const std::exception& error) {
-    const std::string message = value.path() + ": " + error.what();
-    try {
-      std::rethrow_if_nested(error);
-    } catch (...) {
-      std::throw_with_nested(ValidationError(message));
-    }
-    throw ValidationError(message);
-  }
-}
-
 // A file named by the job, relative to the job's folder, within the size cap.
-std::string read_job_input(const JobValue& value, const fs::path& base_folder) {
+std::string read_job_input(const DocumentValue& value, const fs::path& base_folder) {
   const fs::path path = base_folder / value.text();
-  return at_path(value, [&] {
+  return value.at_path([&] {
     std::error_code error;
     const std::uintmax_t size = fs::file_size(path, error);
     if (!error && size > MAX_JOB_INPUT_BYTES) {
@@ -51,69 +33,69 @@ std::string read_job_input(const JobValue& value, const fs::path& base_folder) {
   });
 }
 
-std::shared_ptr<const Project> read_project(const JobValue& job, const fs::path& base_folder) {
-  const std::optional<JobValue> file = job.find("project_file");
-  const std::optional<JobValue> inline_project = job.find("project");
+std::shared_ptr<const Project> read_project(const DocumentValue& job, const fs::path& base_folder) {
+  const std::optional<DocumentValue> file = job.find("project_file");
+  const std::optional<DocumentValue> inline_project = job.find("project");
   if (file.has_value() == inline_project.has_value()) {
     job.fail("A job needs exactly one of \"project_file\" and \"project\"");
   }
   if (inline_project) {
-    return at_path(*inline_project,
-                   [&] { return std::make_shared<const Project>(Project::from_dict(inline_project->json())); });
+    return inline_project->at_path(
+        [&] { return std::make_shared<const Project>(Project::from_dict(inline_project->json())); });
   }
   const std::string text = read_job_input(*file, base_folder);
-  return at_path(*file, [&] { return std::make_shared<const Project>(Project::from_dict(parse_json_strict(text))); });
+  return file->at_path([&] { return std::make_shared<const Project>(Project::from_dict(parse_json_strict(text))); });
 }
 
-void register_user_models(const JobValue& job, const fs::path& base_folder) {
-  const std::optional<JobValue> files = job.find("user_models");
+void register_user_models(const DocumentValue& job, const fs::path& base_folder) {
+  const std::optional<DocumentValue> files = job.find("user_models");
   if (!files) return;
-  for (const JobValue& file : files->items(MAX_JOB_USER_MODELS)) {
+  for (const DocumentValue& file : files->items(MAX_JOB_USER_MODELS)) {
     const std::string text = read_job_input(file, base_folder);
-    at_path(file, [&] { return create_user_defined_gmpe(parse_json_strict(text)); });
+    file.at_path([&] { return create_user_defined_gmpe(parse_json_strict(text)); });
   }
 }
 
 // {"name": ..., "options": {...}} and, in a logic tree, "weight".
-GmpePtr read_model(const JobValue& model, bool weighted) {
+GmpePtr read_model(const DocumentValue& model, bool weighted) {
   if (weighted) {
     model.require_object({"name", "options", "weight"});
   } else {
     model.require_object({"name", "options"});
   }
-  const JobValue name = model.at("name");
+  const DocumentValue name = model.at("name");
   const std::string type_name = name.text();
-  const std::optional<JobValue> options = model.find("options");
+  const std::optional<DocumentValue> options = model.find("options");
   if (options && !options->json().is_object()) options->fail("must be an object");
-  return at_path(model, [&] { return make_gmpe(type_name, options ? &options->json() : nullptr); });
+  return model.at_path([&] { return make_gmpe(type_name, options ? &options->json() : nullptr); });
 }
 
-GmpeOrLogicTree read_gmpe(const JobValue& job) {
-  const std::optional<JobValue> gmpe = job.find("gmpe");
-  const std::optional<JobValue> tree = job.find("logic_tree");
+GmpeOrLogicTree read_gmpe(const DocumentValue& job) {
+  const std::optional<DocumentValue> gmpe = job.find("gmpe");
+  const std::optional<DocumentValue> tree = job.find("logic_tree");
   if (gmpe.has_value() == tree.has_value()) job.fail("A job needs exactly one of \"gmpe\" and \"logic_tree\"");
   if (gmpe) return read_model(*gmpe, false);
   std::vector<GmpeLogicTreeBranch> branches;
-  for (const JobValue& branch : tree->items(MAX_JOB_BRANCHES)) {
+  for (const DocumentValue& branch : tree->items(MAX_JOB_BRANCHES)) {
     GmpePtr model = read_model(branch, true);
     const double weight = branch.at("weight").number();
     std::string id = "branch-" + std::to_string(branches.size() + 1);
-    branches.push_back(at_path(branch, [&] { return GmpeLogicTreeBranch(std::move(id), std::move(model), weight); }));
+    branches.push_back(branch.at_path([&] { return GmpeLogicTreeBranch(std::move(id), std::move(model), weight); }));
   }
-  return at_path(*tree, [&] { return std::make_shared<const GmpeLogicTree>(std::move(branches)); });
+  return tree->at_path([&] { return std::make_shared<const GmpeLogicTree>(std::move(branches)); });
 }
 
-std::vector<JobIntensityMeasure> read_intensity_measures(const JobValue& job) {
+std::vector<JobIntensityMeasure> read_intensity_measures(const DocumentValue& job) {
   std::vector<JobIntensityMeasure> measures;
-  for (const JobValue& entry : job.at("intensity_measures").items(MAX_JOB_INTENSITY_MEASURES)) {
+  for (const DocumentValue& entry : job.at("intensity_measures").items(MAX_JOB_INTENSITY_MEASURES)) {
     entry.require_object({"imt", "period_s", "levels"});
-    const JobValue imt = entry.at("imt");
+    const DocumentValue imt = entry.at("imt");
     const std::string name = imt.text();
     JobIntensityMeasure measure;
     if (name == "SA") {
       measure.period_s = entry.at("period_s").positive_number();
     } else if (name == "PGA") {
-      if (const std::optional<JobValue> period = entry.find("period_s")) period->fail("is given for SA only");
+      if (const std::optional<DocumentValue> period = entry.find("period_s")) period->fail("is given for SA only");
     } else {
       imt.fail("must be \"PGA\" or \"SA\"");
     }
@@ -129,15 +111,15 @@ std::vector<JobIntensityMeasure> read_intensity_measures(const JobValue& job) {
 // The return periods a section asks for: "return_periods_years" and "probabilities" (each
 // {"probability", "years"}, converted to the return period of the same annual rate), together in
 // increasing order, equal periods once.
-std::vector<double> read_return_periods(const JobValue& section) {
+std::vector<double> read_return_periods(const DocumentValue& section) {
   std::vector<double> periods;
-  if (const std::optional<JobValue> years = section.find("return_periods_years")) {
+  if (const std::optional<DocumentValue> years = section.find("return_periods_years")) {
     periods = years->increasing_positive_numbers(MAX_JOB_RETURN_PERIODS);
   }
-  if (const std::optional<JobValue> probabilities = section.find("probabilities")) {
-    for (const JobValue& entry : probabilities->items(MAX_JOB_RETURN_PERIODS)) {
+  if (const std::optional<DocumentValue> probabilities = section.find("probabilities")) {
+    for (const DocumentValue& entry : probabilities->items(MAX_JOB_RETURN_PERIODS)) {
       entry.require_object({"probability", "years"});
-      const JobValue probability = entry.at("probability");
+      const DocumentValue probability = entry.at("probability");
       const double p = probability.number();
       if (!(p > 0.0 && p < 1.0)) probability.fail("must be greater than 0 and less than 1");
       const double years = entry.at("years").positive_number();
@@ -153,7 +135,7 @@ std::vector<double> read_return_periods(const JobValue& section) {
   return periods;
 }
 
-double number_within(const JobValue& value, double low, double high) {
+double number_within(const DocumentValue& value, double low, double high) {
   const double number = value.number();
   if (!(number >= low && number <= high)) {
     value.fail("must be within [" + format_general(low) + ", " + format_general(high) + "]");
@@ -161,7 +143,7 @@ double number_within(const JobValue& value, double low, double high) {
   return number;
 }
 
-std::vector<Site> read_grid(const JobValue& grid) {
+std::vector<Site> read_grid(const DocumentValue& grid) {
   grid.require_object({"longitude_min", "longitude_max", "latitude_min", "latitude_max", "spacing_deg", "vs30_m_s"});
   const SiteGrid sampled{
       .longitude_min = number_within(grid.at("longitude_min"), -180.0, 180.0),
@@ -180,24 +162,24 @@ std::vector<Site> read_grid(const JobValue& grid) {
     grid.fail("must have at most " + std::to_string(MAX_JOB_MAP_SITES) + " sites (has " + format_general(count, 15) +
               ")");
   }
-  return at_path(grid, [&] { return grid_sites(sampled); });
+  return grid.at_path([&] { return grid_sites(sampled); });
 }
 
-std::vector<JobMap> read_maps(const JobValue& job, const fs::path& base_folder) {
+std::vector<JobMap> read_maps(const DocumentValue& job, const fs::path& base_folder) {
   std::vector<JobMap> maps;
-  const std::optional<JobValue> entries = job.find("maps");
+  const std::optional<DocumentValue> entries = job.find("maps");
   if (!entries) return maps;
-  for (const JobValue& entry : entries->items(MAX_JOB_MAPS)) {
+  for (const DocumentValue& entry : entries->items(MAX_JOB_MAPS)) {
     entry.require_object({"name", "sites_csv", "grid", "return_periods_years", "probabilities"});
     JobMap map{.name = entry.at("name").text()};
-    const std::optional<JobValue> list = entry.find("sites_csv");
-    const std::optional<JobValue> grid = entry.find("grid");
+    const std::optional<DocumentValue> list = entry.find("sites_csv");
+    const std::optional<DocumentValue> grid = entry.find("grid");
     if (list.has_value() == grid.has_value()) entry.fail("exactly one of \"sites_csv\" and \"grid\" is required");
     if (grid) {
       map.sites = read_grid(*grid);
     } else {
       const std::string text = read_job_input(*list, base_folder);
-      map.sites = at_path(*list, [&] { return parse_site_list(text, MAX_JOB_MAP_SITES); });
+      map.sites = list->at_path([&] { return parse_site_list(text, MAX_JOB_MAP_SITES); });
     }
     map.return_periods_years = read_return_periods(entry);
     maps.push_back(std::move(map));
@@ -205,8 +187,8 @@ std::vector<JobMap> read_maps(const JobValue& job, const fs::path& base_folder) 
   return maps;
 }
 
-std::optional<JobDeaggregation> read_deaggregation(const JobValue& job) {
-  const std::optional<JobValue> section = job.find("deaggregation");
+std::optional<JobDeaggregation> read_deaggregation(const DocumentValue& job) {
+  const std::optional<DocumentValue> section = job.find("deaggregation");
   if (!section) return std::nullopt;
   section->require_object(
       {"return_periods_years", "probabilities", "magnitude_bin_edges", "distance_bin_edges_km", "epsilon_bin_edges"});
@@ -214,8 +196,8 @@ std::optional<JobDeaggregation> read_deaggregation(const JobValue& job) {
       .return_periods_years = read_return_periods(*section),
       .magnitude_bin_edges = section->at("magnitude_bin_edges").increasing_positive_numbers(MAX_JOB_BIN_EDGES),
   };
-  const JobValue distances = section->at("distance_bin_edges_km");
-  for (const JobValue& edge : distances.items(MAX_JOB_BIN_EDGES)) {
+  const DocumentValue distances = section->at("distance_bin_edges_km");
+  for (const DocumentValue& edge : distances.items(MAX_JOB_BIN_EDGES)) {
     const double value = edge.number();
     if (!(value >= 0.0) || !std::isfinite(value)) edge.fail("must be 0 or greater");
     if (!deaggregation.distance_bin_edges_km.empty() && value <= deaggregation.distance_bin_edges_km.back()) {
@@ -225,9 +207,9 @@ std::optional<JobDeaggregation> read_deaggregation(const JobValue& job) {
   }
   double bins = static_cast<double>(deaggregation.magnitude_bin_edges.size() - 1) *
                 static_cast<double>(deaggregation.distance_bin_edges_km.size() - 1);
-  if (const std::optional<JobValue> epsilons = section->find("epsilon_bin_edges")) {
+  if (const std::optional<DocumentValue> epsilons = section->find("epsilon_bin_edges")) {
     std::vector<double> edges{-std::numeric_limits<double>::infinity()};
-    for (const JobValue& edge : epsilons->items(MAX_JOB_BIN_EDGES)) {
+    for (const DocumentValue& edge : epsilons->items(MAX_JOB_BIN_EDGES)) {
       const double value = edge.number();
       if (edges.size() > 1 && value <= edges.back()) edge.fail("must be greater than the value before it");
       edges.push_back(value);
@@ -242,8 +224,8 @@ std::optional<JobDeaggregation> read_deaggregation(const JobValue& job) {
   return deaggregation;
 }
 
-std::vector<double> read_spectra(const JobValue& job, const std::vector<JobIntensityMeasure>& measures) {
-  const std::optional<JobValue> section = job.find("uniform_hazard_spectra");
+std::vector<double> read_spectra(const DocumentValue& job, const std::vector<JobIntensityMeasure>& measures) {
+  const std::optional<DocumentValue> section = job.find("uniform_hazard_spectra");
   if (!section) return {};
   section->require_object({"return_periods_years", "probabilities"});
   if (std::none_of(measures.begin(), measures.end(),
@@ -253,12 +235,12 @@ std::vector<double> read_spectra(const JobValue& job, const std::vector<JobInten
   return read_return_periods(*section);
 }
 
-std::vector<std::string> read_output_formats(const JobValue& job) {
-  const std::optional<JobValue> formats = job.find("output_formats");
+std::vector<std::string> read_output_formats(const DocumentValue& job) {
+  const std::optional<DocumentValue> formats = job.find("output_formats");
   if (!formats) return {};
   std::vector<std::string> names;
-  for (const JobValue& format : formats->items(SUPPORTED_FORMATS.size() * 4)) names.push_back(format.text());
-  return at_path(*formats, [&] { return normalize_output_formats(names); });
+  for (const DocumentValue& format : formats->items(SUPPORTED_FORMATS.size() * 4)) names.push_back(format.text());
+  return formats->at_path([&] { return normalize_output_formats(names); });
 }
 
 }  // namespace
@@ -266,9 +248,9 @@ std::vector<std::string> read_output_formats(const JobValue& job) {
 std::string JobIntensityMeasure::label() const { return period_s ? "SA(" + format_general(*period_s) + ")" : "PGA"; }
 
 Job read_job(const Json& document, const fs::path& base_folder) {
-  const JobValue job(document, "");
+  const DocumentValue job(document, "");
   if (!document.is_object()) job.fail("A job file must hold a JSON object");
-  const JobValue version = job.at("schema_version");
+  const DocumentValue version = job.at("schema_version");
   if (!version.json().is_string() || version.json() != JOB_SCHEMA_VERSION) {
     version.fail("must be \"" + std::string(JOB_SCHEMA_VERSION) + "\"");
   }
@@ -279,7 +261,7 @@ Job read_job(const Json& document, const fs::path& base_folder) {
   register_user_models(job, base_folder);
   read.gmpe = read_gmpe(job);
   read.intensity_measures = read_intensity_measures(job);
-  if (const std::optional<JobValue> section = job.find("return_periods")) {
+  if (const std::optional<DocumentValue> section = job.find("return_periods")) {
     section->require_object({"return_periods_years", "probabilities"});
     read.return_periods_years = read_return_periods(*section);
   }

@@ -35,7 +35,6 @@ using test::message_of;
 using test::throws_validation_error;
 
 constexpr const char* PROJECT_ID = "0f8fad5b-d9cb-469f-a165-70867728950e";
-constexpr const char* INVALID_FIELDS = "Project data contains invalid field values.";
 
 // A point source of magnitudes 5 to 6.5 at 41.2 N, 29.1 E, 10 km deep, adjusted by `adjust`.
 ModeledSourcePtr point_source(const std::string& source_id,
@@ -141,6 +140,29 @@ const char* const ONE_POINT_SOURCE_FILE = R"({
   ]
 })";
 
+// A change to ONE_POINT_SOURCE_FILE and the whole message of the error it must raise.
+struct ProjectFieldCase {
+  const char* what;
+  std::function<void(Json&)> change;
+  const char* message;
+};
+
+// Each changed file is refused with exactly its message, on one line: without a cause.
+void expect_project_refusals(const std::vector<ProjectFieldCase>& cases) {
+  for (const ProjectFieldCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Json data = Json::parse(ONE_POINT_SOURCE_FILE);
+    c.change(data);
+    const std::exception_ptr error = expect_error<ValidationError>([&] { Project::from_dict(data); }, c.message);
+    EXPECT_EQ(cause_of(error), nullptr);
+  }
+}
+
+Json& first_source_record(Json& data) { return data["sources"][0]; }
+// The first source replaced by a fault or area record.
+Json& first_source_as_fault(Json& data) { return data["sources"][0] = fault_source("F1")->to_dict(); }
+Json& first_source_as_area(Json& data) { return data["sources"][0] = area_source("A1")->to_dict(); }
+
 class ProjectFile : public test::TempFolderTest {
  protected:
   static void write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
@@ -189,7 +211,7 @@ TEST(Project, RefusesWithTheFirstBrokenRule) {
             [](auto& f) {
               f.sources = {point_source("A"), point_source("B"), point_source("A")};
             },
-            "Each seismic source must have a unique source ID."},
+            "Each seismic source must have a unique source ID: \"A\" is repeated."},
        }) {
     SCOPED_TRACE(c.what);
     Project::Fields fields = project_fields();
@@ -282,113 +304,163 @@ TEST(ProjectData, ReportsEnvelopeProblemsWithTheirOwnMessages) {
               throws_validation_error("Project data is missing required field(s): site, created_utc."));
 }
 
-TEST(ProjectData, CollapsesEveryFieldFailureKeepingTheCause) {
-  struct Case {
-    const char* what;
-    std::function<void(Json&)> change;
-    const char* cause;
+// Every failure inside the records is one line naming the value it is about, without a cause.
+TEST(ProjectData, ReportsEveryFieldFailureOnOneLineAtItsPath) {
+  const auto source = first_source_record;
+  const auto fault = first_source_as_fault;
+  const auto area = first_source_as_area;
+  expect_project_refusals({
+      // The project's own rules name their field.
+      {"Turkey", [](Json& d) { d["country"] = "Turkey"; }, "Use the official name \"Türkiye\", not \"Turkey\"."},
+      {"UUID", [](Json& d) { d["project_id"] = "{0f8fad5b-d9cb-469f-a165-70867728950e"; },
+       "Project ID must be a valid UUID."},
+      {"date alone", [](Json& d) { d["created_utc"] = "2024-05-01"; }, "Creation time must include a UTC offset."},
+      {"repeated source ID",
+       [&](Json& d) {
+         Json copy = source(d);
+         d["sources"].push_back(std::move(copy));
+       },
+       "Each seismic source must have a unique source ID: \"P1\" is repeated."},
+      // Values of the wrong kind, missing keys and the rules of a record.
+      {"null name", [](Json& d) { d["name"] = nullptr; }, "name: is required."},
+      {"null country", [](Json& d) { d["country"] = nullptr; }, "country: must be text."},
+      {"site rule", [](Json& d) { d["site"]["vs30"] = "-1"; }, "site: Vs30 must be finite and greater than zero."},
+      {"site key", [](Json& d) { d["site"].erase("vs30"); }, "site.vs30: is required."},
+      {"boolean number", [](Json& d) { d["site"]["latitude"] = false; }, "site.latitude: must be a number."},
+      {"sources not a list", [](Json& d) { d["sources"] = nullptr; }, "sources: must be an array."},
+      {"source not an object", [](Json& d) { d["sources"][0] = "P1"; }, "sources[0]: must be an object."},
+      {"unknown type, no full stop", [&](Json& d) { source(d)["type"] = "Point"; },
+       "sources[0].type: Unsupported seismic source type: Point"},
+      {"null type", [&](Json& d) { source(d)["type"] = nullptr; }, "sources[0].type: is required."},
+      {"fault rake null", [&](Json& d) { fault(d)["rake_degrees"] = nullptr; },
+       "sources[0].rake_degrees: must be a number."},
+      {"fault without trace", [&](Json& d) { fault(d).erase("trace"); }, "sources[0].trace: is required."},
+      {"trace not a list", [&](Json& d) { fault(d)["trace"] = Json::object(); }, "sources[0].trace: must be an array."},
+      {"trace vertex", [&](Json& d) { fault(d)["trace"][1] = 41.0; }, "sources[0].trace[1]: must be an object."},
+      {"trace vertex rule", [&](Json& d) { fault(d)["trace"][2]["latitude"] = 91; },
+       "sources[0].trace[2]: Latitude must be between -90 and 90 degrees."},
+      {"fault rule", [&](Json& d) { fault(d)["lower_depth_km"] = "0"; },
+       "sources[0]: Lower depth must be greater than upper depth."},
+      {"area without polygon", [&](Json& d) { area(d).erase("polygon"); }, "sources[0].polygon: is required."},
+      {"polygon rule",
+       [&](Json& d) {
+         Json& polygon = area(d)["polygon"];
+         polygon = Json::array({polygon[0], polygon[1]});
+       },
+       "sources[0]: An area source polygon requires at least three distinct vertices."},
+      {"occurrence model compared exactly", [&](Json& d) { area(d)["occurrence_model"] = "Gaussian"; },
+       "sources[0]: Area-source occurrence model must be 'uniform' or 'gaussian'."},
+      {"occurrence model null", [&](Json& d) { area(d)["occurrence_model"] = nullptr; },
+       "sources[0].occurrence_model: must be text."},
+      {"area rake text", [&](Json& d) { area(d)["rake_degrees"] = "x"; }, "sources[0].rake_degrees: must be a number."},
+      // The ring count: a fraction is dropped before the source's rule; what no 64-bit integer
+      // holds is refused while reading.
+      {"annulus count truncated below 2", [&](Json& d) { area(d)["gaussian_annulus_count"] = 1.99; },
+       "sources[0]: Gaussian area-source annulus count must be an integer greater than or equal to 2."},
+      {"annulus count NaN text", [&](Json& d) { area(d)["gaussian_annulus_count"] = "nan"; },
+       "sources[0].gaussian_annulus_count: Gaussian area-source annulus count must be an integer greater than or "
+       "equal to 2."},
+      {"annulus count below the 64-bit range", [&](Json& d) { area(d)["gaussian_annulus_count"] = -1e300; },
+       "sources[0].gaussian_annulus_count: Gaussian area-source annulus count must be an integer greater than or "
+       "equal to 2."},
+      {"annulus count above the 64-bit range", [&](Json& d) { area(d)["gaussian_annulus_count"] = 1e300; },
+       "sources[0].gaussian_annulus_count: Gaussian area-source annulus count must not exceed "
+       "9223372036854775807."},
+      {"annulus count infinite text", [&](Json& d) { area(d)["gaussian_annulus_count"] = "inf"; },
+       "sources[0].gaussian_annulus_count: Gaussian area-source annulus count must not exceed "
+       "9223372036854775807."},
+      {"annulus count 2^63", [&](Json& d) { area(d)["gaussian_annulus_count"] = 9223372036854775808ULL; },
+       "sources[0].gaussian_annulus_count: Gaussian area-source annulus count must not exceed "
+       "9223372036854775807."},
+      {"annulus count boolean", [&](Json& d) { area(d)["gaussian_annulus_count"] = true; },
+       "sources[0].gaussian_annulus_count: must be a number."},
+      // name, source_id, tectonic_region and mfd are read before the type
+      {"mfd before type",
+       [&](Json& d) {
+         source(d).erase("type");
+         source(d).erase("mfd");
+       },
+       "sources[0].mfd: is required."},
+      {"region before mfd",
+       [&](Json& d) {
+         source(d)["tectonic_region"] = Json::array();
+         source(d).erase("mfd");
+       },
+       "sources[0].tectonic_region: must be text."},
+      {"MFD rule", [&](Json& d) { source(d)["mfd"]["b_value"] = 0; },
+       "sources[0].mfd: b-value must be greater than zero."},
+      {"MFD not an object", [&](Json& d) { source(d)["mfd"] = 1; }, "sources[0].mfd: must be an object."},
+      {"MFD bin count", [&](Json& d) { source(d)["mfd"]["bin_width"] = 1e-9; },
+       "sources[0].mfd: Magnitude range and bin width give more than 100000 magnitude bins."},
+      {"source rule", [&](Json& d) { source(d)["source_id"] = " "; }, "sources[0]: Source ID must not be empty."},
+      {"location", [&](Json& d) { source(d)["location"].erase("latitude"); },
+       "sources[0].location.latitude: is required."},
+      {"rake text", [&](Json& d) { source(d)["rake_degrees"] = "steep"; },
+       "sources[0].rake_degrees: must be a number."},
+      {"distribution not a list", [&](Json& d) { source(d)["nodal_plane_distribution"] = Json::object(); },
+       "sources[0].nodal_plane_distribution: must be an array."},
+      {"item not an object", [&](Json& d) { source(d)["hypocentral_depth_distribution"][0] = 10.0; },
+       "sources[0].hypocentral_depth_distribution[0]: must be an object."},
+      {"item key", [&](Json& d) { source(d)["nodal_plane_distribution"][0].erase("weight"); },
+       "sources[0].nodal_plane_distribution[0].weight: is required."},
+      {"distribution rule", [&](Json& d) { source(d)["nodal_plane_distribution"][0]["weight"] = 0.5; },
+       "sources[0]: Nodal-plane distribution weights must sum to 1.0."},
+  });
+}
+
+// A key the record does not have is refused with its path, before anything else in the record, so
+// a misspelt required key is reported as the misspelling. A known key is suggested when it is the
+// only one within two edits.
+TEST(ProjectData, RefusesEveryUnknownKeyNamingItsPath) {
+  // Renames `key` of `record` in place, keeping the record's key order.
+  const auto rename = [](Json& record, const std::string& key, const std::string& renamed) {
+    Json copy = Json::object();
+    for (const auto& [name, value] : record.items()) copy[name == key ? renamed : name] = value;
+    record = std::move(copy);
   };
-  const auto source = [](Json& data) -> Json& { return data["sources"][0]; };
-  // The first source replaced by a fault or area record.
-  const auto fault = [](Json& data) -> Json& { return data["sources"][0] = fault_source("F1")->to_dict(); };
-  const auto area = [](Json& data) -> Json& { return data["sources"][0] = area_source("A1")->to_dict(); };
-  const char* const ANNULUS_COUNT_RULE =
-      "Gaussian area-source annulus count must be an integer greater than or equal to 2.";
-  const char* const ANNULUS_COUNT_TOO_LARGE = "Gaussian area-source annulus count must not exceed 9223372036854775807.";
-  for (const Case& c : std::vector<Case>{
-           {"Turkey", [](Json& d) { d["country"] = "Turkey"; }, "Use the official name \"Türkiye\", not \"Turkey\"."},
-           {"null name", [](Json& d) { d["name"] = nullptr; }, "Value null is not a text."},
-           {"site rule", [](Json& d) { d["site"]["vs30"] = "-1"; }, "Vs30 must be finite and greater than zero."},
-           {"site key", [](Json& d) { d["site"].erase("vs30"); }, "Missing key \"vs30\"."},
-           {"boolean number", [](Json& d) { d["site"]["latitude"] = false; }, "Value false is not a number."},
-           {"null country", [](Json& d) { d["country"] = nullptr; }, "Value null is not a text."},
-           {"UUID", [](Json& d) { d["project_id"] = "{0f8fad5b-d9cb-469f-a165-70867728950e"; },
-            "Project ID must be a valid UUID."},
-           {"date alone", [](Json& d) { d["created_utc"] = "2024-05-01"; }, "Creation time must include a UTC offset."},
-           {"sources not a list", [](Json& d) { d["sources"] = nullptr; }, "\"sources\" must be a JSON array."},
-           {"source not an object", [](Json& d) { d["sources"][0] = "P1"; }, "Source data must be a JSON object."},
-           {"repeated source ID",
-            [&](Json& d) {
-              Json copy = source(d);
-              d["sources"].push_back(std::move(copy));
-            },
-            "Each seismic source must have a unique source ID."},
-           {"unknown type, no full stop", [&](Json& d) { source(d)["type"] = "Point"; },
-            "Unsupported seismic source type: Point"},
-           {"null type", [&](Json& d) { source(d)["type"] = nullptr; }, "Value null is not a text."},
-           {"fault rake null", [&](Json& d) { fault(d)["rake_degrees"] = nullptr; }, "Value null is not a number."},
-           {"fault without trace", [&](Json& d) { fault(d).erase("trace"); }, "Missing key \"trace\"."},
-           {"trace not a list", [&](Json& d) { fault(d)["trace"] = Json::object(); },
-            "\"trace\" must be a JSON array."},
-           {"trace vertex", [&](Json& d) { fault(d)["trace"][1] = 41.0; }, "Point data must be a JSON object."},
-           {"fault rule", [&](Json& d) { fault(d)["lower_depth_km"] = "0"; },
-            "Lower depth must be greater than upper depth."},
-           {"area without polygon", [&](Json& d) { area(d).erase("polygon"); }, "Missing key \"polygon\"."},
-           {"polygon rule",
-            [&](Json& d) {
-              Json& polygon = area(d)["polygon"];
-              polygon = Json::array({polygon[0], polygon[1]});
-            },
-            "An area source polygon requires at least three distinct vertices."},
-           {"occurrence model compared exactly", [&](Json& d) { area(d)["occurrence_model"] = "Gaussian"; },
-            "Area-source occurrence model must be 'uniform' or 'gaussian'."},
-           {"occurrence model null", [&](Json& d) { area(d)["occurrence_model"] = nullptr; },
-            "Value null is not a text."},
-           {"area rake text", [&](Json& d) { area(d)["rake_degrees"] = "x"; }, "Value \"x\" is not a number."},
-           {"annulus count truncated below 2", [&](Json& d) { area(d)["gaussian_annulus_count"] = 1.99; },
-            ANNULUS_COUNT_RULE},
-           {"annulus count NaN text", [&](Json& d) { area(d)["gaussian_annulus_count"] = "nan"; }, ANNULUS_COUNT_RULE},
-           {"annulus count below the 64-bit range", [&](Json& d) { area(d)["gaussian_annulus_count"] = -1e300; },
-            ANNULUS_COUNT_RULE},
-           {"annulus count above the 64-bit range", [&](Json& d) { area(d)["gaussian_annulus_count"] = 1e300; },
-            ANNULUS_COUNT_TOO_LARGE},
-           {"annulus count infinite text", [&](Json& d) { area(d)["gaussian_annulus_count"] = "inf"; },
-            ANNULUS_COUNT_TOO_LARGE},
-           {"annulus count 2^63", [&](Json& d) { area(d)["gaussian_annulus_count"] = 9223372036854775808ULL; },
-            ANNULUS_COUNT_TOO_LARGE},
-           {"annulus count boolean", [&](Json& d) { area(d)["gaussian_annulus_count"] = true; },
-            "Value true is not a number."},
-           // name, source_id, tectonic_region and mfd are read before the type
-           {"mfd before type",
-            [&](Json& d) {
-              source(d).erase("type");
-              source(d).erase("mfd");
-            },
-            "Missing key \"mfd\"."},
-           {"region before mfd",
-            [&](Json& d) {
-              source(d)["tectonic_region"] = Json::array();
-              source(d).erase("mfd");
-            },
-            "Value [] is not a text."},
-           {"MFD rule", [&](Json& d) { source(d)["mfd"]["b_value"] = 0; }, "b-value must be greater than zero."},
-           {"MFD not an object", [&](Json& d) { source(d)["mfd"] = 1; }, "MFD data must be a JSON object."},
-           {"MFD bin count", [&](Json& d) { source(d)["mfd"]["bin_width"] = 1e-9; },
-            "Magnitude range and bin width give more than 100000 magnitude bins."},
-           {"source rule", [&](Json& d) { source(d)["source_id"] = " "; }, "Source ID must not be empty."},
-           {"location", [&](Json& d) { source(d)["location"].erase("latitude"); }, "Missing key \"latitude\"."},
-           {"rake text", [&](Json& d) { source(d)["rake_degrees"] = "steep"; }, "Value \"steep\" is not a number."},
-           {"distribution not a list", [&](Json& d) { source(d)["nodal_plane_distribution"] = Json::object(); },
-            "\"nodal_plane_distribution\" must be a JSON array."},
-           {"item not an object", [&](Json& d) { source(d)["hypocentral_depth_distribution"][0] = 10.0; },
-            "Hypocentral-depth item must be a JSON object."},
-           {"item key", [&](Json& d) { source(d)["nodal_plane_distribution"][0].erase("weight"); },
-            "Missing key \"weight\"."},
-           {"distribution rule", [&](Json& d) { source(d)["nodal_plane_distribution"][0]["weight"] = 0.5; },
-            "Nodal-plane distribution weights must sum to 1.0."},
-       }) {
-    SCOPED_TRACE(c.what);
-    Json data = Json::parse(ONE_POINT_SOURCE_FILE);
-    c.change(data);
-    const std::exception_ptr error = expect_error<ValidationError>([&] { Project::from_dict(data); }, INVALID_FIELDS);
-    EXPECT_EQ(message_of(cause_of(error)), c.cause);
-  }
+  const auto source = first_source_record;
+  const auto fault = first_source_as_fault;
+  const auto area = first_source_as_area;
+  expect_project_refusals({
+      {"fault dip", [&](Json& d) { rename(fault(d), "dip_degrees", "dip_degree"); },
+       "sources[0].dip_degree: unknown key (did you mean \"dip_degrees\"?)."},
+      {"envelope key without a near one", [](Json& d) { d["comment"] = "draft"; }, "comment: unknown key."},
+      {"misspelt required envelope key", [&](Json& d) { rename(d, "site", "sites"); },
+       "sites: unknown key (did you mean \"site\"?)."},
+      {"transposed letters", [&](Json& d) { rename(d, "sources", "sourcse"); },
+       "sourcse: unknown key (did you mean \"sources\"?)."},
+      {"site", [&](Json& d) { rename(d["site"], "vs30", "vs_30"); },
+       "site.vs_30: unknown key (did you mean \"vs30\"?)."},
+      {"a fault key in a point record", [&](Json& d) { source(d)["dip_degrees"] = 45.0; },
+       "sources[0].dip_degrees: unknown key."},
+      {"misspelt required source key", [&](Json& d) { rename(fault(d), "trace", "traces"); },
+       "sources[0].traces: unknown key (did you mean \"trace\"?)."},
+      {"point distribution",
+       [&](Json& d) { rename(source(d), "nodal_plane_distribution", "nodal_plane_distributions"); },
+       "sources[0].nodal_plane_distributions: unknown key (did you mean \"nodal_plane_distribution\"?)."},
+      {"area depth distribution",
+       [&](Json& d) { rename(area(d), "hypocentral_depth_distribution", "hypocentral_depth_distrbution"); },
+       "sources[0].hypocentral_depth_distrbution: unknown key (did you mean \"hypocentral_depth_distribution\"?)."},
+      {"area annulus width", [&](Json& d) { rename(area(d), "annulus_width_km", "annulus_width_kms"); },
+       "sources[0].annulus_width_kms: unknown key (did you mean \"annulus_width_km\"?)."},
+      {"two known keys as near", [&](Json& d) { source(d)["mfd"]["c_value"] = 1.0; },
+       "sources[0].mfd.c_value: unknown key."},
+      {"location", [&](Json& d) { source(d)["location"]["lat"] = 41.2; }, "sources[0].location.lat: unknown key."},
+      {"trace vertex", [&](Json& d) { fault(d)["trace"][1]["depth"] = 5.0; },
+       "sources[0].trace[1].depth: unknown key."},
+      {"depth item", [&](Json& d) { rename(source(d)["hypocentral_depth_distribution"][0], "weight", "wieght"); },
+       "sources[0].hypocentral_depth_distribution[0].wieght: unknown key (did you mean \"weight\"?)."},
+      {"nodal-plane item", [&](Json& d) { source(d)["nodal_plane_distribution"][0]["rake"] = 0.0; },
+       "sources[0].nodal_plane_distribution[0].rake: unknown key."},
+      {"a key that is no name stays on one line", [](Json& d) { d["site"]["vs30\nm/s"] = 760.0; },
+       "site[\"vs30\\nm/s\"]: unknown key."},
+  });
 }
 
 TEST(ProjectData, AppliesDefaultsAndReadsNumbersFromTexts) {
   const Json data = Json::parse(R"({
     "schema_version": "0.3", "name": 7, "project_id": "urn:uuid:0F8FAD5BD9CB469FA16570867728950E",
-    "created_utc": "2024-05-01 12:00Z", "extra": {"ignored": [1, 2]},
+    "created_utc": "2024-05-01 12:00Z",
     "site": {"name": "S", "latitude": "41.5", "longitude": " -29 ", "vs30": "7.6e2"},
     "sources": [
       {"type": "point", "name": "P", "source_id": 12, "location": {"latitude": 40, "longitude": 30},
@@ -422,11 +494,11 @@ TEST(ProjectData, AppliesDefaultsAndReadsNumbersFromTexts) {
 TEST(ProjectData, FaultAndAreaRecordsApplyTheirDefaults) {
   const Json mfd = Json::parse(R"({"a_value": 3, "b_value": 1, "min_magnitude": 5, "max_magnitude": 6})");
   const auto fault = std::dynamic_pointer_cast<const FaultSource>(source_from_dict(
-      {{"type", "fault"},
-       {"name", "F"},
-       {"source_id", "F1"},
-       {"mfd", mfd},
-       {"trace", Json::parse(R"([{"latitude": 40, "longitude": 30}, {"latitude": "40.1", "longitude": 30}])")}}));
+      Json{{"type", "fault"},
+           {"name", "F"},
+           {"source_id", "F1"},
+           {"mfd", mfd},
+           {"trace", Json::parse(R"([{"latitude": 40, "longitude": 30}, {"latitude": "40.1", "longitude": 30}])")}}));
   ASSERT_NE(fault, nullptr);
   EXPECT_TRUE(std::ranges::equal(fault->trace(), std::vector{GeoPoint(40.0, 30.0), GeoPoint(40.1, 30.0)}));
   EXPECT_EQ(fault->tectonic_region(), "Active Shallow Crust");
@@ -474,16 +546,17 @@ TEST(ProjectData, FaultAndAreaRecordsApplyTheirDefaults) {
   }
 }
 
-TEST(ProjectData, RecordReadersReportTheSpecificError) {
+TEST(ProjectData, RecordReadersReportAtTheRecordsOwnPaths) {
   EXPECT_EQ(mfd_to_dict(mfd_from_dict(Json::parse(R"({"a_value": 2, "b_value": 0.9, "min_magnitude": 4.5,
                                                      "max_magnitude": 7})"))),
             Json::parse(R"({"a_value": 2.0, "b_value": 0.9, "min_magnitude": 4.5, "max_magnitude": 7.0,
                             "bin_width": 0.1})"));
   EXPECT_THAT([] { mfd_from_dict(Json::parse(R"({"a_value": 2, "b_value": 1, "max_magnitude": 7})")); },
-              test::throws_error<std::invalid_argument>("Missing key \"min_magnitude\"."));
+              throws_validation_error("min_magnitude: is required."));
   Json record = Json::parse(ONE_POINT_SOURCE_FILE)["sources"][0];
   record["type"] = "line";
-  EXPECT_THAT([&] { source_from_dict(record); }, throws_validation_error("Unsupported seismic source type: line"));
+  EXPECT_THAT([&] { source_from_dict(record); },
+              throws_validation_error("type: Unsupported seismic source type: line"));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -588,6 +661,58 @@ TEST_F(ProjectFile, SaveLoadSaveGivesTheSameBytes) {
   EXPECT_EQ(saved["sources"][4]["rake_degrees"], nullptr);
 }
 
+// What the writer writes the reader takes back, and nothing else: every object of a written project
+// of each source kind, with every optional field set, refuses one more key at its own path.
+TEST_F(ProjectFile, EveryObjectOfAWrittenProjectTakesNoOtherKey) {
+  const Project project(
+      project_fields({point_source("P1",
+                                   [](PointSource::Fields& f) {
+                                     f.rake_degrees = 90.0;
+                                     f.hypocentral_depth_distribution = {{5.0, 0.5}, {10.0, 0.5}};
+                                     f.nodal_plane_distribution = {{30.0, 60.0, 90.0, 1.0}};
+                                   }),
+                      fault_source("F1"), area_source("A1", [](AreaSource::Fields& f) {
+                        f.occurrence_model = "gaussian";
+                        f.rake_degrees = -90.0;
+                        f.hypocentral_depth_distribution = {{8.0, 1.0}};
+                        f.nodal_plane_distribution = {{0.0, 50.0, -90.0, 0.5}, {180.0, 50.0, -90.0, 0.5}};
+                      })}));
+  const fs::path path = folder_ / "written.json";
+  project.save_json(path);
+  const Json written = Json::parse(read(path));
+  EXPECT_EQ(Project::from_dict(written).to_dict(), written);
+
+  // Each object's JSON pointer and the path a message names it by.
+  std::vector<std::pair<std::string, std::string>> objects;
+  const std::function<void(const Json&, const std::string&, const std::string&)> collect =
+      [&](const Json& value, const std::string& pointer, const std::string& named) {
+        if (value.is_object()) {
+          objects.emplace_back(pointer, named);
+          for (const auto& [key, member] : value.items()) {
+            collect(member, pointer + "/" + key, named.empty() ? key : named + "." + key);
+          }
+        } else if (value.is_array()) {
+          for (std::size_t i = 0; i < value.size(); ++i) {
+            collect(value[i], pointer + "/" + std::to_string(i), named + "[" + std::to_string(i) + "]");
+          }
+        }
+      };
+  collect(written, "", "");
+  std::vector<std::string> named;
+  for (const auto& [pointer, name] : objects) {
+    SCOPED_TRACE(name);
+    named.push_back(name);
+    Json data = written;
+    data[Json::json_pointer(pointer)]["zz"] = 1;
+    expect_error<ValidationError>([&] { Project::from_dict(data); },
+                                  (name.empty() ? "" : name + ".") + "zz: unknown key.");
+  }
+  EXPECT_THAT(
+      named, ::testing::IsSupersetOf({"", "site", "sources[0].location", "sources[0].hypocentral_depth_distribution[1]",
+                                      "sources[0].nodal_plane_distribution[0]", "sources[1].mfd", "sources[1].trace[2]",
+                                      "sources[2].polygon[3]"}));
+}
+
 TEST_F(ProjectFile, AreaPolygonIsWrittenBackWithoutItsClosingVertex) {
   const Project project(project_fields({area_source("A1")}));
   const fs::path saved = folder_ / "saved.json";
@@ -670,66 +795,68 @@ TEST_F(ProjectFile, ReportsPathsThatCannotBeReadOrWritten) {
 
 // Hand-edited files that must fail with their documented message, whatever is wrong with them.
 TEST_F(ProjectFile, RefusesEveryFileOfTheBrokenCorpus) {
-  enum class Kind { InvalidJson, Own, InvalidFields };
   const char* const TOO_MANY_BINS = "Magnitude range and bin width give more than 100000 magnitude bins.";
   struct Case {
     const char* file;
-    Kind kind;
-    const char* message;  // the own message, or else the cause when it is ours to fix
+    bool invalid_json;
+    std::string message;  // the whole message, or the cause of "contains invalid JSON" when it is ours
   };
   for (const Case& c : std::vector<Case>{
-           {"empty.json", Kind::InvalidJson, nullptr},
-           {"malformed.json", Kind::InvalidJson, nullptr},
-           {"truncated.json", Kind::InvalidJson, nullptr},
-           {"nan_literal.json", Kind::InvalidJson, nullptr},
-           {"infinity_literal.json", Kind::InvalidJson, nullptr},
-           {"huge_number.json", Kind::InvalidJson, nullptr},
-           {"latin1_bytes.json", Kind::InvalidJson, nullptr},
-           {"byte_order_mark.json", Kind::InvalidJson, "JSON text must not start with a byte-order mark."},
-           {"duplicate_key.json", Kind::InvalidJson, "JSON object repeats the key \"name\"."},
-           {"deeply_nested.json", Kind::InvalidJson, "JSON containers must not be nested more than 256 levels deep."},
-           {"top_level_array.json", Kind::Own, "Project data must be a JSON object."},
-           {"missing_schema_version.json", Kind::Own,
-            "Unsupported project schema version: \"missing\". Expected \"0.3\"."},
-           {"old_schema_version.json", Kind::Own, "Unsupported project schema version: \"0.2\". Expected \"0.3\"."},
-           {"missing_site_and_time.json", Kind::Own, "Project data is missing required field(s): site, created_utc."},
-           {"nan_text.json", Kind::InvalidFields, "Latitude must be finite and between -90 and 90 degrees."},
-           {"infinity_text.json", Kind::InvalidFields, "MFD parameters must be finite."},
-           {"boolean_number.json", Kind::InvalidFields, "Value true is not a number."},
-           {"site_as_text.json", Kind::InvalidFields, "Site data must be a JSON object."},
-           {"sources_as_object.json", Kind::InvalidFields, "\"sources\" must be a JSON array."},
-           {"missing_location.json", Kind::InvalidFields, "Missing key \"location\"."},
-           {"unknown_source_type.json", Kind::InvalidFields, "Unsupported seismic source type: line"},
-           {"fault_without_trace.json", Kind::InvalidFields, "Missing key \"trace\"."},
-           {"fault_rake_null.json", Kind::InvalidFields, "Value null is not a number."},
-           {"area_without_polygon.json", Kind::InvalidFields, "Missing key \"polygon\"."},
-           {"area_capitalised_occurrence_model.json", Kind::InvalidFields,
-            "Area-source occurrence model must be 'uniform' or 'gaussian'."},
-           {"area_huge_annulus_count.json", Kind::InvalidFields,
-            "Gaussian area-source annulus count must not exceed 9223372036854775807."},
-           {"duplicate_source_ids.json", Kind::InvalidFields, "Each seismic source must have a unique source ID."},
-           {"tiny_bin_width.json", Kind::InvalidFields, TOO_MANY_BINS},
-           {"huge_magnitudes.json", Kind::InvalidFields, TOO_MANY_BINS},
+           {"empty.json", true, ""},
+           {"malformed.json", true, ""},
+           {"truncated.json", true, ""},
+           {"nan_literal.json", true, ""},
+           {"infinity_literal.json", true, ""},
+           {"huge_number.json", true, ""},
+           {"latin1_bytes.json", true, ""},
+           {"byte_order_mark.json", true, "JSON text must not start with a byte-order mark."},
+           {"duplicate_key.json", true, "JSON object repeats the key \"name\"."},
+           {"deeply_nested.json", true, "JSON containers must not be nested more than 256 levels deep."},
+           {"top_level_array.json", false, "Project data must be a JSON object."},
+           {"missing_schema_version.json", false, "Unsupported project schema version: \"missing\". Expected \"0.3\"."},
+           {"old_schema_version.json", false, "Unsupported project schema version: \"0.2\". Expected \"0.3\"."},
+           {"missing_site_and_time.json", false, "Project data is missing required field(s): site, created_utc."},
+           {"misspelt_fault_dip.json", false, "sources[0].dip_degree: unknown key (did you mean \"dip_degrees\"?)."},
+           {"nan_text.json", false, "site: Latitude must be finite and between -90 and 90 degrees."},
+           {"infinity_text.json", false, "sources[0].mfd: MFD parameters must be finite."},
+           {"boolean_number.json", false, "site.vs30: must be a number."},
+           {"site_as_text.json", false, "site: must be an object."},
+           {"sources_as_object.json", false, "sources: must be an array."},
+           {"missing_location.json", false, "sources[0].location: is required."},
+           {"unknown_source_type.json", false, "sources[0].type: Unsupported seismic source type: line"},
+           {"fault_without_trace.json", false, "sources[0].trace: is required."},
+           {"fault_rake_null.json", false, "sources[0].rake_degrees: must be a number."},
+           {"area_without_polygon.json", false, "sources[0].polygon: is required."},
+           {"area_capitalised_occurrence_model.json", false,
+            "sources[0]: Area-source occurrence model must be 'uniform' or 'gaussian'."},
+           {"area_huge_annulus_count.json", false,
+            "sources[0].gaussian_annulus_count: Gaussian area-source annulus count must not exceed "
+            "9223372036854775807."},
+           {"duplicate_source_ids.json", false,
+            "Each seismic source must have a unique source ID: \"P1\" is repeated."},
+           {"tiny_bin_width.json", false, std::string("sources[0].mfd: ") + TOO_MANY_BINS},
+           {"huge_magnitudes.json", false, std::string("sources[0].mfd: ") + TOO_MANY_BINS},
            // A 30-digit a_value: every rate is inf, and the bin rates inf - inf are NaN.
-           {"overflowing_rates.json", Kind::InvalidFields,
-            "Source \"P1\" has an annual rate of nan in the magnitude bin at 4.05: a_value 1.23457e+29 and b_value 1 "
-            "give rates beyond the range of numbers."},
-           {"turkey.json", Kind::InvalidFields, "Use the official name \"Türkiye\", not \"Turkey\"."},
-           {"bad_project_id.json", Kind::InvalidFields, "Project ID must be a valid UUID."},
-           {"time_without_offset.json", Kind::InvalidFields, "Creation time must include a UTC offset."},
-           {"weights_not_summing_to_one.json", Kind::InvalidFields,
-            "Hypocentral-depth distribution weights must sum to 1.0."},
+           {"overflowing_rates.json", false,
+            "sources[0]: Source \"P1\" has an annual rate of nan in the magnitude bin at 4.05: a_value 1.23457e+29 "
+            "and b_value 1 give rates beyond the range of numbers."},
+           {"turkey.json", false, "Use the official name \"Türkiye\", not \"Turkey\"."},
+           {"bad_project_id.json", false, "Project ID must be a valid UUID."},
+           {"time_without_offset.json", false, "Creation time must include a UTC offset."},
+           {"weights_not_summing_to_one.json", false,
+            "sources[0]: Hypocentral-depth distribution weights must sum to 1.0."},
        }) {
     SCOPED_TRACE(c.file);
     const fs::path path = fs::path(VELMORA_PROJECT_CORPUS) / c.file;
     ASSERT_TRUE(fs::is_regular_file(path));
-    const std::string expected = c.kind == Kind::InvalidJson
-                                     ? "Project file contains invalid JSON: \"" + path.string() + "\"."
-                                 : c.kind == Kind::Own ? c.message
-                                                       : INVALID_FIELDS;
-    const std::exception_ptr error = expect_error<ValidationError>([&] { Project::load_json(path); }, expected);
-    if (c.kind != Kind::Own && c.message) {
-      EXPECT_EQ(message_of(cause_of(error)), c.message);
+    if (c.invalid_json) {
+      const std::exception_ptr error = expect_error<ValidationError>(
+          [&] { Project::load_json(path); }, "Project file contains invalid JSON: \"" + path.string() + "\".");
+      if (!c.message.empty()) {
+        EXPECT_EQ(message_of(cause_of(error)), c.message);
+      }
+    } else {
+      EXPECT_EQ(cause_of(expect_error<ValidationError>([&] { Project::load_json(path); }, c.message)), nullptr);
     }
   }
 }

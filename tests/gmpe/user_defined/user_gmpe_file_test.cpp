@@ -103,6 +103,14 @@ TEST_F(UserGmpeFile, WritesTheDocumentedLayoutAndReadsItBack) {
   EXPECT_EQ(UserDefinedGmpeDefinition::from_json_file(write("crlf.json", crlf)), definition);
 }
 
+// The model file of the example jobs, written by hand, reads as it is.
+TEST_F(UserGmpeFile, ReadsTheExampleModel) {
+  const UserDefinedGmpeDefinition example =
+      UserDefinedGmpeDefinition::from_json_file(fs::path(VELMORA_EXAMPLES) / "jobs" / "data" / "local_user_model.json");
+  EXPECT_EQ(example.name(), "LocalExample2024");
+  EXPECT_EQ(example.coefficients().size(), 3u);
+}
+
 TEST_F(UserGmpeFile, WriteFailuresAreThePlatformsErrors) {
   const UserDefinedGmpeDefinition definition = written_definition();
   EXPECT_THROW(definition.to_json_file(folder_ / "missing" / "model.json"), fs::filesystem_error);
@@ -216,6 +224,30 @@ TEST(UserGmpeDict, WrapsEveryOtherFailure) {
     EXPECT_EQ(test::message_of(test::cause_of(error)), c.cause);
     EXPECT_TRUE(test::holds<std::invalid_argument>(test::cause_of(error)));
   }
+}
+
+// A key the file object does not have is refused at once, naming it, rather than left unread; the
+// coefficient names inside "coefficients" are the user's own.
+TEST(UserGmpeDict, RefusesUnknownKeysWithoutWrapping) {
+  const struct {
+    const char* key;
+    std::string message;
+  } cases[] = {
+      {"sigma_spaces", "sigma_spaces: unknown key (did you mean \"sigma_space\"?)."},
+      {"Name", "Name: unknown key (did you mean \"name\"?)."},
+      {"author", "author: unknown key."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    Json data = minimal_dict();
+    data[c.key] = "x";
+    const auto error =
+        test::expect_error<ValidationError>([&] { UserDefinedGmpeDefinition::from_dict(data); }, c.message);
+    EXPECT_EQ(test::cause_of(error), nullptr);
+  }
+  Json data = minimal_dict();
+  data["coefficients"] = {{"sigma_spaces", 1.0}};
+  EXPECT_EQ(UserDefinedGmpeDefinition::from_dict(data).coefficients().size(), 1u);
 }
 
 }  // namespace

@@ -119,6 +119,19 @@ TEST_F(SessionTest, CreatesSavesAndKeepsProjectsFromFormRecords) {
   EXPECT_EQ(session_.project()->project_id(), created.project_id());
 }
 
+// Opening reads a project as strictly as the command line does; a refused file leaves the
+// session's project as it was.
+TEST_F(SessionTest, OpeningAProjectWithAMisspeltKeyNamesItAndKeepsTheProject) {
+  const Project opened = session_.load_project(project_file_);
+  std::string text = read(project_file_);
+  text.replace(text.find("\"vs30\""), 6, "\"vs_30\"");
+  const fs::path misspelt = folder_ / "misspelt.json";
+  std::ofstream(misspelt) << text;
+  EXPECT_THAT([&] { session_.load_project(misspelt); },
+              test::throws_validation_error("site.vs_30: unknown key (did you mean \"vs30\"?)."));
+  EXPECT_EQ(session_.project()->project_id(), opened.project_id());
+}
+
 TEST_F(SessionTest, ProjectCreationRefusesMissingSourcesAndPaths) {
   const GuiSourcesProjectInput no_sources{.project_name = "P",
                                           .site_name = "S",

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <stdexcept>
 
 #include "velmora/core/errors.hpp"
@@ -43,14 +44,14 @@ Json GeoPoint::to_dict() const {
   return data;
 }
 
-GeoPoint GeoPoint::from_dict(const Json& data) {
-  if (!data.is_object()) throw std::invalid_argument("Point data must be a JSON object.");
+GeoPoint GeoPoint::from_dict(const DocumentValue& data) {
+  data.require_object({"latitude", "longitude", "depth_km"});
   // Read one key after the other: the first bad value is the one reported.
-  const double latitude = json_to_double(json_required(data, "latitude"));
-  const double longitude = json_to_double(json_required(data, "longitude"));
-  const auto depth = data.find("depth_km");
-  const double depth_km = depth == data.end() ? 0.0 : json_to_double(*depth);
-  return GeoPoint(latitude, longitude, depth_km);
+  const double latitude = data.at("latitude").number_or_numeric_text();
+  const double longitude = data.at("longitude").number_or_numeric_text();
+  const std::optional<DocumentValue> depth = data.member("depth_km");
+  const double depth_km = depth ? depth->number_or_numeric_text() : 0.0;
+  return data.at_path([&] { return GeoPoint(latitude, longitude, depth_km); });
 }
 
 double haversine_distance_km(const GeoPoint& a, const GeoPoint& b) noexcept {

@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "velmora/core/document_value.hpp"
 #include "velmora/core/json_fwd.hpp"
 
 namespace velmora {
@@ -21,8 +22,9 @@ class GeoPoint {
 
   // {"latitude", "longitude", "depth_km"}, all three always written.
   Json to_dict() const;
-  // "latitude" and "longitude" required, "depth_km" optional (0.0); numbers or numeric texts.
-  static GeoPoint from_dict(const Json& data);
+  // "latitude" and "longitude" required, "depth_km" optional (0.0); numbers or numeric texts; no
+  // other key. Failures are reported at the record's path.
+  static GeoPoint from_dict(const DocumentValue& data);
 
   friend bool operator==(const GeoPoint&, const GeoPoint&) = default;
 

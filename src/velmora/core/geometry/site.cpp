@@ -34,14 +34,14 @@ Json Site::to_dict() const {
   return data;
 }
 
-Site Site::from_dict(const Json& data) {
-  if (!data.is_object()) throw std::invalid_argument("Site data must be a JSON object.");
+Site Site::from_dict(const DocumentValue& data) {
+  data.require_object({"name", "latitude", "longitude", "vs30"});
   // Read one key after the other: the first bad value is the one reported.
-  std::string name = json_to_text(json_required(data, "name"));
-  const double latitude = json_to_double(json_required(data, "latitude"));
-  const double longitude = json_to_double(json_required(data, "longitude"));
-  const double vs30 = json_to_double(json_required(data, "vs30"));
-  return Site(std::move(name), latitude, longitude, vs30);
+  std::string name = data.at("name").text_or_number();
+  const double latitude = data.at("latitude").number_or_numeric_text();
+  const double longitude = data.at("longitude").number_or_numeric_text();
+  const double vs30 = data.at("vs30").number_or_numeric_text();
+  return data.at_path([&] { return Site(std::move(name), latitude, longitude, vs30); });
 }
 
 }  // namespace velmora

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "velmora/core/document_value.hpp"
 #include "velmora/core/geometry/geo_point.hpp"
 #include "velmora/core/json_fwd.hpp"
 
@@ -20,9 +21,10 @@ class Site {
 
   GeoPoint point() const { return GeoPoint(latitude_, longitude_, 0.0); }
 
-  // {"name", "latitude", "longitude", "vs30"}, all four required when read.
+  // {"name", "latitude", "longitude", "vs30"}, all four required when read, no other key; failures
+  // are reported at the record's path.
   Json to_dict() const;
-  static Site from_dict(const Json& data);
+  static Site from_dict(const DocumentValue& data);
 
  private:
   std::string name_;

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <exception>
 #include <stdexcept>
 #include <utility>
 
+#include "velmora/core/document_value.hpp"
 #include "velmora/core/errors.hpp"
 #include "velmora/core/json_values.hpp"
 #include "velmora/core/sources/source_records.hpp"
@@ -18,6 +18,9 @@ namespace {
 
 // The envelope keys without a default, in the order a message lists them.
 constexpr const char* REQUIRED_KEYS[] = {"name", "site", "project_id", "created_utc"};
+// Every envelope key, in the order they are written.
+constexpr std::string_view ENVELOPE_KEYS[] = {"schema_version",   "name",       "site",        "country",
+                                              "software_version", "project_id", "created_utc", "sources"};
 
 void check_created_utc(const std::string& created_utc) {
   const std::optional<Iso8601DateTime> time = parse_iso8601(created_utc);
@@ -47,6 +50,8 @@ void check_envelope(const Json& data) {
     throw ValidationError("Unsupported project schema version: \"" + version + "\". Expected \"" +
                           std::string(SCHEMA_VERSION) + "\".");
   }
+  // Before the required keys, so that a misspelt one is reported as such.
+  DocumentValue(data).require_object(ENVELOPE_KEYS);
   std::string missing;
   for (const char* key : REQUIRED_KEYS) {
     if (data.contains(key)) continue;
@@ -56,24 +61,17 @@ void check_envelope(const Json& data) {
   if (!missing.empty()) throw ValidationError("Project data is missing required field(s): " + missing + ".");
 }
 
-std::vector<ModeledSourcePtr> sources_of(const Json& data) {
-  const auto found = data.find("sources");
-  if (found == data.end()) return {};
-  if (!found->is_array()) throw std::invalid_argument("\"sources\" must be a JSON array.");
+std::vector<ModeledSourcePtr> sources_of(const DocumentValue& project) {
+  const std::optional<DocumentValue> found = project.member("sources");
+  if (!found) return {};
   std::vector<ModeledSourcePtr> sources;
-  sources.reserve(found->size());
-  for (const Json& record : *found) sources.push_back(source_from_dict(record));
+  for (const DocumentValue& record : found->elements()) sources.push_back(source_from_dict(record));
   return sources;
 }
 
-// Called while handling the specific error, which becomes the nested cause.
-[[noreturn]] void refuse_field_values() {
-  std::throw_with_nested(ValidationError("Project data contains invalid field values."));
-}
-
-std::string text_or(const Json& data, const char* key, std::string_view fallback) {
-  const auto found = data.find(key);
-  return found == data.end() ? std::string(fallback) : json_to_text(*found);
+std::string text_or(const DocumentValue& project, std::string_view key, std::string_view fallback) {
+  const std::optional<DocumentValue> found = project.member(key);
+  return found ? found->text_or_number() : std::string(fallback);
 }
 
 }  // namespace
@@ -95,7 +93,8 @@ Project::Project(Fields fields)
   source_ids_.reserve(fields.sources.size());
   for (ModeledSourcePtr& source : fields.sources) {
     if (!source_ids_.insert(checked_source(source)->source_id()).second) {
-      throw ValidationError("Each seismic source must have a unique source ID.");
+      throw ValidationError("Each seismic source must have a unique source ID: \"" + source->source_id() +
+                            "\" is repeated.");
     }
     sources_.push_back(std::move(source));
   }
@@ -137,23 +136,18 @@ Json Project::to_dict() const {
 
 Project Project::from_dict(const Json& data) {
   check_envelope(data);
-  try {
-    std::vector<ModeledSourcePtr> sources = sources_of(data);
-    // Braced initialisers evaluate left to right: the envelope is read in file order.
-    return Project({
-        .name = json_to_text(json_required(data, "name")),
-        .site = Site::from_dict(json_required(data, "site")),
-        .country = text_or(data, "country", DEFAULT_COUNTRY),
-        .software_version = text_or(data, "software_version", SOFTWARE_VERSION),
-        .project_id = json_to_text(json_required(data, "project_id")),
-        .created_utc = json_to_text(json_required(data, "created_utc")),
-        .sources = std::move(sources),
-    });
-  } catch (const std::invalid_argument&) {
-    refuse_field_values();
-  } catch (const Json::exception&) {  // a DOM built in code, e.g. a text that is not UTF-8
-    refuse_field_values();
-  }
+  const DocumentValue project(data);
+  std::vector<ModeledSourcePtr> sources = sources_of(project);
+  // Braced initialisers evaluate left to right: the envelope is read in file order.
+  return Project({
+      .name = project.at("name").text_or_number(),
+      .site = Site::from_dict(project.at("site")),
+      .country = text_or(project, "country", DEFAULT_COUNTRY),
+      .software_version = text_or(project, "software_version", SOFTWARE_VERSION),
+      .project_id = project.at("project_id").text_or_number(),
+      .created_utc = project.at("created_utc").text_or_number(),
+      .sources = std::move(sources),
+  });
 }
 
 }  // namespace velmora

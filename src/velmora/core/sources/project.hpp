@@ -62,11 +62,17 @@ class Project {
   // "project_id", "created_utc", "sources" (each source's own record, in project order).
   Json to_dict() const;
 
-  // Builds a project from the project file's object. A top level that is not an object, a schema
-  // version other than "0.3" and missing required keys ("name", "site", "project_id",
-  // "created_utc") have messages of their own; every other failure, of the records or of the rules
-  // of the site, the sources and the project, is reported as "Project data contains invalid field
-  // values." with the specific error nested as its cause.
+  // Builds a project from the project file's object, read strictly: a key that the file format
+  // does not have, at any level, is refused. Checked in this order: a top level that is not an
+  // object ("Project data must be a JSON object."), the schema version ("Unsupported project schema
+  // version: ..."), unknown envelope keys, missing required envelope keys ("Project data is missing
+  // required field(s): name, site, project_id, created_utc."), then the sources in order and the
+  // envelope's values in file order. Those later failures are each one line naming the value:
+  //   sources[0].dip_degree: unknown key (did you mean "dip_degrees"?).
+  //   site.vs30: is required.
+  //   sources[1].mfd.b_value: must be a number.
+  //   sources[0].mfd: b-value must be greater than zero.   (a record's construction rule)
+  // The rules of the project itself keep their own messages, which name their field.
   static Project from_dict(const Json& data);
 
   // The project file (project_file.cpp). Saving creates missing parent folders and replaces the

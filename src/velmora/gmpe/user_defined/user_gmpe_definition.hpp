@@ -73,8 +73,10 @@ class UserDefinedGmpeDefinition {
   Json to_dict() const;
   // Reads the object of to_dict; "region" and "tectonic_regime" default to "User Defined",
   // "coefficients" to none, the spaces to "ln_g" and "ln". A missing or other "schema" raises
-  // its own ValidationError; every other failure raises "User-defined GMPE JSON contains invalid
-  // or missing fields." with the specific error as its nested cause.
+  // its own ValidationError, and so does a key the object does not have, as DocumentValue words
+  // it ("sigma_spaces: unknown key (did you mean "sigma_space"?)."); every other failure raises
+  // "User-defined GMPE JSON contains invalid or missing fields." with the specific error as its
+  // nested cause.
   static UserDefinedGmpeDefinition from_dict(const Json& data);
 
   // Writes the object of to_dict as UTF-8 JSON (two-space indent, one member or element a line,

@@ -1,9 +1,11 @@
 // The JSON form of user-defined GMPE definitions and its file.
 
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
 
 #include "velmora/core/atomic_file.hpp"
+#include "velmora/core/document_value.hpp"
 #include "velmora/core/errors.hpp"
 #include "velmora/core/json_reader.hpp"
 #include "velmora/core/json_writer.hpp"
@@ -14,6 +16,20 @@ namespace velmora {
 namespace {
 
 constexpr const char* DEFAULT_DESCRIPTION = "User Defined";
+
+// The keys of the file object, in the order they are written.
+constexpr std::string_view DEFINITION_KEYS[] = {"schema",
+                                                "name",
+                                                "region",
+                                                "tectonic_regime",
+                                                "distance_measure",
+                                                "magnitude_range",
+                                                "distance_range_km",
+                                                "coefficients",
+                                                "mean_expression",
+                                                "sigma_expression",
+                                                "mean_space",
+                                                "sigma_space"};
 
 std::string optional_text(const Json& data, const char* key, const char* fallback) {
   const auto found = data.find(key);
@@ -87,6 +103,7 @@ UserDefinedGmpeDefinition UserDefinedGmpeDefinition::from_dict(const Json& data)
   if (schema == data.end() || !schema->is_string() || schema->get_ref<const std::string&>() != USER_GMPE_SCHEMA) {
     throw ValidationError("User-defined GMPE schema must be \"velmora.user_gmpe.v1\".");
   }
+  DocumentValue(data).require_object(DEFINITION_KEYS);
   try {
     return UserDefinedGmpeDefinition({
         .name = json_to_text(json_required(data, "name")),
