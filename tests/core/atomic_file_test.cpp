@@ -21,7 +21,6 @@ namespace velmora {
 namespace {
 
 namespace fs = std::filesystem;
-using std::string_literals::operator""s;
 
 using AtomicFile = test::TempFolderTest;
 
@@ -29,7 +28,8 @@ TEST_F(AtomicFile, WritesAndReplaces) {
   const fs::path target = folder_ / "curve.csv";
   write_file_atomically(target, "first\n");
   EXPECT_EQ("first\n", read(target));
-  const std::string with_nul = "second\0with nul\r\n"s;
+  const char text[] = "second\0with nul\r\n";
+  const std::string with_nul(text, sizeof text - 1);
   write_file_atomically(target, with_nul);
   EXPECT_EQ(with_nul, read(target));
   write_file_atomically(target, "");

@@ -12,12 +12,13 @@
 #include <vector>
 
 #include "support/shewchuk_sum.hpp"
+#include "support/special_values.hpp"
 
 namespace velmora {
 namespace {
 
-constexpr double INF = std::numeric_limits<double>::infinity();
-constexpr double NAN_VALUE = std::numeric_limits<double>::quiet_NaN();
+using test::INF;
+using test::NaN;
 constexpr double MAX = std::numeric_limits<double>::max();
 constexpr double MIN_NORMAL = std::numeric_limits<double>::min();
 constexpr double TINY = std::numeric_limits<double>::denorm_min();
@@ -154,9 +155,9 @@ TEST(ExactSum, NonFiniteTermsFollowIeee) {
   EXPECT_TRUE(same_double(-INF, sum_of({1.0, -INF, MAX, MAX})));
   EXPECT_TRUE(same_double(INF, sum_of({INF, INF})));
   EXPECT_TRUE(std::isnan(sum_of({INF, -INF})));
-  EXPECT_TRUE(std::isnan(sum_of({1.0, NAN_VALUE})));
-  EXPECT_TRUE(std::isnan(sum_of({INF, NAN_VALUE})));
-  EXPECT_TRUE(std::isnan(sum_of({-NAN_VALUE, -INF})));
+  EXPECT_TRUE(std::isnan(sum_of({1.0, NaN})));
+  EXPECT_TRUE(std::isnan(sum_of({INF, NaN})));
+  EXPECT_TRUE(std::isnan(sum_of({-NaN, -INF})));
   EXPECT_TRUE(std::isnan(sum_of({MAX, MAX, INF, -INF})));
   // An infinite term wins over a finite sum that overflows the other way.
   EXPECT_TRUE(same_double(INF, sum_of({-MAX, -MAX, INF})));
@@ -201,7 +202,7 @@ TEST(ExactSum, AddingCopiesAtOnceEqualsAddingEachCopy) {
       {{-0.0}, 2.5, 0},
       {{1.0}, INF, 3},
       {{-INF}, INF, 2},
-      {{1.0}, NAN_VALUE, 2},
+      {{1.0}, NaN, 2},
       {{0x1p-60}, 1.0 + 0x1p-52, 4'294'967'295u},  // the largest count
   };
   for (const Case& c : cases) {
@@ -367,9 +368,12 @@ TEST(ExactSum, MatchesShewchukReferenceOnRandomTerms) {
 // mid-way through a carry interval, with pending carries, zero signs and non-finite terms alike.
 TEST(ExactSum, RebuiltFromItsStateMergesToTheSameBits) {
   std::mt19937_64 rng(2026);
-  const std::vector<std::vector<double>> term_lists{
-      mixed_terms(rng, 3000), std::vector<double>(1500, 0x1.fffffffffffffp+1000), {-0.0, -0.0}, {}, {1.0, INF},
-      {1.0, NAN_VALUE}};
+  const std::vector<std::vector<double>> term_lists{mixed_terms(rng, 3000),
+                                                    std::vector<double>(1500, 0x1.fffffffffffffp+1000),
+                                                    {-0.0, -0.0},
+                                                    {},
+                                                    {1.0, INF},
+                                                    {1.0, NaN}};
   for (const std::vector<double>& terms : term_lists) {
     SCOPED_TRACE(terms.size());
     ExactSum whole;
@@ -422,7 +426,7 @@ TEST(NeumaierSum, NonFiniteTermsFollowIeee) {
   EXPECT_TRUE(same_double(-INF, neumaier_sum(neg_inf)));
   const std::vector<double> both{INF, 1.0, -INF};
   EXPECT_TRUE(std::isnan(neumaier_sum(both)));
-  const std::vector<double> nan{1.0, NAN_VALUE};
+  const std::vector<double> nan{1.0, NaN};
   EXPECT_TRUE(std::isnan(neumaier_sum(nan)));
   const std::vector<double> overflow{MAX, MAX};
   EXPECT_TRUE(same_double(INF, neumaier_sum(overflow)));

@@ -12,11 +12,13 @@
 #include <random>
 #include <string>
 
+#include "support/special_values.hpp"
+
 namespace velmora {
 namespace {
 
-constexpr double INF = std::numeric_limits<double>::infinity();
-constexpr double NAN_VALUE = std::numeric_limits<double>::quiet_NaN();
+using test::INF;
+using test::NaN;
 
 std::string c_format(const char* format, int precision, double value) {
   char buffer[1200];
@@ -55,8 +57,8 @@ TEST(FormatGeneral, Table) {
            Case{3.14159, -1, "3.14159"},  // negative precision counts as omitted: 6
            Case{INF, 6, "inf"},
            Case{-INF, 6, "-inf"},
-           Case{NAN_VALUE, 6, "nan"},
-           Case{-NAN_VALUE, 6, "nan"},
+           Case{NaN, 6, "nan"},
+           Case{-NaN, 6, "nan"},
        }) {
     EXPECT_EQ(c.expected, format_general(c.value, c.digits)) << c.value << " at " << c.digits;
   }
@@ -118,8 +120,8 @@ TEST(FormatShortest, Table) {
            Case{std::numeric_limits<double>::max(), "1.7976931348623157e+308"},
            Case{INF, "inf"},
            Case{-INF, "-inf"},
-           Case{NAN_VALUE, "nan"},
-           Case{-NAN_VALUE, "nan"},
+           Case{NaN, "nan"},
+           Case{-NaN, "nan"},
        }) {
     EXPECT_EQ(c.expected, format_shortest(c.value)) << std::hexfloat << c.value;
   }
@@ -159,7 +161,7 @@ TEST(FormatFixed, Table) {
   EXPECT_EQ("0.100000", format_fixed(0.1, -1));
   EXPECT_EQ("inf", format_fixed(INF, 2));
   EXPECT_EQ("-inf", format_fixed(-INF, 2));
-  EXPECT_EQ("nan", format_fixed(NAN_VALUE, 2));
+  EXPECT_EQ("nan", format_fixed(NaN, 2));
 }
 
 TEST(FormatFixed, MatchesSnprintf) {

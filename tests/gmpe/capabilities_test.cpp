@@ -7,13 +7,14 @@
 
 #include "gmpe/test_models.hpp"
 #include "support/expect_error.hpp"
+#include "support/special_values.hpp"
 #include "velmora/core/errors.hpp"
 
 namespace velmora {
 namespace {
 
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double INF = std::numeric_limits<double>::infinity();
+using test::INF;
+using test::NaN;
 
 std::vector<SpectralAcceleration> ordinates(std::initializer_list<double> periods_s, double damping_ratio = 0.05) {
   std::vector<SpectralAcceleration> result;

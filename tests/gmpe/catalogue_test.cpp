@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "gmpe/limit_bounds.hpp"
 #include "support/expect_error.hpp"
 #include "velmora/core/errors.hpp"
 #include "velmora/gmpe/builtin_limits.hpp"
@@ -19,8 +20,8 @@
 namespace velmora {
 namespace {
 
-using Bounds = std::pair<double, double>;
-Bounds bounds(const LimitRange& range) { return {range.lower, range.upper}; }
+using test::Bounds;
+using test::bounds;
 
 // A full row of all three tables, written out independently of the tables' source.
 struct ExpectedRow {

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "support/expect_error.hpp"
+#include "support/special_values.hpp"
 #include "velmora/core/errors.hpp"
 
 // Counts heap allocations while a test enables counting, to hold GmpeInput construction to its
@@ -29,8 +30,8 @@ void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 namespace velmora {
 namespace {
 
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double INF = std::numeric_limits<double>::infinity();
+using test::INF;
+using test::NaN;
 
 GmpeInput::Fields valid_fields() { return {.magnitude = 6.5, .distance_km = 20.0, .vs30_m_s = 760.0}; }
 

@@ -7,14 +7,15 @@
 #include <optional>
 
 #include "support/expect_error.hpp"
+#include "support/special_values.hpp"
 #include "velmora/core/errors.hpp"
 #include "velmora/core/json_values.hpp"
 
 namespace velmora {
 namespace {
 
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double INF = std::numeric_limits<double>::infinity();
+using test::INF;
+using test::NaN;
 constexpr std::nullopt_t NONE = std::nullopt;
 
 TEST(LognormalGroundMotion, FillsSigmaFromTheComponents) {

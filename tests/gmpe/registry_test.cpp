@@ -14,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+#include "gmpe/limit_bounds.hpp"
 #include "gmpe/user_defined/example_definition.hpp"
 #include "support/expect_error.hpp"
 #include "support/temp_folder.hpp"
@@ -25,8 +26,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using Bounds = std::pair<double, double>;
-Bounds bounds(const LimitRange& range) { return {range.lower, range.upper}; }
+using test::Bounds;
+using test::bounds;
 
 // A valid user model; the name, region and ranges are what registry tests look at.
 UserDefinedPgaGmpe user_model(const std::string& name, std::pair<double, double> magnitude_range = {4.0, 7.5},

@@ -16,7 +16,7 @@
 #include "velmora/jobs/site_list.hpp"
 
 namespace velmora {
-namespace {
+namespace job_file_cases {
 
 namespace fs = std::filesystem;
 
@@ -249,5 +249,5 @@ TEST(SiteGrid, CountsTheEndNodeDespiteRounding) {
   EXPECT_EQ(grid_node_count(30.0, 30.99, 0.1), 10.0);
 }
 
-}  // namespace
+}  // namespace job_file_cases
 }  // namespace velmora

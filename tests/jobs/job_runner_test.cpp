@@ -18,7 +18,7 @@
 #include "velmora/output/output_manager.hpp"
 
 namespace velmora {
-namespace {
+namespace job_runner_cases {
 
 namespace fs = std::filesystem;
 
@@ -194,5 +194,5 @@ TEST_F(JobRunnerTest, WritesTheWholeOutputOnceAndNeverOverAnEarlierOne) {
   EXPECT_THAT(features.out, ::testing::HasSubstr("site_name (String) = far"));
 }
 
-}  // namespace
+}  // namespace job_runner_cases
 }  // namespace velmora

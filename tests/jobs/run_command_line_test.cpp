@@ -14,7 +14,7 @@
 #include "velmora/gmpe/registry.hpp"
 
 namespace velmora {
-namespace {
+namespace run_command_line_cases {
 
 namespace fs = std::filesystem;
 using ::testing::EndsWith;
@@ -134,5 +134,5 @@ TEST_F(RunCommandLineTest, ProgramFailsWhenItsOutputIsLost) {
   EXPECT_EQ(lost.err, "Error: Standard output could not be written; the output is incomplete.\n");
 }
 
-}  // namespace
+}  // namespace run_command_line_cases
 }  // namespace velmora

@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "support/special_values.hpp"
 #include "support/temp_folder.hpp"
 #include "xlsx_test_support.hpp"
 
@@ -11,7 +12,7 @@ namespace velmora {
 namespace {
 
 namespace fs = std::filesystem;
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+using test::NaN;
 
 std::string part(const std::string& bytes, const std::string& name) {
   for (const test::ZipMember& member : test::zip_members(bytes)) {

@@ -13,7 +13,7 @@
 #include "support/temp_folder.hpp"
 
 namespace velmora {
-namespace {
+namespace child_process_cases {
 
 using namespace std::chrono_literals;
 
@@ -82,5 +82,5 @@ TEST_F(ChildProcess, ReportsAChildThatCannotStart) {
                std::system_error);
 }
 
-}  // namespace
+}  // namespace child_process_cases
 }  // namespace velmora

@@ -18,7 +18,7 @@
 #include "velmora/core/sha256.hpp"
 
 namespace velmora {
-namespace {
+namespace release_gate_cases {
 
 using namespace std::chrono_literals;
 using ::testing::ElementsAre;
@@ -456,5 +456,5 @@ TEST_F(RealTree, NeverRunsToolsPlantedInTheTreeOrOnTheSearchPath) {
   EXPECT_EQ(document()["tested_tree"]["uncommitted_changes"], true) << "the planted programs are untracked";
 }
 
-}  // namespace
+}  // namespace release_gate_cases
 }  // namespace velmora

@@ -8,6 +8,7 @@
 
 #include "package_fixture.hpp"
 #include "support/expect_error.hpp"
+#include "support/special_values.hpp"
 #include "velmora/results/project_results.hpp"
 #include "velmora/results/runtime_version.hpp"
 
@@ -17,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using Entries = std::vector<std::string>;
 
-constexpr double INF = std::numeric_limits<double>::infinity();
+using test::INF;
 
 ProjectResults empty_results(Metadata metadata = {}) {
   return ProjectResults({.project_name = "Köprü",

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/expect_error.hpp"
+#include "support/special_values.hpp"
 #include "velmora/core/errors.hpp"
 
 namespace velmora {
@@ -17,8 +18,8 @@ namespace {
 
 using test::expect_error;
 
-constexpr double INF = std::numeric_limits<double>::infinity();
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+using test::INF;
+using test::NaN;
 
 TEST(GoldenComparison, MeanAndMaximumAreJudgedSeparately) {
   // The maximum 0.02 / 2.02 is within 0.01, but the mean (half of it) is above 0.002.

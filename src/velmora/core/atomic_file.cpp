@@ -12,12 +12,10 @@
 #include <string>
 #include <system_error>
 
+#include "velmora/core/file_error.hpp"
+
 namespace velmora {
 namespace {
-
-[[noreturn]] void fail(const char* what, const std::filesystem::path& path, int error) {
-  throw std::filesystem::filesystem_error(what, path, std::error_code(error, std::generic_category()));
-}
 
 // The longest file name the file systems we write to accept, in bytes.
 constexpr std::size_t MAX_FILE_NAME_BYTES = 255;
@@ -63,13 +61,13 @@ std::filesystem::path temporary_path(const std::filesystem::path& target) {
                           const std::filesystem::path& path, int error) {
   if (fd >= 0) ::close(fd);
   ::unlink(temporary.c_str());
-  fail(what, path, error);
+  throw_file_error(what, path, error);
 }
 
 }  // namespace
 
 void write_file_atomically(const std::filesystem::path& path, std::string_view contents) {
-  if (!path.has_filename()) fail("cannot write a file without a name", path, EISDIR);
+  if (!path.has_filename()) throw_file_error("cannot write a file without a name", path, EISDIR);
 
   // The new file takes the permissions of the file it replaces, if any; else 0666 less the umask.
   mode_t mode = 0666;
@@ -87,7 +85,7 @@ void write_file_atomically(const std::filesystem::path& path, std::string_view c
     fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0 || errno != EEXIST) break;
   }
-  if (fd < 0) fail("cannot create a temporary file to write", path, errno);
+  if (fd < 0) throw_file_error("cannot create a temporary file to write", path, errno);
 
   if (keep_mode && ::fchmod(fd, mode) != 0) abandon(fd, temporary, "cannot set the permissions of", path, errno);
   const char* data = contents.data();

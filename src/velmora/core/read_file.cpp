@@ -5,26 +5,21 @@
 #include <system_error>
 #include <vector>
 
+#include "velmora/core/file_error.hpp"
+
 namespace velmora {
-namespace {
-
-[[noreturn]] void fail(const char* what, const std::filesystem::path& path, int error) {
-  throw std::filesystem::filesystem_error(what, path, std::error_code(error, std::generic_category()));
-}
-
-}  // namespace
 
 void read_file_in_blocks(const std::filesystem::path& path, std::size_t block_bytes,
                          FunctionRef<void(std::string_view)> consume) {
   errno = 0;
   std::ifstream in(path, std::ios::binary);
-  if (!in) fail("cannot open", path, errno);
+  if (!in) throw_file_error("cannot open", path, errno);
   std::vector<char> buffer(block_bytes);
   while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0) {
     consume(std::string_view(buffer.data(), static_cast<std::size_t>(in.gcount())));
   }
   // A folder opens like a file and fails on the first read.
-  if (in.bad()) fail("cannot read", path, errno);
+  if (in.bad()) throw_file_error("cannot read", path, errno);
 }
 
 std::string read_file(const std::filesystem::path& path) {

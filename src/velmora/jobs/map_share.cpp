@@ -7,8 +7,8 @@
 namespace velmora {
 namespace {
 
-constexpr char POINT = 'P';
-constexpr char FAILURE = 'F';
+constexpr char SITE_VALUE = 'P';
+constexpr char SITE_FAILURE = 'F';
 
 }  // namespace
 
@@ -18,10 +18,10 @@ std::string encode_map_share(std::span<const Site> block, const HazardMap& map) 
   auto failure = map.failures().begin();
   for (const Site& site : block) {
     if (point != map.points().end() && point->site_name() == site.name()) {
-      writer.tag(POINT);
+      writer.tag(SITE_VALUE);
       writer.f64((point++)->intensity_level());
     } else if (failure != map.failures().end() && failure->site_name() == site.name()) {
-      writer.tag(FAILURE);
+      writer.tag(SITE_FAILURE);
       writer.text((failure++)->message());
     } else {
       throw std::logic_error("A map share does not hold the site \"" + site.name() + "\".");
@@ -35,9 +35,9 @@ void decode_map_share(std::string_view bytes, std::span<const Site> block, std::
   ByteReader reader(bytes, "A map share from another process");
   for (const Site& site : block) {
     const char tag = reader.tag();
-    if (tag == POINT) {
+    if (tag == SITE_VALUE) {
       points.emplace_back(site.name(), site.latitude(), site.longitude(), site.vs30(), reader.f64());
-    } else if (tag == FAILURE) {
+    } else if (tag == SITE_FAILURE) {
       failures.emplace_back(site.name(), site.latitude(), site.longitude(), std::string(reader.text()));
     } else {
       reader.fail("holds an unknown record.");

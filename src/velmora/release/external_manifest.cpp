@@ -23,7 +23,7 @@ bool is_non_blank_text(const Json& object, const char* key) {
   return found != object.end() && found->is_string() && !is_blank(found->get_ref<const std::string&>());
 }
 
-bool has_passed(const Json& record) {
+bool record_passed(const Json& record) {
   const auto status = record.find("status");
   return status != record.end() && status->is_string() && status->get_ref<const std::string&>() == PASSED;
 }
@@ -48,7 +48,7 @@ std::optional<ManifestValidation> check_cases(const Json& cases) {
     if (!is_non_blank_text(record, "case_id") || !seen.insert(record["case_id"].get<std::string>()).second) {
       return invalid("External comparison case ids must be non-empty and unique.");
     }
-    if (!has_passed(record)) {
+    if (!record_passed(record)) {
       return invalid("External comparison case '" + record["case_id"].get<std::string>() + "' has not passed.");
     }
   }
@@ -123,7 +123,7 @@ BenchmarkCoverageAudit audit_external_benchmark_coverage(const std::filesystem::
   if (!cases.is_array()) throw std::invalid_argument("External comparison cases must be an array.");
   std::set<std::string> recorded;
   for (const Json& record : cases) {
-    if (!record.is_object() || !has_passed(record)) continue;
+    if (!record.is_object() || !record_passed(record)) continue;
     const auto source_type = record.find("source_type");
     const auto imt = record.find("imt");
     if (source_type != record.end() && source_type->is_string() && imt != record.end() && imt->is_string()) {
@@ -136,7 +136,7 @@ BenchmarkCoverageAudit audit_external_benchmark_coverage(const std::filesystem::
   }
   // A second pass over the passed cases: national-model point benchmarks are named, not typed.
   for (const Json& record : cases) {
-    if (!record.is_object() || !has_passed(record)) continue;
+    if (!record.is_object() || !record_passed(record)) continue;
     const auto case_id = record.find("case_id");
     const std::string id =
         case_id != record.end() && case_id->is_string() ? ascii_upper(case_id->get_ref<const std::string&>()) : "";

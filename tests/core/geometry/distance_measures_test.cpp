@@ -7,14 +7,15 @@
 #include <optional>
 
 #include "support/expect_error.hpp"
+#include "support/special_values.hpp"
 
 namespace velmora {
 namespace {
 
 using test::throws_validation_error;
 
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double INF = std::numeric_limits<double>::infinity();
+using test::INF;
+using test::NaN;
 
 TEST(DistanceMeasureType, TextFormIsExactAndCaseSensitive) {
   struct Case {

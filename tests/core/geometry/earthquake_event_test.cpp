@@ -6,14 +6,15 @@
 #include <limits>
 
 #include "support/expect_error.hpp"
+#include "support/special_values.hpp"
 
 namespace velmora {
 namespace {
 
 using test::throws_validation_error;
 
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double INF = std::numeric_limits<double>::infinity();
+using test::INF;
+using test::NaN;
 
 EarthquakeEvent::Fields valid_fields() {
   return {.source_id = InternedText("NAF-1"),

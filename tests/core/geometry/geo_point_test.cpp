@@ -10,6 +10,7 @@
 #include <string>
 
 #include "support/expect_error.hpp"
+#include "support/special_values.hpp"
 #include "velmora/core/json_values.hpp"
 
 namespace velmora {
@@ -17,8 +18,8 @@ namespace {
 
 using test::throws_validation_error;
 
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double INF = std::numeric_limits<double>::infinity();
+using test::INF;
+using test::NaN;
 
 TEST(GeoPoint, AcceptsTheClosedRangesAndNegativeZeroDepth) {
   const GeoPoint corner(90.0, 180.0);

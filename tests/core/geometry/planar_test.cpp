@@ -15,7 +15,7 @@
 #include "velmora/core/geometry/geos.hpp"
 
 namespace velmora {
-namespace {
+namespace planar_cases {
 
 using test::throws_validation_error;
 
@@ -397,5 +397,5 @@ TEST(LargestRayIntervalEnd, AgreesWithTheRayIntervalsAndSoDoesItsIndexedForm) {
   }
 }
 
-}  // namespace
+}  // namespace planar_cases
 }  // namespace velmora

@@ -11,13 +11,14 @@
 #include <vector>
 
 #include "support/expect_error.hpp"
+#include "support/special_values.hpp"
 
 namespace velmora {
-namespace {
+namespace rupture_surface_cases {
 
 using test::throws_validation_error;
 
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+using test::NaN;
 constexpr double KM_PER_DEGREE = EARTH_RADIUS_KM * std::numbers::pi / 180.0;
 // Sites are placed so that the rupture unit's flat projection about them maps the trace onto
 // exact kilometre offsets; what remains is rounding.
@@ -327,5 +328,5 @@ TEST(PointSourceWc1994Surface, RefusesWithTheFirstBrokenRule) {
   }
 }
 
-}  // namespace
+}  // namespace rupture_surface_cases
 }  // namespace velmora

@@ -19,7 +19,7 @@
 #include "velmora/gmpe/national/kayabali_beyaz_2011.hpp"
 
 namespace velmora {
-namespace {
+namespace catalogue_limits_cases {
 
 using test::ListSource;
 using test::make_event;
@@ -110,5 +110,5 @@ TEST(CatalogueLimitsInTheEngine, DistanceWindowStartsAtTheRowsMinimum) {
   }
 }
 
-}  // namespace
+}  // namespace catalogue_limits_cases
 }  // namespace velmora

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/expect_error.hpp"
+#include "support/special_values.hpp"
 #include "velmora/core/hazard/hazard_curve.hpp"
 #include "velmora/core/hazard/poisson.hpp"
 
@@ -15,8 +16,8 @@ namespace {
 
 using test::expect_error;
 
-constexpr double INF = std::numeric_limits<double>::infinity();
-constexpr double NAN_VALUE = std::numeric_limits<double>::quiet_NaN();
+using test::INF;
+using test::NaN;
 
 const std::string LEVEL_MESSAGE = "Intensity level must be finite and greater than zero.";
 const std::string RATE_MESSAGE = "Annual rate must be finite and greater than zero.";
@@ -51,11 +52,11 @@ TEST(HazardCurvePoint, RefusesBadValuesLevelFirst) {
   for (const auto& c : std::vector<Case>{{0.0, 0.1, LEVEL_MESSAGE},
                                          {-0.1, 0.1, LEVEL_MESSAGE},
                                          {INF, 0.1, LEVEL_MESSAGE},
-                                         {NAN_VALUE, 0.1, LEVEL_MESSAGE},
+                                         {NaN, 0.1, LEVEL_MESSAGE},
                                          {0.0, -1.0, LEVEL_MESSAGE},
                                          {0.1, -1e-300, rate},
                                          {0.1, INF, rate},
-                                         {0.1, NAN_VALUE, rate}}) {
+                                         {0.1, NaN, rate}}) {
     SCOPED_TRACE(testing::Message() << c.level << ", " << c.rate);
     expect_error<ValidationError>([&] { HazardCurvePoint(c.level, c.rate); }, c.message);
   }
@@ -118,7 +119,7 @@ TEST_F(CurveQueries, OneUlpOutsideEitherEndIsOutOfRange) {
 }
 
 TEST_F(CurveQueries, RefusesQueriesThatAreNotPositiveAndFinite) {
-  for (const double value : {0.0, -0.1, INF, NAN_VALUE}) {
+  for (const double value : {0.0, -0.1, INF, NaN}) {
     SCOPED_TRACE(value);
     expect_error<ValidationError>([&] { curve.annual_rate_at(value); }, LEVEL_MESSAGE);
     expect_error<ValidationError>([&] { curve.intensity_at_annual_rate(value); }, RATE_MESSAGE);
@@ -186,7 +187,7 @@ TEST_F(CurveQueries, ReturnPeriodRequestIsCheckedBeforeAnyLookup) {
                                          {{475.0, 0.0}, positive},
                                          {{-475.0}, positive},
                                          {{INF}, positive},
-                                         {{NAN_VALUE}, positive},
+                                         {{NaN}, positive},
                                          {{2475.0, -1.0}, positive},
                                          {{2475.0, 475.0}, increasing},
                                          {{475.0, 475.0}, increasing},

@@ -11,19 +11,20 @@
 #include "gmpe/test_models.hpp"
 #include "support/expect_error.hpp"
 #include "support/list_source.hpp"
+#include "support/special_values.hpp"
 #include "velmora/core/errors.hpp"
 #include "velmora/core/exact_sum.hpp"
 #include "velmora/core/hazard/engine.hpp"
 #include "velmora/core/hazard/exceedance.hpp"
 
 namespace velmora {
-namespace {
+namespace deaggregation_cases {
 
 using test::ListSource;
 using test::make_event;
 
-constexpr double INF = std::numeric_limits<double>::infinity();
-constexpr double NAN_VALUE = std::numeric_limits<double>::quiet_NaN();
+using test::INF;
+using test::NaN;
 
 const Site SITE("Site", 41.0, 29.0, 760.0);
 const test::ClosedForm FORM{};  // the test models' default coefficients
@@ -300,7 +301,7 @@ TEST(Deaggregation, RefusesBadRequestsWithTheFirstFailingRule) {
       {0.0, "PGV", "cm", 0.1, {}, {}, level_message},
       {-0.1, "PGA", "g", std::nullopt, {}, {}, level_message},
       {INF, "PGA", "g", std::nullopt, {}, {}, level_message},
-      {NAN_VALUE, "PGA", "g", std::nullopt, {}, {}, level_message},
+      {NaN, "PGA", "g", std::nullopt, {}, {}, level_message},
       {0.1, "PGV", "cm", 0.1, {}, {}, "Intensity measure must be PGA or SA."},
       {0.1, "PGA", "cm/s2", 0.1, {}, {}, "Ground-motion intensity levels must use unit 'g'."},
       {0.1, "PGA", "g", 0.1, {}, {}, "PGA does not use a spectral period."},
@@ -308,13 +309,7 @@ TEST(Deaggregation, RefusesBadRequestsWithTheFirstFailingRule) {
       {0.1, "PGA", "g", std::nullopt, {5.0}, {-1.0}, "Magnitude bin edges require at least two finite values."},
       {0.1, "PGA", "g", std::nullopt, {5.0, INF}, {}, "Magnitude bin edges require at least two finite values."},
       {0.1, "PGA", "g", std::nullopt, {5.0, 5.0}, {-1.0}, "Magnitude bin edges must be strictly increasing."},
-      {0.1,
-       "PGA",
-       "g",
-       std::nullopt,
-       {5.0, 6.0},
-       {0.0, NAN_VALUE},
-       "Distance bin edges require at least two finite values."},
+      {0.1, "PGA", "g", std::nullopt, {5.0, 6.0}, {0.0, NaN}, "Distance bin edges require at least two finite values."},
       {0.1, "PGA", "g", std::nullopt, {5.0, 6.0}, {-5.0, 10.0}, "Distance bin edges must be non-negative."},
       {0.1, "PGA", "g", std::nullopt, {5.0, 6.0}, {-5.0, -10.0}, "Distance bin edges must be non-negative."},
       {0.1, "PGA", "g", std::nullopt, {5.0, 6.0}, {0.0, 10.0, 10.0}, "Distance bin edges must be strictly increasing."},
@@ -358,8 +353,8 @@ TEST(EpsilonDeaggregation, RefusesEpsilonEdgesThatDoNotSpanOrIncrease) {
       {{-INF}, span},
       {{-3.0, 0.0, 3.0}, span},
       {{-INF, 0.0, 3.0}, span},
-      {{NAN_VALUE, INF}, span},
-      {{-INF, NAN_VALUE, INF}, order},
+      {{NaN, INF}, span},
+      {{-INF, NaN, INF}, order},
       {{-INF, 1.0, 0.0, INF}, order},
       {{-INF, 0.0, 0.0, INF}, order},
   };
@@ -397,7 +392,7 @@ TEST(DeaggregationCell, ChecksItsRulesInOrder) {
     std::string message;
   };
   const std::vector<Case> cases{
-      {{NAN_VALUE, 5.0, -1.0, 0.0, -1.0, 2.0}, "Deaggregation cell values must be finite."},
+      {{NaN, 5.0, -1.0, 0.0, -1.0, 2.0}, "Deaggregation cell values must be finite."},
       {{5.0, 6.0, 0.0, 10.0, INF, 0.5}, "Deaggregation cell values must be finite."},
       {{6.0, 6.0, -1.0, 0.0, -1.0, 2.0}, "Magnitude-bin upper edge must exceed its lower edge."},
       {{5.0, 6.0, -1.0, 10.0, -1.0, 2.0}, "Distance-bin edges must be non-negative and increasing."},
@@ -421,10 +416,10 @@ TEST(EpsilonDeaggregationCell, ChecksItsRulesInOrder) {
     std::string message;
   };
   const std::vector<Case> cases{
-      {{5.0, 6.0, 0.0, INF, NAN_VALUE, NAN_VALUE, -1.0, 2.0}, "M-R-epsilon cell finite values must be finite."},
-      {{6.0, 5.0, 0.0, 10.0, NAN_VALUE, 0.0, -1.0, 2.0}, "Magnitude-bin upper edge must exceed its lower edge."},
-      {{5.0, 6.0, 10.0, 0.0, NAN_VALUE, 0.0, -1.0, 2.0}, "Distance-bin edges must be non-negative and increasing."},
-      {{5.0, 6.0, 0.0, 10.0, NAN_VALUE, 0.0, -1.0, 2.0}, "Epsilon-bin edges must be ordered and not NaN."},
+      {{5.0, 6.0, 0.0, INF, NaN, NaN, -1.0, 2.0}, "M-R-epsilon cell finite values must be finite."},
+      {{6.0, 5.0, 0.0, 10.0, NaN, 0.0, -1.0, 2.0}, "Magnitude-bin upper edge must exceed its lower edge."},
+      {{5.0, 6.0, 10.0, 0.0, NaN, 0.0, -1.0, 2.0}, "Distance-bin edges must be non-negative and increasing."},
+      {{5.0, 6.0, 0.0, 10.0, NaN, 0.0, -1.0, 2.0}, "Epsilon-bin edges must be ordered and not NaN."},
       {{5.0, 6.0, 0.0, 10.0, INF, INF, -1.0, 2.0}, "Epsilon-bin edges must be ordered and not NaN."},
       {{5.0, 6.0, 0.0, 10.0, 1.0, 0.0, -1.0, 2.0}, "Epsilon-bin edges must be ordered and not NaN."},
       {{5.0, 6.0, 0.0, 10.0, -INF, INF, -1.0, 0.5}, "M-R-epsilon cell rate and fraction are invalid."},
@@ -484,7 +479,7 @@ TYPED_TEST(DeaggregationResult, ChecksItsRulesInOrder) {
   };
   const std::vector<Case> cases{
       {0.0, "", "", 0.0, {}, {}, "Deaggregation intensity level must be finite and positive."},
-      {NAN_VALUE, "", "", 0.0, {}, {}, "Deaggregation intensity level must be finite and positive."},
+      {NaN, "", "", 0.0, {}, {}, "Deaggregation intensity level must be finite and positive."},
       {0.1, "", "", INF, {}, {}, "Total deaggregation rate must be finite and positive."},
       {0.1, "", "", 0.0, {}, {}, "Total deaggregation rate must be finite and positive."},
       {0.1, " ", "g", 1e-3, {}, {}, blank},
@@ -510,5 +505,5 @@ TYPED_TEST(DeaggregationResult, ChecksItsRulesInOrder) {
   EXPECT_EQ(kept.total_annual_exceedance_rate(), 1e-3);
 }
 
-}  // namespace
+}  // namespace deaggregation_cases
 }  // namespace velmora

@@ -17,7 +17,7 @@
 #include "velmora/core/hazard/exceedance.hpp"
 
 namespace velmora {
-namespace {
+namespace engine_cases {
 
 using test::ListSource;
 using test::make_event;
@@ -367,5 +367,5 @@ TEST(HazardCurve, ChecksItsRulesInOrder) {
   EXPECT_EQ(valid.unit(), "g");
 }
 
-}  // namespace
+}  // namespace engine_cases
 }  // namespace velmora

@@ -17,17 +17,18 @@
 #include "gmpe/test_models.hpp"
 #include "support/expect_error.hpp"
 #include "support/list_source.hpp"
+#include "support/special_values.hpp"
 #include "velmora/core/errors.hpp"
 #include "velmora/core/hazard/engine.hpp"
 
 namespace velmora {
-namespace {
+namespace hazard_map_cases {
 
 namespace fs = std::filesystem;
 using test::make_event;
 
-constexpr double INF = std::numeric_limits<double>::infinity();
-constexpr double NAN_VALUE = std::numeric_limits<double>::quiet_NaN();
+using test::INF;
+using test::NaN;
 
 const std::vector<double> LEVELS{0.001, 0.005, 0.01, 0.05, 0.1, 0.2, 0.5, 1.0, 2.0};
 
@@ -126,7 +127,7 @@ TEST(HazardMap, RequestChecksRunOnceBeforeAnySiteAndAlwaysPropagate) {
       {sites, 0.0, "PGV", 0.1, {}, rate_message},
       {sites, -1e-3, "PGA", std::nullopt, LEVELS, rate_message},
       {sites, INF, "PGA", std::nullopt, LEVELS, rate_message},
-      {sites, NAN_VALUE, "PGA", std::nullopt, LEVELS, rate_message},
+      {sites, NaN, "PGA", std::nullopt, LEVELS, rate_message},
       {sites, 1e-3, "PGV", 0.1, {}, "Intensity measure must be PGA or SA."},
       {sites, 1e-3, "PGA", 0.1, {}, "PGA does not use a spectral period."},
       {sites, 1e-3, "SA", std::nullopt, LEVELS, "SA requires a finite spectral period greater than zero."},
@@ -260,15 +261,15 @@ TEST(HazardMapRecords, CheckTheirRulesInOrder) {
     double latitude, longitude, vs30, level;
     std::string message;
   };
-  for (const PointCase& c : std::vector<PointCase>{{" \t", NAN_VALUE, NAN_VALUE, 0.0, 0.0, name},
+  for (const PointCase& c : std::vector<PointCase>{{" \t", NaN, NaN, 0.0, 0.0, name},
                                                    {"A", 90.5, 181.0, 0.0, 0.0, latitude},
                                                    {"A", -INF, 0.0, 760.0, 0.1, latitude},
                                                    {"A", -90.0, -180.5, 0.0, 0.0, longitude},
-                                                   {"A", 90.0, NAN_VALUE, 0.0, 0.0, longitude},
+                                                   {"A", 90.0, NaN, 0.0, 0.0, longitude},
                                                    {"A", 90.0, 180.0, -1.0, 0.0, vs30},
                                                    {"A", 90.0, 180.0, INF, 0.0, vs30},
                                                    {"A", 0.0, 0.0, 760.0, 0.0, level},
-                                                   {"A", 0.0, 0.0, 760.0, NAN_VALUE, level}}) {
+                                                   {"A", 0.0, 0.0, 760.0, NaN, level}}) {
     SCOPED_TRACE(c.message);
     EXPECT_THAT([&] { HazardMapPoint(c.name, c.latitude, c.longitude, c.vs30, c.level); },
                 test::throws_validation_error(c.message));
@@ -277,7 +278,7 @@ TEST(HazardMapRecords, CheckTheirRulesInOrder) {
               test::throws_validation_error("Hazard-map failure site name must not be empty."));
   EXPECT_THAT([] { HazardMapFailure("A", 0.0, 0.0, " "); },
               test::throws_validation_error("Hazard-map failure message must not be empty."));
-  EXPECT_NO_THROW(HazardMapFailure("A", NAN_VALUE, 500.0, "Failed."));  // coordinates are not checked
+  EXPECT_NO_THROW(HazardMapFailure("A", NaN, 500.0, "Failed."));  // coordinates are not checked
 
   const HazardMapPoint point("A", 41.0, 29.0, 760.0, 0.3);
   struct MapCase {
@@ -355,5 +356,5 @@ TEST_F(HazardMapCsv, FailuresFileQuotesMessagesAndIsOnlyAHeaderWithoutFailures) 
   EXPECT_EQ(read(path), "site_name,latitude,longitude,error\r\n");
 }
 
-}  // namespace
+}  // namespace hazard_map_cases
 }  // namespace velmora

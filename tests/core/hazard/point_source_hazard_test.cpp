@@ -25,7 +25,7 @@
 #include "velmora/gmpe/national/akkar_cagnan_2010.hpp"
 
 namespace velmora {
-namespace {
+namespace point_source_hazard_cases {
 
 using test::TestModelOptions;
 using test::TestPgaGmpe;
@@ -231,5 +231,5 @@ TEST(PointSourceHazard, EngineRupturesForAPointSourceMatchTheSourcesOwn) {
   EXPECT_NE(curve_rates(plain, simple), curve_rates(finite, simple));  // rupture versus hypocentral distance
 }
 
-}  // namespace
+}  // namespace point_source_hazard_cases
 }  // namespace velmora

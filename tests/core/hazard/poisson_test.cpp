@@ -7,12 +7,13 @@
 #include <string>
 
 #include "support/expect_error.hpp"
+#include "support/special_values.hpp"
 
 namespace velmora {
 namespace {
 
-constexpr double INF = std::numeric_limits<double>::infinity();
-constexpr double NAN_VALUE = std::numeric_limits<double>::quiet_NaN();
+using test::INF;
+using test::NaN;
 
 TEST(Poisson, DesignProbabilitiesGiveTheFamiliarReturnPeriods) {
   // 10 % and 2 % in 50 years; the periods are the published 474.56 and 2474.92 years.
@@ -49,12 +50,12 @@ TEST(Poisson, ProbabilityOfExceedanceRefusesBadInputsRateFirst) {
   const std::string span = "Time span must be finite and greater than zero.";
   for (const auto& [value, years, message] : std::initializer_list<PoissonFailure>{{-1e-9, 50.0, rate},
                                                                                    {INF, 50.0, rate},
-                                                                                   {NAN_VALUE, 50.0, rate},
+                                                                                   {NaN, 50.0, rate},
                                                                                    {-1.0, 0.0, rate},
                                                                                    {0.1, 0.0, span},
                                                                                    {0.1, -1.0, span},
                                                                                    {0.1, INF, span},
-                                                                                   {0.1, NAN_VALUE, span}}) {
+                                                                                   {0.1, NaN, span}}) {
     SCOPED_TRACE(testing::Message() << value << ", " << years);
     test::expect_error<ValidationError>([value = value, years = years] { probability_of_exceedance(value, years); },
                                         message);
@@ -67,12 +68,12 @@ TEST(Poisson, AnnualRateFromProbabilityRefusesBadInputsProbabilityFirst) {
   for (const auto& [value, years, message] : std::initializer_list<PoissonFailure>{{-1e-300, 50.0, probability},
                                                                                    {1.0, 50.0, probability},
                                                                                    {INF, 50.0, probability},
-                                                                                   {NAN_VALUE, 50.0, probability},
+                                                                                   {NaN, 50.0, probability},
                                                                                    {1.0, 0.0, probability},
                                                                                    {0.1, 0.0, span},
                                                                                    {0.1, -50.0, span},
                                                                                    {0.1, INF, span},
-                                                                                   {0.1, NAN_VALUE, span}}) {
+                                                                                   {0.1, NaN, span}}) {
     SCOPED_TRACE(testing::Message() << value << ", " << years);
     test::expect_error<ValidationError>([value = value, years = years] { annual_rate_from_probability(value, years); },
                                         message);

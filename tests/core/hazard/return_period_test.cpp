@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/expect_error.hpp"
+#include "support/special_values.hpp"
 #include "support/temp_folder.hpp"
 
 namespace velmora {
@@ -21,8 +22,8 @@ namespace {
 namespace fs = std::filesystem;
 using test::expect_error;
 
-constexpr double INF = std::numeric_limits<double>::infinity();
-constexpr double NAN_VALUE = std::numeric_limits<double>::quiet_NaN();
+using test::INF;
+using test::NaN;
 
 TEST(ReturnPeriodAccelerationPoint, RefusesBadValuesInFieldOrder) {
   const std::string period = "Return period must be finite and greater than zero.";
@@ -38,13 +39,13 @@ TEST(ReturnPeriodAccelerationPoint, RefusesBadValuesInFieldOrder) {
   for (const auto& c : std::vector<Case>{{0.0, 0.0, 0.0, period},
                                          {-475.0, 1.0 / 475.0, 0.3, period},
                                          {INF, 1.0 / 475.0, 0.3, period},
-                                         {NAN_VALUE, 1.0 / 475.0, 0.3, period},
+                                         {NaN, 1.0 / 475.0, 0.3, period},
                                          {475.0, 0.0, 0.0, rate},
                                          {475.0, INF, 0.3, rate},
-                                         {475.0, NAN_VALUE, 0.3, rate},
+                                         {475.0, NaN, 0.3, rate},
                                          {475.0, 1.0, 0.0, acceleration},
                                          {475.0, 1.0 / 475.0, -0.3, acceleration},
-                                         {475.0, 1.0 / 475.0, NAN_VALUE, acceleration},
+                                         {475.0, 1.0 / 475.0, NaN, acceleration},
                                          {475.0, 1.0 / 2475.0, 0.3, reciprocal},
                                          // 1/T overflows: no finite rate is its reciprocal
                                          {1e-310, 1e300, 0.3, reciprocal}}) {

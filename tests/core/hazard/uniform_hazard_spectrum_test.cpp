@@ -10,16 +10,17 @@
 #include "gmpe/test_models.hpp"
 #include "support/expect_error.hpp"
 #include "support/list_source.hpp"
+#include "support/special_values.hpp"
 #include "velmora/core/errors.hpp"
 #include "velmora/core/hazard/engine.hpp"
 
 namespace velmora {
-namespace {
+namespace uniform_hazard_spectrum_cases {
 
 using test::make_event;
 
-constexpr double INF = std::numeric_limits<double>::infinity();
-constexpr double NAN_VALUE = std::numeric_limits<double>::quiet_NaN();
+using test::INF;
+using test::NaN;
 
 const Site SITE("Site", 41.0, 29.0, 760.0);
 const std::vector<double> LEVELS{0.001, 0.01, 0.05, 0.1, 0.2, 0.5, 1.0, 2.0};
@@ -76,7 +77,7 @@ TEST(UniformHazardSpectrum, CalculationRefusesBadPeriodsFirstAndTheRateLast) {
   const std::vector<Case> cases{
       {{}, "cm", 0.0, positive},
       {{0.2, 0.0}, "cm", 0.0, positive},
-      {{0.2, NAN_VALUE}, "cm", 0.0, positive},
+      {{0.2, NaN}, "cm", 0.0, positive},
       {{INF}, "cm", 0.0, positive},
       {{1.0, 0.2}, "cm", 0.0, increasing},
       {{0.2, 0.2}, "cm", 0.0, increasing},
@@ -121,7 +122,7 @@ TEST(UniformHazardSpectrumBuilder, RefusesCurvesThatDoNotFormASpectrum) {
   };
   const std::vector<Case> cases{
       {{}, 0.0, "Annual exceedance rate must be finite and greater than zero."},
-      {{}, NAN_VALUE, "Annual exceedance rate must be finite and greater than zero."},
+      {{}, NaN, "Annual exceedance rate must be finite and greater than zero."},
       {{}, 1e-3, "At least one period-specific hazard curve is required."},
       {{curve_at(1.0, 0.1, "cm/s2"), curve_at(0.2, 0.4), curve_at(1.0, 0.2)},
        1e-3,
@@ -143,7 +144,7 @@ TEST(UniformHazardSpectrumRequest, ChecksThePeriodsInOrder) {
       {{}, "A UHS request requires at least one SA period."},
       {{0.5, 0.0}, "UHS periods must be greater than zero."},
       {{0.5, -0.2}, "UHS periods must be greater than zero."},
-      {{NAN_VALUE}, "UHS periods must be greater than zero."},
+      {{NaN}, "UHS periods must be greater than zero."},
       {{0.5, 0.2}, "UHS periods must be strictly increasing."},
       {{0.2, 0.2}, "UHS periods must not contain duplicates."},
       {{0.1, 0.2, 0.2, 0.1}, "UHS periods must be strictly increasing."},
@@ -185,9 +186,9 @@ TEST(UniformHazardSpectrumRecords, CheckTheirRulesInOrder) {
   const std::string level = "Spectrum intensity level must be finite and greater than zero.";
   EXPECT_THAT([] { UniformHazardSpectrumPoint(0.0, 0.0); }, test::throws_validation_error(period));
   EXPECT_THAT([] { UniformHazardSpectrumPoint(INF, 0.1); }, test::throws_validation_error(period));
-  EXPECT_THAT([] { UniformHazardSpectrumPoint(0.2, NAN_VALUE); }, test::throws_validation_error(level));
+  EXPECT_THAT([] { UniformHazardSpectrumPoint(0.2, NaN); }, test::throws_validation_error(level));
   EXPECT_THAT([] { UniformHazardSpectrumPoint(0.2, -0.1); }, test::throws_validation_error(level));
-  EXPECT_THAT([] { curve_at(NAN_VALUE, 0.1); }, test::throws_validation_error(period));
+  EXPECT_THAT([] { curve_at(NaN, 0.1); }, test::throws_validation_error(period));
 
   const UniformHazardSpectrumPoint short_period(0.2, 0.4);
   const UniformHazardSpectrumPoint long_period(1.0, 0.1);
@@ -211,5 +212,5 @@ TEST(UniformHazardSpectrumRecords, CheckTheirRulesInOrder) {
   EXPECT_EQ(UniformHazardSpectrum({short_period}, 1e-3).unit(), "g");
 }
 
-}  // namespace
+}  // namespace uniform_hazard_spectrum_cases
 }  // namespace velmora

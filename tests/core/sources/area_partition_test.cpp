@@ -13,6 +13,7 @@
 
 #include "support/expect_error.hpp"
 #include "support/list_source.hpp"
+#include "support/magnitude_bins.hpp"
 #include "velmora/core/geometry/planar.hpp"
 #include "velmora/core/sources/area_source.hpp"
 #include "velmora/core/sources/gaussian_area.hpp"
@@ -30,10 +31,7 @@ using test::throws_validation_error;
 // only rounding.
 constexpr double SIMPLIFICATION_BOUND_KM = 0.001 * 1.01;
 
-TruncatedGutenbergRichter five_to_six() {
-  return TruncatedGutenbergRichter(
-      {.a_value = 3.0, .b_value = 1.0, .min_magnitude = 5.0, .max_magnitude = 6.0, .bin_width = 0.25});
-}
+using test::five_to_six;
 
 // The rectangle from (south, west) to (north, east), degrees.
 std::vector<GeoPoint> box(double south, double west, double north, double east) {

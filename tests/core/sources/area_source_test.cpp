@@ -17,6 +17,8 @@
 
 #include "support/expect_error.hpp"
 #include "support/local_polygon.hpp"
+#include "support/magnitude_bins.hpp"
+#include "support/special_values.hpp"
 #include "velmora/core/exact_sum.hpp"
 #include "velmora/core/geometry/angles.hpp"
 #include "velmora/core/geometry/planar.hpp"
@@ -24,23 +26,20 @@
 #include "velmora/core/json_values.hpp"
 
 namespace velmora {
-namespace {
+namespace area_source_cases {
 
 using test::polygon_about;
 using test::throws_validation_error;
 
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double INF = std::numeric_limits<double>::infinity();
+using test::INF;
+using test::NaN;
 
 const GeoPoint SITE(0.0, 0.0);
 
 // Side 20 km, centred on the site.
 std::vector<GeoPoint> square_about_site() { return polygon_about(SITE, {{-10, -10}, {10, -10}, {10, 10}, {-10, 10}}); }
 
-TruncatedGutenbergRichter five_to_six() {
-  return TruncatedGutenbergRichter(
-      {.a_value = 3.0, .b_value = 1.0, .min_magnitude = 5.0, .max_magnitude = 6.0, .bin_width = 0.25});
-}
+using test::five_to_six;
 
 AreaSource::Fields area_fields() {
   return {.common = {.name = "Area", .source_id = "A1", .mfd = five_to_six()}, .polygon = square_about_site()};
@@ -558,5 +557,5 @@ TEST(AreaSource, MinimumDistanceIsZeroHorizontallyInsideAndToTheBoundaryOutside)
   EXPECT_EQ(source.minimum_distance_km(outside), std::hypot(boundary, 5.0));
 }
 
-}  // namespace
+}  // namespace area_source_cases
 }  // namespace velmora

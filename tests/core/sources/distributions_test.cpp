@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/expect_error.hpp"
+#include "support/special_values.hpp"
 #include "velmora/core/exact_sum.hpp"
 
 namespace velmora {
@@ -14,8 +15,8 @@ namespace {
 
 using test::throws_validation_error;
 
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double INF = std::numeric_limits<double>::infinity();
+using test::INF;
+using test::NaN;
 
 template <typename Item>
 double exact_weight_sum(const std::vector<Item>& items) {

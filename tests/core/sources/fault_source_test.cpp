@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "support/expect_error.hpp"
+#include "support/magnitude_bins.hpp"
+#include "support/special_values.hpp"
 #include "velmora/core/geometry/angles.hpp"
 #include "velmora/core/geometry/planar.hpp"
 #include "velmora/core/json_values.hpp"
@@ -19,15 +21,12 @@ namespace {
 
 using test::throws_validation_error;
 
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double INF = std::numeric_limits<double>::infinity();
+using test::INF;
+using test::NaN;
 constexpr const char* GRID_LIMIT =
     "Fault-source integration grid exceeds 1,000,000 cells; increase integration spacing.";
 
-TruncatedGutenbergRichter five_to_six() {
-  return TruncatedGutenbergRichter(
-      {.a_value = 3.0, .b_value = 1.0, .min_magnitude = 5.0, .max_magnitude = 6.0, .bin_width = 0.25});
-}
+using test::five_to_six;
 
 // The latitude of the point `length_km` due north of the equator at 30 E.
 double latitude_at(double length_km) { return degrees(length_km / EARTH_RADIUS_KM); }

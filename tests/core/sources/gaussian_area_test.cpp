@@ -11,6 +11,7 @@
 
 #include "support/expect_error.hpp"
 #include "support/local_polygon.hpp"
+#include "support/special_values.hpp"
 #include "velmora/core/exact_sum.hpp"
 #include "velmora/core/geometry/angles.hpp"
 #include "velmora/core/geometry/geos.hpp"
@@ -21,8 +22,8 @@ namespace {
 using test::polygon_about;
 using test::throws_validation_error;
 
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double INF = std::numeric_limits<double>::infinity();
+using test::INF;
+using test::NaN;
 const GeoPoint EQUATOR_SITE(0.0, 0.0);
 
 std::vector<PlanarPoint> project_about(const GeoPoint& origin, const std::vector<GeoPoint>& polygon) {

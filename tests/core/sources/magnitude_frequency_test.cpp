@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/expect_error.hpp"
+#include "support/special_values.hpp"
 #include "velmora/core/exact_sum.hpp"
 #include "velmora/core/json_values.hpp"
 
@@ -16,8 +17,8 @@ namespace {
 
 using test::throws_validation_error;
 
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double INF = std::numeric_limits<double>::infinity();
+using test::INF;
+using test::NaN;
 
 TruncatedGutenbergRichter gutenberg_richter(double min_magnitude, double max_magnitude, double bin_width = 0.1) {
   return TruncatedGutenbergRichter({.a_value = 4.0,

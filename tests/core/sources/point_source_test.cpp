@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "support/expect_error.hpp"
+#include "support/magnitude_bins.hpp"
+#include "support/special_values.hpp"
 #include "velmora/core/exact_sum.hpp"
 #include "velmora/core/json_values.hpp"
 
@@ -17,12 +19,9 @@ namespace {
 
 using test::throws_validation_error;
 
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+using test::NaN;
 
-TruncatedGutenbergRichter five_to_six() {
-  return TruncatedGutenbergRichter(
-      {.a_value = 3.0, .b_value = 1.0, .min_magnitude = 5.0, .max_magnitude = 6.0, .bin_width = 0.25});
-}
+using test::five_to_six;
 
 PointSource::Fields point_fields() {
   return {.common = {.name = "Point", .source_id = "P1", .mfd = five_to_six()}, .location = GeoPoint(40.0, 30.0, 8.0)};

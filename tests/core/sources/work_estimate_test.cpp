@@ -16,7 +16,7 @@
 #include "velmora/core/sources/point_source.hpp"
 
 namespace velmora {
-namespace {
+namespace work_estimate_cases {
 
 using test::polygon_about;
 using test::throws_validation_error;
@@ -102,5 +102,5 @@ TEST(RequireEstimatedEventsWithin, DefaultCapRefusesASourceThatWouldRunForDays) 
   EXPECT_THROW(require_estimated_events_within(SITE, sources, DEFAULT_MAX_ESTIMATED_EVENTS), ValidationError);
 }
 
-}  // namespace
+}  // namespace work_estimate_cases
 }  // namespace velmora

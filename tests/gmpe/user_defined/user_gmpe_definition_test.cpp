@@ -11,14 +11,15 @@
 
 #include "gmpe/user_defined/example_definition.hpp"
 #include "support/expect_error.hpp"
+#include "support/special_values.hpp"
 #include "velmora/core/errors.hpp"
 
 namespace velmora {
 namespace {
 
 using Fields = UserDefinedGmpeDefinition::Fields;
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double INF = std::numeric_limits<double>::infinity();
+using test::INF;
+using test::NaN;
 
 TEST(UserDefinedGmpeDefinition, KeepsTheValidatedFields) {
   Fields fields = test::example_fields();

@@ -15,7 +15,7 @@
 #include "velmora/gui/window/velmora_app.hpp"
 
 namespace velmora::gui {
-namespace {
+namespace output_manager_cases {
 
 constexpr int RUN_TIMEOUT_MS = 600'000;  // sanitizer builds on a shared machine are slow
 
@@ -242,5 +242,5 @@ TEST_F(OutputManagerPageTest, Screenshot) {
   test::save_screenshot(window_, "output_manager");
 }
 
-}  // namespace
+}  // namespace output_manager_cases
 }  // namespace velmora::gui

@@ -26,7 +26,7 @@
 #include "velmora/gui/window/velmora_app.hpp"
 
 namespace velmora::gui {
-namespace {
+namespace solution_manager_cases {
 
 constexpr int RUN_TIMEOUT_MS = 600'000;  // sanitizer builds on a shared machine are slow
 
@@ -392,5 +392,5 @@ TEST(SolutionRunLifetimeTest, DestroyingTheWindowDuringARunIsSafe) {
   QTest::qWait(50);
 }
 
-}  // namespace
+}  // namespace solution_manager_cases
 }  // namespace velmora::gui

@@ -7,12 +7,11 @@
 #include <stdexcept>
 
 #include "velmora/core/errors.hpp"
+#include "velmora/core/geometry/angles.hpp"
 #include "velmora/core/json_values.hpp"
 
 namespace velmora {
 namespace {
-
-double radians(double degrees) { return degrees * (std::numbers::pi / 180.0); }
 
 double squared_sine(double angle) {
   const double sine = std::sin(angle);

@@ -15,11 +15,10 @@
 #include "velmora/core/function_ref.hpp"
 #include "velmora/core/hazard/engine.hpp"
 #include "velmora/core/hazard/exceedance.hpp"
+#include "velmora/core/numeric.hpp"
 
 namespace velmora {
 namespace {
-
-bool positive_finite(double x) { return std::isfinite(x) && x > 0.0; }
 
 std::vector<double> validate_bin_edges(std::span<const double> edges, std::string_view name,
                                        bool require_non_negative) {

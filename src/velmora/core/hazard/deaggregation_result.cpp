@@ -6,6 +6,7 @@
 
 #include "velmora/core/errors.hpp"
 #include "velmora/core/exact_sum.hpp"
+#include "velmora/core/numeric.hpp"
 #include "velmora/core/text.hpp"
 
 namespace velmora {
@@ -14,8 +15,6 @@ namespace {
 bool all_finite(std::initializer_list<double> values) {
   return std::ranges::all_of(values, [](double x) { return std::isfinite(x); });
 }
-
-bool positive_finite(double x) { return std::isfinite(x) && x > 0.0; }
 
 // The bin-edge rules both cell kinds share.
 void check_magnitude_and_distance_edges(double magnitude_min, double magnitude_max, double distance_min_km,

@@ -8,12 +8,12 @@
 #include "velmora/core/errors.hpp"
 #include "velmora/core/hazard/loglog_interpolation.hpp"
 #include "velmora/core/hazard/poisson.hpp"
+#include "velmora/core/numeric.hpp"
 #include "velmora/core/text.hpp"
 
 namespace velmora {
 namespace {
 
-bool positive_finite(double x) { return std::isfinite(x) && x > 0.0; }
 bool non_negative_finite(double x) { return std::isfinite(x) && x >= 0.0; }
 
 void require_intensity_level(double level) {

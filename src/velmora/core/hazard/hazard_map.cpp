@@ -11,13 +11,13 @@
 #include "velmora/core/format.hpp"
 #include "velmora/core/hazard/engine.hpp"
 #include "velmora/core/hazard/first_failure.hpp"
+#include "velmora/core/numeric.hpp"
 #include "velmora/core/parallel.hpp"
 #include "velmora/core/text.hpp"
 
 namespace velmora {
 namespace {
 
-bool positive_finite(double x) { return std::isfinite(x) && x > 0.0; }
 bool within(double x, double limit) { return std::isfinite(x) && x >= -limit && x <= limit; }
 
 void require_positive_target_rate(double annual_exceedance_rate) {

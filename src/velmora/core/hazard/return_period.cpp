@@ -8,12 +8,11 @@
 #include "velmora/core/csv.hpp"
 #include "velmora/core/errors.hpp"
 #include "velmora/core/format.hpp"
+#include "velmora/core/numeric.hpp"
 #include "velmora/core/text.hpp"
 
 namespace velmora {
 namespace {
-
-bool positive_finite(double x) { return std::isfinite(x) && x > 0.0; }
 
 void require_strictly_increasing(std::span<const double> periods_years) {
   if (std::ranges::adjacent_find(periods_years, std::greater_equal<>()) != periods_years.end()) {

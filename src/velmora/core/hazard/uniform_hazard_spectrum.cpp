@@ -8,12 +8,11 @@
 #include "velmora/core/format.hpp"
 #include "velmora/core/hazard/engine.hpp"
 #include "velmora/core/hazard/poisson.hpp"
+#include "velmora/core/numeric.hpp"
 #include "velmora/core/text.hpp"
 
 namespace velmora {
 namespace {
-
-bool positive_finite(double x) { return std::isfinite(x) && x > 0.0; }
 
 void require_spectrum_period(double period_seconds) {
   if (!positive_finite(period_seconds)) throw ValidationError("Spectrum period must be finite and greater than zero.");

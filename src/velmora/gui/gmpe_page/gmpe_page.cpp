@@ -35,7 +35,6 @@ constexpr int DETAIL_COUNT = 5;
 constexpr const char* DETAIL_CAPTIONS[DETAIL_COUNT] = {"Region", "Tectonic regime", "Distance applicability",
                                                        "Magnitude applicability", "Distance measure"};
 
-QString qtext(const std::string& text) { return QString::fromStdString(text); }
 QString qnumber(double value) { return qtext(format_general(value)); }
 
 QLabel* bold_label(const QString& text, int point_size, QWidget* parent) {

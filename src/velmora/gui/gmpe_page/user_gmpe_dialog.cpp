@@ -25,7 +25,6 @@ namespace {
 
 constexpr const char* USER_GMPE_TITLE = "Velmora — User GMPE";
 
-QString qtext(const std::string& text) { return QString::fromStdString(text); }
 std::string text_of(const QLineEdit* field) { return field->text().toStdString(); }
 std::string text_of(const QComboBox* field) { return field->currentText().toStdString(); }
 

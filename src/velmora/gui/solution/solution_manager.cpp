@@ -21,7 +21,6 @@
 #include <stdexcept>
 #include <utility>
 
-#include "velmora/gui/session/form_numbers.hpp"
 #include "velmora/gui/solution/solution_plots.hpp"
 #include "velmora/gui/solution/solution_state.hpp"
 #include "velmora/gui/solution/solution_texts.hpp"
@@ -123,8 +122,6 @@ QList<int> divided(int length, int minimum, double fraction) {
   const int first = static_cast<int>(total * fraction);
   return {first, total - first};
 }
-
-double form_number(const FormVariable& variable) { return parse_form_number(variable.text()); }
 
 // MODEL 3 maps an exceedance probability (the percentage typed / 100) in an exposure time, MODEL 4
 // a return period. Fields are parsed in the order they are listed.

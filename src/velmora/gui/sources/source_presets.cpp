@@ -1,14 +1,11 @@
 #include "velmora/gui/sources/source_presets.hpp"
 
-#include "velmora/gui/session/form_numbers.hpp"
 #include "velmora/gui/window/project_store.hpp"
 #include "velmora/gui/window/velmora_app.hpp"
 
 namespace velmora::gui {
 
 namespace {
-
-double form_number(const FormVariable& variable) { return parse_form_number(variable.text()); }
 
 void set_example_site(FormVariables& form, const QString& site_name, const QString& latitude,
                       const QString& longitude) {

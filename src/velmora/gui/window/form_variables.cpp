@@ -8,10 +8,13 @@
 
 #include "velmora/core/format.hpp"
 #include "velmora/gmpe/catalogue.hpp"
+#include "velmora/gui/session/form_numbers.hpp"
 
 namespace velmora::gui {
 
 FormVariable::FormVariable(QString value, QObject* parent) : QObject(parent), value_(std::move(value)) {}
+
+double form_number(const FormVariable& variable) { return parse_form_number(variable.text()); }
 
 void FormVariable::set_value(const QString& value) {
   if (value == value_) return;

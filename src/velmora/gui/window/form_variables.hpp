@@ -32,6 +32,11 @@ class FormVariable : public QObject {
   QString value_;
 };
 
+// The variable's text as a number, read as every form field is (see parse_form_number).
+double form_number(const FormVariable& variable);
+// A library text shown in the window.
+inline QString qtext(const std::string& text) { return QString::fromStdString(text); }
+
 // An entry that edits the variable (and follows changes made elsewhere).
 QLineEdit* bound_line_edit(FormVariable& variable, QWidget* parent);
 // A read-only choice among `choices` that edits the variable.

@@ -23,8 +23,6 @@ namespace {
 // Weights within this distance of a total of 1 count as summing to 1.
 constexpr double WEIGHT_SUM_TOLERANCE = 1e-12;
 
-double form_number(const FormVariable& variable) { return parse_form_number(variable.text()); }
-
 template <typename Input>
 std::vector<GuiSourceEntry> as_entries(std::vector<Input> inputs) {
   return {std::make_move_iterator(inputs.begin()), std::make_move_iterator(inputs.end())};
