@@ -90,7 +90,12 @@ std::vector<AutomatedCheckStep> automated_check_steps(const std::filesystem::pat
                                      option("VELMORA_GUI", VELMORA_GATE_GUI),
                                      option("VELMORA_MPI", VELMORA_GATE_MPI),
                                      option("BUILD_SHARED_LIBS", VELMORA_GATE_SHARED_LIBS),
+                                     option("CMAKE_UNITY_BUILD", VELMORA_GATE_UNITY_BUILD),
                                      "-DVELMORA_BENCH=OFF"};
+  // A unity build keeps the size of its units (CMake's default where this build left it unset).
+  if (const std::string batch = VELMORA_GATE_UNITY_BATCH_SIZE; !batch.empty()) {
+    configure.push_back("-DCMAKE_UNITY_BUILD_BATCH_SIZE=" + batch);
+  }
   std::vector<std::string> compile{VELMORA_CMAKE_COMMAND, "--build", build};
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   std::vector<std::string> test{VELMORA_CTEST_COMMAND, "--test-dir",       build,
