@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <functional>
@@ -70,6 +71,8 @@ TEST_F(JobFileTest, RefusesABadValueNamingItsKeyPath) {
        "maps[0].grid.latitude_max: must be within [-90, 90]."},
       {"grid order", [](Json& j) { j["maps"][0]["grid"]["longitude_max"] = 31; },
        "maps[0].grid.longitude_max: must not be less than longitude_min."},
+      {"grid Vs30", [](Json& j) { j["maps"][0]["grid"]["vs30_m_s"] = 0.76; },
+       "maps[0].grid: Vs30 must be between 100 and 3000 m/s (got 0.76)."},
       {"map sites", [](Json& j) { j["maps"][0]["sites_csv"] = "sites.csv"; },
        "maps[0]: exactly one of \"sites_csv\" and \"grid\" is required."},
       {"level type", [](Json& j) { j["intensity_measures"][0]["levels"][1] = "0.1"; },
@@ -215,6 +218,13 @@ TEST_F(JobFileTest, RefusesAFileThatIsNotStrictJsonOrReadsAMissingFile) {
     EXPECT_THAT(error.what(), ::testing::StartsWith("project_file: "));
     EXPECT_THAT(error.what(), ::testing::HasSubstr("absent.json"));
   }
+
+  // What is not a regular file is refused at once, not read until it ends (or forever).
+  const fs::path fifo = folder_ / "fifo.json";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  test::expect_error<ValidationError>([&] { load_job_file(fifo); }, "\"" + fifo.string() + "\" is not a regular file.");
+  document["project_file"] = "/dev/zero";
+  test::expect_error<ValidationError>([&] { read(document); }, "project_file: \"/dev/zero\" is not a regular file.");
 }
 
 TEST(SiteList, ReadsQuotedFieldsAndLineEndsOfEitherKind) {
@@ -234,6 +244,7 @@ TEST(SiteList, RefusesABadLineByItsNumber) {
       {header + "A,40,30\n", "line 2: a site needs 4 fields."},
       {header + "\"A,40,30,760\n", "line 2: a site needs 4 fields."},
       {header + "A,95,30,760\n", "line 2: Latitude must be finite and between -90 and 90 degrees."},
+      {header + "A,40,30,3100\n", "line 2: Vs30 must be between 100 and 3000 m/s (got 3100)."},
       {header + "A,40,30,760\nB,40,30,760\nC,40,30,760\n", "holds more than 2 sites."},
       {header, "holds no site."},
   };

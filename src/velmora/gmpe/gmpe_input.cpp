@@ -4,6 +4,7 @@
 #include <string>
 
 #include "velmora/core/errors.hpp"
+#include "velmora/core/geometry/site.hpp"
 
 namespace velmora {
 namespace {
@@ -39,9 +40,7 @@ std::optional<DistanceMeasureType> validated_measure(const GmpeInput::Fields& fi
   if (fields.distance_km < 0.0 && measure != DistanceMeasureType::RX) {
     throw ValidationError("Distance must be non-negative unless the selected measure is Rx.");
   }
-  if (!(std::isfinite(fields.vs30_m_s) && fields.vs30_m_s > 0.0)) {
-    throw ValidationError("Vs30 must be finite and greater than zero.");
-  }
+  require_plausible_vs30(fields.vs30_m_s);
   if (fields.rake_degrees && !std::isfinite(*fields.rake_degrees)) {
     throw ValidationError("Rake must be finite when provided.");
   }

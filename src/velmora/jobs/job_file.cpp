@@ -278,9 +278,10 @@ Job load_job_file(const fs::path& path) {
   if (!error && size > MAX_JOB_INPUT_BYTES) {
     throw ValidationError("Job file is larger than " + std::to_string(MAX_JOB_INPUT_BYTES) + " bytes.");
   }
+  const std::string text = read_file(path);  // its own errors, not the parser's
   Json document;
   try {
-    document = parse_json_strict(read_file(path));
+    document = parse_json_strict(text);
   } catch (const std::invalid_argument& parse_error) {
     throw ValidationError("Job file contains invalid JSON: " + std::string(parse_error.what()));
   }

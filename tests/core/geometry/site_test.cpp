@@ -44,10 +44,18 @@ TEST(Site, ReportsTheFirstBrokenRule) {
            Case{"A", 0.0, 0.0, -760.0, "Vs30 must be finite and greater than zero."},
            Case{"A", 0.0, 0.0, NaN, "Vs30 must be finite and greater than zero."},
            Case{"A", 0.0, 0.0, INF, "Vs30 must be finite and greater than zero."},
+           // Outside the physical range, typing slips and values no soil or rock has.
+           Case{"A", 0.0, 0.0, 0.76, "Vs30 must be between 100 and 3000 m/s (got 0.76)."},
+           Case{"A", 0.0, 0.0, 1e-320, "Vs30 must be between 100 and 3000 m/s (got 9.99989e-321)."},
+           Case{"A", 0.0, 0.0, 99.99, "Vs30 must be between 100 and 3000 m/s (got 99.99)."},
+           Case{"A", 0.0, 0.0, 3000.5, "Vs30 must be between 100 and 3000 m/s (got 3000.5)."},
        }) {
     EXPECT_THAT([&] { Site(c.name, c.latitude, c.longitude, c.vs30); }, throws_validation_error(c.message))
         << c.name << ", " << c.latitude << ", " << c.longitude << ", " << c.vs30;
   }
+  // The range holds both of its ends.
+  EXPECT_EQ(Site("A", 0.0, 0.0, 100.0).vs30(), 100.0);
+  EXPECT_EQ(Site("A", 0.0, 0.0, 3000.0).vs30(), 3000.0);
 }
 
 TEST(SiteDict, WritesAllKeysInOrder) {
@@ -68,7 +76,7 @@ TEST(SiteDict, ReadsNumericTextsAndNumbersAsNames) {
   EXPECT_EQ(site.name(), "12");
   EXPECT_EQ(site.point(), GeoPoint(41.0, 29.0));
   EXPECT_EQ(site.vs30(), 760.0);
-  EXPECT_EQ(Site::from_dict(Json::parse(R"({"name": 0.3, "latitude": 0, "longitude": 0, "vs30": 1})")).name(), "0.3");
+  EXPECT_EQ(Site::from_dict(Json::parse(R"({"name": 0.3, "latitude": 0, "longitude": 0, "vs30": 100})")).name(), "0.3");
 }
 
 TEST(SiteDict, AppliesTheConstructionRulesToWhatIsRead) {

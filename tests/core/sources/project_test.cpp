@@ -325,6 +325,8 @@ TEST(ProjectData, ReportsEveryFieldFailureOnOneLineAtItsPath) {
       {"null name", [](Json& d) { d["name"] = nullptr; }, "name: is required."},
       {"null country", [](Json& d) { d["country"] = nullptr; }, "country: must be text."},
       {"site rule", [](Json& d) { d["site"]["vs30"] = "-1"; }, "site: Vs30 must be finite and greater than zero."},
+      {"site Vs30 range", [](Json& d) { d["site"]["vs30"] = 0.76; },
+       "site: Vs30 must be between 100 and 3000 m/s (got 0.76)."},
       {"site key", [](Json& d) { d["site"].erase("vs30"); }, "site.vs30: is required."},
       {"boolean number", [](Json& d) { d["site"]["latitude"] = false; }, "site.latitude: must be a number."},
       {"sources not a list", [](Json& d) { d["sources"] = nullptr; }, "sources: must be an array."},
@@ -771,6 +773,8 @@ TEST_F(ProjectFile, ReportsPathsThatCannotBeReadOrWritten) {
   EXPECT_TRUE(test::holds<fs::filesystem_error>(cause_of(unread)));
   expect_error<ValidationError>([&] { Project::load_json(folder_); },
                                 "Project file could not be read: \"" + folder_.string() + "\".");
+  // A device would be read until memory runs out; it is refused before any read.
+  expect_error<ValidationError>([&] { Project::load_json("/dev/zero"); }, "\"/dev/zero\" is not a regular file.");
 
   // Missing parent folders are created.
   const fs::path nested = folder_ / "a" / "b" / "project.json";

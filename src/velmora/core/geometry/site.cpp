@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "velmora/core/errors.hpp"
+#include "velmora/core/format.hpp"
 #include "velmora/core/json_values.hpp"
 #include "velmora/core/text.hpp"
 
@@ -15,6 +16,14 @@ bool finite_within(double value, double bound) { return std::isfinite(value) && 
 
 }  // namespace
 
+void require_plausible_vs30(double vs30_m_s) {
+  if (!(std::isfinite(vs30_m_s) && vs30_m_s > 0.0)) throw ValidationError("Vs30 must be finite and greater than zero.");
+  if (vs30_m_s < MIN_VS30_M_S || vs30_m_s > MAX_VS30_M_S) {
+    throw ValidationError("Vs30 must be between " + format_general(MIN_VS30_M_S) + " and " +
+                          format_general(MAX_VS30_M_S) + " m/s (got " + format_general(vs30_m_s) + ").");
+  }
+}
+
 Site::Site(std::string name, double latitude, double longitude, double vs30)
     : name_(std::move(name)), latitude_(latitude), longitude_(longitude), vs30_(vs30) {
   if (is_blank(name_)) throw ValidationError("Site name must not be empty.");
@@ -22,7 +31,7 @@ Site::Site(std::string name, double latitude, double longitude, double vs30)
   if (!finite_within(longitude, 180.0)) {
     throw ValidationError("Longitude must be finite and between -180 and 180 degrees.");
   }
-  if (!(std::isfinite(vs30) && vs30 > 0.0)) throw ValidationError("Vs30 must be finite and greater than zero.");
+  require_plausible_vs30(vs30);
 }
 
 Json Site::to_dict() const {

@@ -8,6 +8,17 @@
 
 namespace velmora {
 
+// The physical range of Vs30, in m/s, inclusive: the slowest soft soils in site databases are near
+// 100 m/s, and the hard-rock reference of the ground-motion models tops out near 3000 m/s. A value
+// outside it is a typing slip (0.76 for 760 m/s), never a site.
+inline constexpr double MIN_VS30_M_S = 100.0;
+inline constexpr double MAX_VS30_M_S = 3000.0;
+
+// The one check of a Vs30 value, for sites and model inputs alike. Throws ValidationError
+// "Vs30 must be finite and greater than zero." for NaN, an infinity, zero or a negative value, and
+// "Vs30 must be between 100 and 3000 m/s (got <value>)." for any other value outside the range.
+void require_plausible_vs30(double vs30_m_s);
+
 // An engineering site. It has no depth: in distance calculations it is the surface point
 // (latitude, longitude, 0).
 class Site {
