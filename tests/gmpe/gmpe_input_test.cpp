@@ -125,6 +125,8 @@ TEST(GmpeInput, RefusesBrokenRulesInOrder) {
       {[](auto& f) { f.vs30_m_s = 0.0, f.rake_degrees = NaN; }, "Vs30 must be finite and greater than zero."},
       {[](auto& f) { f.vs30_m_s = INF; }, "Vs30 must be finite and greater than zero."},
       {[](auto& f) { f.vs30_m_s = NaN; }, "Vs30 must be finite and greater than zero."},
+      {[](auto& f) { f.vs30_m_s = 0.76, f.rake_degrees = NaN; }, "Vs30 must be between 100 and 3000 m/s (got 0.76)."},
+      {[](auto& f) { f.vs30_m_s = 3001.0; }, "Vs30 must be between 100 and 3000 m/s (got 3001)."},
       {[](auto& f) { f.rake_degrees = INF, f.dip_degrees = 0.0; }, "Rake must be finite when provided."},
       {[](auto& f) { f.dip_degrees = 0.0, f.ztor_km = -1.0; }, "Dip must be in the interval (0, 90] degrees."},
       {[](auto& f) { f.dip_degrees = 90.5; }, "Dip must be in the interval (0, 90] degrees."},

@@ -110,7 +110,7 @@ TEST(AbrahamsonEtAl2014, MeasuredFlagDefaultsToInferred) {
 TEST(AbrahamsonEtAl2014, BasinCoefficientOverVs30) {
   const AbrahamsonEtAl2014 model;
   const std::vector<std::pair<double, double>> coefficient_by_vs30{
-      {100.0, 0.26}, {150.0, 0.26}, {200.0, 0.255}, {325.0, 0.235}, {550.0, 0.19}, {850.0, 0.16}, {7000.0, 0.16}};
+      {100.0, 0.26}, {150.0, 0.26}, {200.0, 0.255}, {325.0, 0.235}, {550.0, 0.19}, {850.0, 0.16}, {3000.0, 0.16}};
   for (const auto& [vs30_m_s, coefficient] : coefficient_by_vs30) {
     SCOPED_TRACE(vs30_m_s);
     auto deep = reverse_scenario();
