@@ -95,7 +95,7 @@ std::string message_with_causes(const std::exception& error) {
   try {
     std::rethrow_if_nested(error);
   } catch (const std::exception& cause) {
-    message += "\n" + message_with_causes(cause);
+    message.append("\n").append(message_with_causes(cause));
   } catch (...) {
   }
   return message;
