@@ -6,11 +6,10 @@
 #include <stdexcept>
 
 #include "velmora/core/format.hpp"
+#include "velmora/gmpe/acceleration_units.hpp"
 
 namespace velmora {
 namespace {
-
-constexpr double CM_S2_PER_G = 980.665;
 
 constexpr std::array<GulkanKalkanReferenceRow, 5> GULKAN_KALKAN_ROWS{{
     {0.0, -0.682, 0.253, 0.036, -0.562, -0.297, 1381.0, 4.48, 0.562},
@@ -86,7 +85,7 @@ double akkar_cagnan_site_term(double vs30_m_s, double pga4nl_g, const AkkarCagna
 
 ReferenceMotion kayabali_beyaz_2011_reference(double magnitude, double epicentral_km) {
   const double log10_pga_cm_s2 = 3.084 + 0.02773 * std::pow(magnitude, 2) - 1.47 * std::log10(epicentral_km + 26.3);
-  return {log10_pga_cm_s2 * std::numbers::ln10 - std::log(CM_S2_PER_G), 0.707};
+  return {log10_pga_cm_s2 * std::numbers::ln10 - std::log(STANDARD_GRAVITY_CM_S2), 0.707};
 }
 
 ReferenceMotion gulkan_kalkan_2002_reference(double magnitude, double distance_km, double vs30_m_s, double period_s) {
@@ -102,8 +101,9 @@ ReferenceMotion akkar_cagnan_2010_reference(double magnitude, double rjb_km, dou
   const AkkarCagnanReferenceRow& c = row_of(AKKAR_CAGNAN_ROWS, period_s);
   const AkkarCagnanSiteReferenceRow& s = row_of(AKKAR_CAGNAN_SITE_ROWS, period_s);
   const double pga4nl_g =
-      std::exp(akkar_cagnan_rock_ln_cm_s2(magnitude, rjb_km, style, row_of(AKKAR_CAGNAN_ROWS, 0.0))) / CM_S2_PER_G;
-  const double mean_ln_g = akkar_cagnan_rock_ln_cm_s2(magnitude, rjb_km, style, c) - std::log(CM_S2_PER_G) +
+      std::exp(akkar_cagnan_rock_ln_cm_s2(magnitude, rjb_km, style, row_of(AKKAR_CAGNAN_ROWS, 0.0))) /
+      STANDARD_GRAVITY_CM_S2;
+  const double mean_ln_g = akkar_cagnan_rock_ln_cm_s2(magnitude, rjb_km, style, c) - std::log(STANDARD_GRAVITY_CM_S2) +
                            akkar_cagnan_site_term(vs30_m_s, pga4nl_g, s);
   return {mean_ln_g, std::hypot(c.phi, c.tau)};
 }

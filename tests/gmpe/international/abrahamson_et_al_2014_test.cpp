@@ -18,7 +18,7 @@
 #include "velmora/gmpe/catalogue.hpp"
 
 namespace velmora {
-namespace {
+namespace abrahamson_et_al_2014_cases {
 
 // The printed reverse-faulting scenario: M 6.5 on a rupture dipping 45 degrees, 2 km below the
 // surface and 12 km wide; the site 6 km out over the hanging wall, Rrup 10 km.
@@ -206,5 +206,5 @@ TEST(AbrahamsonEtAl2014, CoefficientTableAsPublished) {
   test::expect_columns_as_published(table, lines);
 }
 
-}  // namespace
+}  // namespace abrahamson_et_al_2014_cases
 }  // namespace velmora

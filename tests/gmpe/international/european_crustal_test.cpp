@@ -19,7 +19,7 @@
 #include "support/expect_error.hpp"
 
 namespace velmora {
-namespace {
+namespace european_crustal_cases {
 
 using std::numbers::ln10;
 
@@ -304,5 +304,5 @@ TEST(EuropeanCrustal, CoefficientTablesAsPublished) {
                                  "| 0.426703815544157 | 0.396502973620567 |"}});
 }
 
-}  // namespace
+}  // namespace european_crustal_cases
 }  // namespace velmora

@@ -18,7 +18,7 @@
 #include "support/expect_error.hpp"
 
 namespace velmora {
-namespace {
+namespace nga_west1_cases {
 
 GmpeInput input(double magnitude, double rjb_km, double vs30_m_s, std::optional<double> rake = std::nullopt,
                 std::optional<DistanceMeasureValue> measure = std::nullopt) {
@@ -221,5 +221,5 @@ TEST(AbrahamsonSilva2008, CoefficientTableAsPublished) {
   test::expect_columns_as_published(table, lines);
 }
 
-}  // namespace
+}  // namespace nga_west1_cases
 }  // namespace velmora

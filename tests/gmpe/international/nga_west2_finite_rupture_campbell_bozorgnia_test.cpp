@@ -17,7 +17,7 @@
 #include "velmora/core/errors.hpp"
 
 namespace velmora {
-namespace {
+namespace nga_west2_finite_rupture_campbell_bozorgnia_cases {
 
 using test::finite_rupture_distances;
 using test::printed_reverse_scenario;
@@ -203,5 +203,5 @@ TEST(CampbellBozorgnia2014, CoefficientTableAsPublished) {
       });
 }
 
-}  // namespace
+}  // namespace nga_west2_finite_rupture_campbell_bozorgnia_cases
 }  // namespace velmora

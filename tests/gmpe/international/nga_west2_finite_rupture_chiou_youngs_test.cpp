@@ -17,7 +17,7 @@
 #include "velmora/core/errors.hpp"
 
 namespace velmora {
-namespace {
+namespace nga_west2_finite_rupture_chiou_youngs_cases {
 
 using test::finite_rupture_distances;
 using test::printed_reverse_scenario;
@@ -223,5 +223,5 @@ TEST(ChiouYoungs2014, CoefficientTableAsPublished) {
       });
 }
 
-}  // namespace
+}  // namespace nga_west2_finite_rupture_chiou_youngs_cases
 }  // namespace velmora

@@ -17,7 +17,7 @@
 #include "support/expect_error.hpp"
 
 namespace velmora {
-namespace {
+namespace nga_west2_single_distance_cases {
 
 GmpeInput input(double magnitude, double distance_km, double vs30_m_s, std::optional<double> rake = 0.0,
                 std::optional<DistanceMeasureValue> measure = std::nullopt) {
@@ -197,5 +197,5 @@ TEST(NgaWest2SingleDistance, CoefficientTablesAsPublished) {
        {&I::phi, "| φ | 0.08 | 0.08 | 0.08 | 0.08 | 0.06 | 0.02 |"}});
 }
 
-}  // namespace
+}  // namespace nga_west2_single_distance_cases
 }  // namespace velmora

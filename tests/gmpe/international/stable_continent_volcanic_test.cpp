@@ -19,7 +19,7 @@
 #include "support/expect_error.hpp"
 
 namespace velmora {
-namespace {
+namespace stable_continent_volcanic_cases {
 
 GmpeInput input(double magnitude, double distance_km, double vs30_m_s,
                 std::optional<DistanceMeasureValue> measure = std::nullopt) {
@@ -283,5 +283,5 @@ TEST(StableContinentVolcanic, CoefficientTablesAsPublished) {
        {&TL::sigma, "| σ | 0.394 | 0.4424 | 0.396 | 0.3779 | 0.3353 | 0.3401 | 0.3549 | 0.3426 | 0.3567 |"}});
 }
 
-}  // namespace
+}  // namespace stable_continent_volcanic_cases
 }  // namespace velmora

@@ -24,7 +24,7 @@
 #include "velmora/gmpe/international/subduction_youngs_1997.hpp"
 
 namespace velmora {
-namespace {
+namespace subduction_cases {
 
 struct Scenario {
   double magnitude = 7.0;
@@ -407,5 +407,5 @@ TEST(Subduction, CoefficientTablesAsPublished) {
                                       {&Y::c5, "| C5 | -0.1 | -0.1 | -0.1 | -0.1 | -0.1 | -0.1 |"}});
 }
 
-}  // namespace
+}  // namespace subduction_cases
 }  // namespace velmora

@@ -8,7 +8,7 @@
 #include "support/expect_error.hpp"
 
 namespace velmora {
-namespace {
+namespace akkar_cagnan_2010_cases {
 
 GmpeInput input(double magnitude, double rjb_km, double vs30_m_s, std::optional<double> rake = std::nullopt) {
   return GmpeInput({.magnitude = magnitude, .distance_km = rjb_km, .vs30_m_s = vs30_m_s, .rake_degrees = rake});
@@ -112,5 +112,5 @@ TEST(AkkarCagnan2010, NonlinearSiteTermIsContinuousAcrossTheRockPgaThresholds) {
   }
 }
 
-}  // namespace
+}  // namespace akkar_cagnan_2010_cases
 }  // namespace velmora

@@ -13,7 +13,7 @@
 #include "velmora/gmpe/national/gulkan_kalkan_2002.hpp"
 
 namespace velmora {
-namespace {
+namespace coefficient_tables_cases {
 
 std::vector<double> numbers_of(const GulkanKalkanCoefficients& r) {
   return {r.period_s, r.b1, r.b2, r.b3, r.b5, r.b_v, r.v_a_m_s, r.h_km, r.sigma_ln};
@@ -62,5 +62,5 @@ TEST(NationalCoefficientTables, AkkarCagnanHasFifteenRowsAsPublished) {
   test::expect_rows_as_published(table, std::span<const std::string_view>(AKKAR_CAGNAN_ROWS), NUMBERS_OF);
 }
 
-}  // namespace
+}  // namespace coefficient_tables_cases
 }  // namespace velmora

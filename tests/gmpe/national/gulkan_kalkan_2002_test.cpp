@@ -5,7 +5,7 @@
 #include <cmath>
 
 namespace velmora {
-namespace {
+namespace gulkan_kalkan_2002_cases {
 
 GmpeInput input(double magnitude, double rjb_km, double vs30_m_s) {
   return GmpeInput({.magnitude = magnitude, .distance_km = rjb_km, .vs30_m_s = vs30_m_s});
@@ -35,5 +35,5 @@ TEST(GulkanKalkan2002, ScalesWithVs30ThroughItsPeriodCoefficients) {
   EXPECT_NEAR(soft_2s, -0.019 * std::log(200.0 / 760.0), 1e-14);
 }
 
-}  // namespace
+}  // namespace gulkan_kalkan_2002_cases
 }  // namespace velmora

@@ -5,7 +5,7 @@
 #include <cmath>
 
 namespace velmora {
-namespace {
+namespace kayabali_beyaz_2011_cases {
 
 GmpeInput input(double magnitude, double epicentral_km, double vs30_m_s = 760.0) {
   return GmpeInput({.magnitude = magnitude, .distance_km = epicentral_km, .vs30_m_s = vs30_m_s});
@@ -37,5 +37,5 @@ TEST(KayabaliBeyaz2011Revised, ReadsOnlyMagnitudeAndDistance) {
   EXPECT_LT(model.pga(input(5.5, 60.0)).mean_ln_g(), reference);
 }
 
-}  // namespace
+}  // namespace kayabali_beyaz_2011_cases
 }  // namespace velmora

@@ -17,7 +17,7 @@
 #include "velmora/gmpe/national/kayabali_beyaz_2011.hpp"
 
 namespace velmora {
-namespace {
+namespace national_engine_cases {
 
 using test::ListSource;
 using test::make_event;
@@ -101,5 +101,5 @@ TEST(NationalModelsInTheEngine, SaOfAnUnlistedPeriodIsRefusedBeforeAnyEvent) {
           "0.3, 0.4, 0.5, 0.75, 1, 1.5, 2."));
 }
 
-}  // namespace
+}  // namespace national_engine_cases
 }  // namespace velmora

@@ -18,7 +18,7 @@
 #include "velmora/gmpe/national/kayabali_beyaz_2011.hpp"
 
 namespace velmora {
-namespace {
+namespace national_models_cases {
 
 GmpeInput input(double magnitude, double distance_km, std::optional<DistanceMeasureValue> measure = std::nullopt,
                 double vs30_m_s = 760.0) {
@@ -200,5 +200,5 @@ TEST(NationalModels, SaUsesTheRowOfThePeriodWithinOnePicosecond) {
   EXPECT_EQ(ac.pga(in).phi_ln(), 0.6527);
 }
 
-}  // namespace
+}  // namespace national_models_cases
 }  // namespace velmora

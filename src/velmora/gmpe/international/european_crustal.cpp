@@ -30,7 +30,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "velmora/gmpe/international/acceleration_units.hpp"
+#include "velmora/gmpe/acceleration_units.hpp"
 
 namespace velmora {
 namespace {
@@ -154,7 +154,6 @@ constexpr double CF08_DISTANCE_FLOOR_KM = 15.0;
 constexpr double KOTHA20_MREF = 4.5;
 constexpr double KOTHA20_MH = 5.7;
 constexpr double KOTHA20_RREF_KM = 30.0;
-constexpr double CM_S2_PER_G = 980.665;
 
 // ln of the Akkar, Sandikkaya and Bommer (2014) motion on 750 m/s rock (g).
 double asb14_reference_ln_g(double magnitude, double rjb_km, double rake_degrees,
@@ -304,7 +303,7 @@ LognormalGroundMotion KothaEtAl2020::evaluate(const GmpeInput& inputs, const Kot
   const double rref_km = std::sqrt(KOTHA20_RREF_KM * KOTHA20_RREF_KM + h_km * h_km);
   const double distance_term =
       (row.c1 + row.c2 * (magnitude - KOTHA20_MREF)) * std::log(r_km / rref_km) + row.c3 * (r_km - rref_km) / 100.0;
-  return {magnitude_term + distance_term - std::log(CM_S2_PER_G), std::nullopt, row.tau,
+  return {magnitude_term + distance_term - std::log(STANDARD_GRAVITY_CM_S2), std::nullopt, row.tau,
           std::hypot(row.phi_a, row.phi_b)};
 }
 

@@ -49,7 +49,7 @@ double expected_z2pt5_km(double vs30_m_s) { return std::exp(7.089 - 1.144 * std:
 const double ROCK_Z2PT5_KM = expected_z2pt5_km(ROCK_VS30_M_S);
 
 // What the equations read of one evaluation, the same for every row.
-struct Scenario {
+struct Cb14Scenario {
   double magnitude;
   double rrup_km;
   double rjb_km;
@@ -62,7 +62,7 @@ struct Scenario {
   double normal;   // 1 for rakes strictly between -150 and -30, else 0
 };
 
-Scenario scenario_of(const GmpeInput& inputs) {
+Cb14Scenario cb14_scenario(const GmpeInput& inputs) {
   const DistanceMeasures& distances = *inputs.distances();
   const double rake_degrees = *inputs.rake_degrees();
   return {.magnitude = inputs.magnitude(),
@@ -86,7 +86,7 @@ double magnitude_term(double m, const CampbellBozorgnia2014Coefficients& row) {
 }
 
 // The hanging-wall factors of distance across and beyond the rupture's surface projection.
-double hanging_wall_distance_factor(const Scenario& s, const CampbellBozorgnia2014Coefficients& row) {
+double hanging_wall_distance_factor(const Cb14Scenario& s, const CampbellBozorgnia2014Coefficients& row) {
   const double r1_km = s.width_km * std::cos(radians(s.dip_degrees));
   const double r2_km = 62.0 * s.magnitude - 350.0;
   if (r1_km > 0.0 && s.rx_km < r1_km) {
@@ -98,7 +98,7 @@ double hanging_wall_distance_factor(const Scenario& s, const CampbellBozorgnia20
   return std::max(0.0, 1.0 + row.h5 * q + row.h6 * q * q);
 }
 
-double hanging_wall_term(const Scenario& s, const CampbellBozorgnia2014Coefficients& row) {
+double hanging_wall_term(const Cb14Scenario& s, const CampbellBozorgnia2014Coefficients& row) {
   if (s.rx_km < 0.0 || s.dip_degrees == 90.0) return 0.0;
   const double m = s.magnitude;
   const double rupture_factor = s.rrup_km <= 0.0 ? 1.0 : (s.rrup_km - s.rjb_km) / s.rrup_km;
@@ -111,7 +111,7 @@ double hanging_wall_term(const Scenario& s, const CampbellBozorgnia2014Coefficie
 }
 
 // Every term but the site and sediment terms, which depend on the site alone.
-double source_and_path_term(const Scenario& s, const CampbellBozorgnia2014Coefficients& row) {
+double source_and_path_term(const Cb14Scenario& s, const CampbellBozorgnia2014Coefficients& row) {
   const double m = s.magnitude;
   const double geometric = (row.c5 + row.c6 * m) * std::log(std::sqrt(s.rrup_km * s.rrup_km + row.c7_km * row.c7_km));
   const double style_taper = m <= 4.5 ? 0.0 : m <= 5.5 ? m - 4.5 : 1.0;
@@ -138,7 +138,7 @@ double sediment_term(double z2pt5_km, const CampbellBozorgnia2014Coefficients& r
 }
 
 // The small-magnitude value up to M 4.5, the large-magnitude one from M 5.5, linear between.
-double by_magnitude(double m, double small, double large) {
+double cb14_by_magnitude(double m, double small, double large) {
   if (m <= 4.5) return small;
   if (m >= 5.5) return large;
   return large + (small - large) * (5.5 - m);
@@ -149,10 +149,10 @@ double by_magnitude(double m, double small, double large) {
 LognormalGroundMotion with_deviations(double mean_ln_g, double magnitude, double vs30_m_s, double rock_pga_g,
                                       const CampbellBozorgnia2014Coefficients& row,
                                       const CampbellBozorgnia2014Coefficients& pga) {
-  const double tau_y = by_magnitude(magnitude, row.tau1, row.tau2);
-  const double tau_p = by_magnitude(magnitude, pga.tau1, pga.tau2);
-  const double phi_y = by_magnitude(magnitude, row.phi1, row.phi2);
-  const double phi_p = by_magnitude(magnitude, pga.phi1, pga.phi2);
+  const double tau_y = cb14_by_magnitude(magnitude, row.tau1, row.tau2);
+  const double tau_p = cb14_by_magnitude(magnitude, pga.tau1, pga.tau2);
+  const double phi_y = cb14_by_magnitude(magnitude, row.phi1, row.phi2);
+  const double phi_p = cb14_by_magnitude(magnitude, pga.phi1, pga.phi2);
   const double phi_yb = std::sqrt(std::max(0.0, phi_y * phi_y - row.phi_ln_af * row.phi_ln_af));
   const double phi_pb = std::sqrt(std::max(0.0, phi_p * phi_p - pga.phi_ln_af * pga.phi_ln_af));
   const double alpha =
@@ -173,7 +173,7 @@ std::span<const CampbellBozorgnia2014Coefficients> CampbellBozorgnia2014::coeffi
 
 LognormalGroundMotion CampbellBozorgnia2014::evaluate(const GmpeInput& inputs,
                                                       const CampbellBozorgnia2014Coefficients& row) const {
-  const Scenario s = scenario_of(inputs);
+  const Cb14Scenario s = cb14_scenario(inputs);
   const double vs30_m_s = inputs.vs30_m_s();
   const double z2pt5_km = inputs.z2pt5_km().value_or(expected_z2pt5_km(vs30_m_s));
   const CampbellBozorgnia2014Coefficients& pga = coefficient_table().front();

@@ -51,7 +51,7 @@ constexpr double MEASURED_VS30_FACTOR = 0.7;
 constexpr double PGA_FLOOR_PERIOD_MAX_S = 0.3;
 
 // What the equations read of one evaluation, the same for every row.
-struct Scenario {
+struct Cy14Scenario {
   double magnitude;
   double rrup_km;
   double rjb_km;
@@ -73,7 +73,7 @@ double expected_ztor_km(double magnitude, bool reverse) {
   return root * root;
 }
 
-Scenario scenario_of(const GmpeInput& inputs) {
+Cy14Scenario cy14_scenario(const GmpeInput& inputs) {
   const DistanceMeasures& distances = *inputs.distances();
   const double rake_degrees = *inputs.rake_degrees();
   const bool reverse = 30.0 <= rake_degrees && rake_degrees <= 150.0;
@@ -94,7 +94,7 @@ Scenario scenario_of(const GmpeInput& inputs) {
 }
 
 // ln of the motion on the reference rock (1130 m/s), g.
-double reference_rock_ln_g(const Scenario& s, const ChiouYoungs2014Coefficients& row) {
+double reference_rock_ln_g(const Cy14Scenario& s, const ChiouYoungs2014Coefficients& row) {
   const double m = s.magnitude;
   const double h = std::cosh(2.0 * std::max(m - 4.5, 0.0));
   const double source = row.c1 + (row.c1a + row.c1c / h) * s.reverse + (row.c1b + row.c1d / h) * s.normal +
@@ -120,7 +120,7 @@ struct SiteMotion {
   double mean_ln_g;
 };
 
-SiteMotion site_motion(const Scenario& s, const ChiouYoungs2014Coefficients& row) {
+SiteMotion site_motion(const Cy14Scenario& s, const ChiouYoungs2014Coefficients& row) {
   const double rock_ln_g = reference_rock_ln_g(s, row);
   const double rock_g = std::exp(rock_ln_g);
   const double v_m_s = std::min(s.vs30_m_s, REFERENCE_VS30_M_S);
@@ -139,7 +139,7 @@ SiteMotion site_motion(const Scenario& s, const ChiouYoungs2014Coefficients& row
 std::span<const ChiouYoungs2014Coefficients> ChiouYoungs2014::coefficient_table() noexcept { return CY14; }
 
 LognormalGroundMotion ChiouYoungs2014::evaluate(const GmpeInput& inputs, const ChiouYoungs2014Coefficients& row) const {
-  const Scenario s = scenario_of(inputs);
+  const Cy14Scenario s = cy14_scenario(inputs);
   const SiteMotion motion = site_motion(s, row);
   double mean_ln_g = motion.mean_ln_g;
   if (row.period_s > 0.0 && row.period_s <= PGA_FLOOR_PERIOD_MAX_S) {

@@ -22,7 +22,7 @@
 #include <numbers>
 
 #include "velmora/core/errors.hpp"
-#include "velmora/gmpe/international/acceleration_units.hpp"
+#include "velmora/gmpe/acceleration_units.hpp"
 
 namespace velmora {
 namespace {

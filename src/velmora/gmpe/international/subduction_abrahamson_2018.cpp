@@ -11,11 +11,11 @@
 namespace velmora {
 namespace {
 
-using Row = AbrahamsonEtAl2018Coefficients;
+using A18Row = AbrahamsonEtAl2018Coefficients;
 
 // Rows as published (scripts/coefficient-rows): period_s, c1, vlin (m/s), b, a1, a2, a4, a6, a12,
 // a13, adj, phi, tau, rho phi, rho tau; then the intraslab offset and depth slope by period.
-constexpr CoefficientTable A18{std::array<Row, 6>{{
+constexpr CoefficientTable A18{std::array<A18Row, 6>{{
     {0.0, 8.2, 865.1, -1.186, 2.34047, -1.044, 0.59, -0.00705, 0.818, -0.0135, 1.04398007004686, 0.61, 0.58, 1.0, 1.0,
      0.5, 0.012},
     {0.1, 8.2, 1032.5, -1.624, 3.01943, -1.11, 0.59, -0.00788, 1.457, -0.0145, 1.32307413547709, 0.61, 0.58, 0.929,
@@ -31,18 +31,18 @@ constexpr CoefficientTable A18{std::array<Row, 6>{{
 }}};
 
 // The magnitude at which the geometric spreading is a2.
-constexpr double REFERENCE_MAGNITUDE = 7.8;
+constexpr double A18_REFERENCE_MAGNITUDE = 7.8;
 
-subduction::SiteCoefficients site_of(const Row& row) { return {row.vlin_m_s, row.b, row.a12}; }
+subduction::SiteCoefficients a18_site(const A18Row& row) { return {row.vlin_m_s, row.b, row.a12}; }
 
 // f(C) + adj(C): the magnitude and distance scaling with the adjustment.
-double adjusted_base_term(const Row& row, double magnitude, double distance_km) {
+double adjusted_base_term(const A18Row& row, double magnitude, double distance_km) {
   return subduction::magnitude_distance_term({.intercept = row.a1,
                                               .hinge_magnitude = row.c1,
                                               .slope_below_hinge = row.a4,
                                               .quadratic = row.a13,
                                               .geometric = row.a2,
-                                              .reference_magnitude = REFERENCE_MAGNITUDE,
+                                              .reference_magnitude = A18_REFERENCE_MAGNITUDE,
                                               .anelastic_per_km = row.a6},
                                              magnitude, distance_km) +
          row.adj;
@@ -52,16 +52,16 @@ double adjusted_base_term(const Row& row, double magnitude, double distance_km) 
 // the rock PGA at 1000 m/s with the PGA row's shift drives the site response. The linear site
 // branch and the deviations read the uncapped Vs30.
 template <typename Shift>
-LognormalGroundMotion motion(const GmpeInput& inputs, const Row& row, Shift shift) {
+LognormalGroundMotion a18_motion(const GmpeInput& inputs, const A18Row& row, Shift shift) {
   const double magnitude = inputs.magnitude();
   const double r_km = inputs.distance_km();
   const double vs30_m_s = inputs.vs30_m_s();
-  const Row& pga = std::span<const Row>(A18).front();
+  const A18Row& pga = std::span<const A18Row>(A18).front();
   const double rock_pga_g = std::exp(adjusted_base_term(pga, magnitude, r_km) +
-                                     subduction::reference_rock_site_term(site_of(pga)) + shift(pga));
+                                     subduction::reference_rock_site_term(a18_site(pga)) + shift(pga));
   const bool linear = vs30_m_s >= row.vlin_m_s;
   const double mean_ln_g = adjusted_base_term(row, magnitude, r_km) +
-                           subduction::site_term(site_of(row), vs30_m_s, linear, rock_pga_g) + shift(row);
+                           subduction::site_term(a18_site(row), vs30_m_s, linear, rock_pga_g) + shift(row);
 
   const double slope = linear ? 0.0 : subduction::site_response_slope(row.b, rock_pga_g, vs30_m_s / row.vlin_m_s);
   const double phi_b = subduction::without_site_amplification(row.phi);
@@ -73,17 +73,17 @@ LognormalGroundMotion motion(const GmpeInput& inputs, const Row& row, Shift shif
 
 }  // namespace
 
-std::span<const Row> AbrahamsonEtAl2018SInter::coefficient_table() noexcept { return A18; }
+std::span<const A18Row> AbrahamsonEtAl2018SInter::coefficient_table() noexcept { return A18; }
 
-LognormalGroundMotion AbrahamsonEtAl2018SInter::evaluate(const GmpeInput& inputs, const Row& row) const {
-  return motion(inputs, row, [](const Row&) { return 0.0; });
+LognormalGroundMotion AbrahamsonEtAl2018SInter::evaluate(const GmpeInput& inputs, const A18Row& row) const {
+  return a18_motion(inputs, row, [](const A18Row&) { return 0.0; });
 }
 
-std::span<const Row> AbrahamsonEtAl2018SSlab::coefficient_table() noexcept { return A18; }
+std::span<const A18Row> AbrahamsonEtAl2018SSlab::coefficient_table() noexcept { return A18; }
 
-LognormalGroundMotion AbrahamsonEtAl2018SSlab::evaluate(const GmpeInput& inputs, const Row& row) const {
+LognormalGroundMotion AbrahamsonEtAl2018SSlab::evaluate(const GmpeInput& inputs, const A18Row& row) const {
   const double depth_km = *inputs.hypocentral_depth_km();
-  return motion(inputs, row, [depth_km](const Row& shifted) {
+  return a18_motion(inputs, row, [depth_km](const A18Row& shifted) {
     return subduction::intraslab_offset_shift(shifted.intraslab_offset, shifted.intraslab_depth_slope, depth_km);
   });
 }

@@ -85,19 +85,19 @@ double intraslab_terms(const IntraslabRow& row, const GmpeInput& inputs) {
 }
 
 template <typename Row>
-subduction::SiteCoefficients site_of(const Row& row) {
+subduction::SiteCoefficients bch15_site(const Row& row) {
   return {row.vlin_m_s, row.b, row.theta12};
 }
 
 // Terms 1-5 of the row, the site response driven by the rock PGA (terms 1-4 of the PGA row on
 // 1000 m/s rock); the linear site branch from vlin on, read from the uncapped Vs30.
 template <typename Row, typename Terms>
-LognormalGroundMotion motion(const GmpeInput& inputs, std::span<const Row> table, const Row& row, Terms terms) {
+LognormalGroundMotion bch15_motion(const GmpeInput& inputs, std::span<const Row> table, const Row& row, Terms terms) {
   const Row& pga = table.front();
-  const double rock_pga_g = std::exp(terms(pga, inputs) + subduction::reference_rock_site_term(site_of(pga)));
+  const double rock_pga_g = std::exp(terms(pga, inputs) + subduction::reference_rock_site_term(bch15_site(pga)));
   const double vs30_m_s = inputs.vs30_m_s();
   const double mean_ln_g =
-      terms(row, inputs) + subduction::site_term(site_of(row), vs30_m_s, vs30_m_s >= row.vlin_m_s, rock_pga_g);
+      terms(row, inputs) + subduction::site_term(bch15_site(row), vs30_m_s, vs30_m_s >= row.vlin_m_s, rock_pga_g);
   return {mean_ln_g, std::nullopt, row.tau, row.phi};
 }
 
@@ -106,13 +106,13 @@ LognormalGroundMotion motion(const GmpeInput& inputs, std::span<const Row> table
 std::span<const InterfaceRow> AbrahamsonEtAl2015SInter::coefficient_table() noexcept { return BCH15_INTERFACE; }
 
 LognormalGroundMotion AbrahamsonEtAl2015SInter::evaluate(const GmpeInput& inputs, const InterfaceRow& row) const {
-  return motion(inputs, coefficient_table(), row, interface_terms);
+  return bch15_motion(inputs, coefficient_table(), row, interface_terms);
 }
 
 std::span<const IntraslabRow> AbrahamsonEtAl2015SSlab::coefficient_table() noexcept { return BCH15_INTRASLAB; }
 
 LognormalGroundMotion AbrahamsonEtAl2015SSlab::evaluate(const GmpeInput& inputs, const IntraslabRow& row) const {
-  return motion(inputs, coefficient_table(), row, intraslab_terms);
+  return bch15_motion(inputs, coefficient_table(), row, intraslab_terms);
 }
 
 }  // namespace velmora

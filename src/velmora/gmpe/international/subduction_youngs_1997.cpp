@@ -59,7 +59,7 @@ constexpr BaseConstants ROCK_BASE{0.2418, 1.414, 10.0, 1.7818, 0.554, 0.00607};
 constexpr BaseConstants SOIL_BASE{-0.6687, 1.438, 10.0, 1.097, 0.617, 0.00648};
 
 // Rock from this Vs30 on (m/s); the magnitude range the standard deviation reads.
-constexpr double ROCK_VS30_M_S = 760.0;
+constexpr double Y97_ROCK_VS30_M_S = 760.0;
 constexpr double SIGMA_MIN_MAGNITUDE = 0.0;
 constexpr double SIGMA_MAX_MAGNITUDE = 8.0;
 
@@ -70,7 +70,7 @@ std::span<const Row> YoungsEtAl1997SInter::coefficient_table() noexcept { return
 std::span<const Row> YoungsEtAl1997SInter::soil_coefficient_table() noexcept { return SOIL; }
 
 LognormalGroundMotion YoungsEtAl1997SInter::evaluate(const GmpeInput& inputs, const Row& rock_row) const {
-  const bool rock = inputs.vs30_m_s() >= ROCK_VS30_M_S;
+  const bool rock = inputs.vs30_m_s() >= Y97_ROCK_VS30_M_S;
   // The soil row at the rock row's place (same_periods).
   const std::size_t index = static_cast<std::size_t>(&rock_row - coefficient_table().data());
   const Row& row = rock ? rock_row : soil_coefficient_table()[index];

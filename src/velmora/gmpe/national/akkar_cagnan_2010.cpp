@@ -10,13 +10,14 @@
 #include <string_view>
 #include <utility>
 
+#include "velmora/gmpe/acceleration_units.hpp"
 #include "velmora/gmpe/nonlinear_site_amplification.hpp"
 
 namespace velmora {
 namespace {
 
 // Rows exactly as published: period_s, a1 ... a9 (a7 in km), phi, tau (ln), blin, b1, b2.
-constexpr CoefficientTable COEFFICIENTS{std::array<AkkarCagnanCoefficients, 15>{{
+constexpr CoefficientTable AC10{std::array<AkkarCagnanCoefficients, 15>{{
     {0.0, 8.92418, -0.513, -0.695, -0.18555, -1.25594, 0.18105, 7.33617, -0.02125, 0.01851, 0.6527, 0.5163, -0.36,
      -0.64, -0.14},
     {0.03, 8.85984, -0.513, -0.695, -0.17123, -1.25132, 0.18421, 7.46968, -0.0134, 0.03512, 0.6484, 0.5148, -0.33,
@@ -49,7 +50,6 @@ constexpr CoefficientTable COEFFICIENTS{std::array<AkkarCagnanCoefficients, 15>{
      0.0},
 }}};
 
-constexpr double CM_S2_PER_G = 980.665;
 constexpr double MAGNITUDE_HINGE = 6.5;  // c1: a2 scales magnitudes up to it, a3 above
 
 // ln of the rock motion in cm/s2.
@@ -77,7 +77,7 @@ GmpePtr AkkarCagnan2010::from_options(const Json& options) {
       faulting_style_option(options, FaultingStyle::STRIKE_SLIP, "Unsupported faulting style."));
 }
 
-std::span<const AkkarCagnanCoefficients> AkkarCagnan2010::coefficient_table() noexcept { return COEFFICIENTS; }
+std::span<const AkkarCagnanCoefficients> AkkarCagnan2010::coefficient_table() noexcept { return AC10; }
 
 LognormalGroundMotion AkkarCagnan2010::evaluate(const GmpeInput& inputs, const AkkarCagnanCoefficients& row) const {
   const double magnitude = inputs.magnitude();
@@ -85,8 +85,8 @@ LognormalGroundMotion AkkarCagnan2010::evaluate(const GmpeInput& inputs, const A
   const AkkarCagnanCoefficients& pga_row = coefficient_table().front();
   const double rock_pga = rock_mean_ln_cm_s2(magnitude, rjb_km, faulting_style_, pga_row);
   const double rock = &row == &pga_row ? rock_pga : rock_mean_ln_cm_s2(magnitude, rjb_km, faulting_style_, row);
-  const double pga4nl_g = std::exp(rock_pga) / CM_S2_PER_G;
-  const double mean_ln_g = rock - std::log(CM_S2_PER_G) + site_term(inputs.vs30_m_s(), pga4nl_g, row);
+  const double pga4nl_g = std::exp(rock_pga) / STANDARD_GRAVITY_CM_S2;
+  const double mean_ln_g = rock - std::log(STANDARD_GRAVITY_CM_S2) + site_term(inputs.vs30_m_s(), pga4nl_g, row);
   return {mean_ln_g, std::nullopt, row.tau_ln, row.phi_ln};
 }
 

@@ -11,7 +11,7 @@ namespace velmora {
 namespace {
 
 // Rows exactly as published: period_s, b1, b2, b3, b5, bV, VA (m/s), h (km), sigma (ln).
-constexpr CoefficientTable COEFFICIENTS{std::array<GulkanKalkanCoefficients, 47>{{
+constexpr CoefficientTable GK02{std::array<GulkanKalkanCoefficients, 47>{{
     {0.0, -0.682, 0.253, 0.036, -0.562, -0.297, 1381.0, 4.48, 0.562},
     {0.1, -0.139, 0.2, -0.003, -0.553, -0.167, 1063.0, 3.76, 0.621},
     {0.11, 0.031, 0.235, -0.007, -0.573, -0.181, 1413.0, 3.89, 0.618},
@@ -65,7 +65,7 @@ constexpr CoefficientTable COEFFICIENTS{std::array<GulkanKalkanCoefficients, 47>
 
 GulkanKalkan2002::GulkanKalkan2002(std::string name) : TabulatedGmpe(std::move(name)) {}
 
-std::span<const GulkanKalkanCoefficients> GulkanKalkan2002::coefficient_table() noexcept { return COEFFICIENTS; }
+std::span<const GulkanKalkanCoefficients> GulkanKalkan2002::coefficient_table() noexcept { return GK02; }
 
 LognormalGroundMotion GulkanKalkan2002::evaluate(const GmpeInput& inputs, const GulkanKalkanCoefficients& row) const {
   const double m = inputs.magnitude() - 6.0;

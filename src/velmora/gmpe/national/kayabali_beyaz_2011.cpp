@@ -8,11 +8,12 @@
 #include <numbers>
 #include <utility>
 
+#include "velmora/gmpe/acceleration_units.hpp"
+
 namespace velmora {
 namespace {
 
 constexpr double SIGMA_LN = 0.707;
-constexpr double CM_S2_PER_G = 980.665;
 
 // log10 PGA in cm/s2.
 double log10_pga_cm_s2(double magnitude, double epicentral_km) {
@@ -25,7 +26,7 @@ KayabaliBeyaz2011Revised::KayabaliBeyaz2011Revised(std::string name) : PgaOnlyGm
 
 LognormalGroundMotion KayabaliBeyaz2011Revised::evaluate(const GmpeInput& inputs) const {
   const double log10_pga = log10_pga_cm_s2(inputs.magnitude(), inputs.distance_km());
-  return {log10_pga * std::numbers::ln10 - std::log(CM_S2_PER_G), SIGMA_LN};
+  return {log10_pga * std::numbers::ln10 - std::log(STANDARD_GRAVITY_CM_S2), SIGMA_LN};
 }
 
 }  // namespace velmora

@@ -4,10 +4,12 @@
 #include <numbers>
 #include <utility>
 
+#include "velmora/gmpe/acceleration_units.hpp"
+
 namespace velmora {
 namespace {
 
-const double LN_CM_S2_PER_G = std::log(980.665);
+const double LN_CM_S2_PER_G = std::log(STANDARD_GRAVITY_CM_S2);
 
 double mean_ln_g(MeanSpace space, double value) {
   switch (space) {

@@ -9,6 +9,7 @@
 namespace velmora {
 
 inline constexpr double STANDARD_GRAVITY_M_S2 = 9.80665;
+inline constexpr double STANDARD_GRAVITY_CM_S2 = 980.665;
 
 // ln(10^(log10 y - 2) / 9.80665): y in cm/s^2.
 inline double ln_g_from_log10_cm_s2(double log10_y) {
