@@ -151,7 +151,7 @@ TEST_F(InputManagerTest, SaveWritesWhatWasTypedOnTheSitePage) {
   retype(entry("Latitude"), "forty");
   press_ribbon("Save");
   EXPECT_EQ(status(), "Project creation failed.");
-  EXPECT_EQ(dialogs_->errors, QStringList{"Velmora — Input Manager: \"forty\" is not a number."});
+  EXPECT_EQ(dialogs_->errors, QStringList{"Velmora — Input Manager: Site latitude: \"forty\" is not a number."});
   EXPECT_EQ(Project::load_json(default_project_file()).site().latitude(), 40.4) << "the file stays as it was";
 }
 
@@ -236,7 +236,7 @@ TEST_F(InputManagerTest, ValidationReportListsEveryIssue) {
   test::save_screenshot(window(), "input_validation_failed");
 }
 
-TEST_F(InputManagerTest, ValidationPassSavesAndReportsTheProject) {
+TEST_F(InputManagerTest, ValidationPassReportsTheProjectAndWritesNothing) {
   std::filesystem::remove(default_project_file());
   window().form().gmpe_name.set_value("AkkarCagnan2010");
   window().set_badge("NOT READY");
@@ -248,7 +248,7 @@ TEST_F(InputManagerTest, ValidationPassSavesAndReportsTheProject) {
                                 "Source type: Area\nNumber of sources: 3\nGMPE: AkkarCagnan2010\n"
                                 "Intensity measure: PGA\n\nThe project is structurally ready for Solution Manager."),
             nullptr);
-  EXPECT_TRUE(std::filesystem::exists(default_project_file()));
+  EXPECT_FALSE(std::filesystem::exists(default_project_file())) << "only Save writes the project file";
   window().show();
   test::save_screenshot(window(), "input_validation_pass");
 }
@@ -272,9 +272,111 @@ TEST_F(InputManagerTest, RunCheckNeedsAModel) {
     EXPECT_STREQ(error.what(), "A GMPE must be selected.");
   }
   window().form().gmpe_name.set_value("AkkarCagnan2010");
-  const auto [project, configuration] = window().validate_before_run();
-  EXPECT_EQ(project.sources().size(), 3u);
-  EXPECT_EQ(configuration.result_name, "pga");
+  const auto checked = window().validate_before_run();
+  ASSERT_TRUE(checked.has_value());
+  EXPECT_EQ(checked->first.sources().size(), 3u);
+  EXPECT_EQ(checked->second.result_name, "pga");
+}
+
+// ---- No lost projects --------------------------------------------------------------------------
+
+std::string file_bytes(const std::filesystem::path& path) {
+  QFile file(QString::fromStdString(path.string()));
+  return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string("(missing)");
+}
+
+TEST_F(InputManagerTest, SourceTabsOnlyShowTheirEditorsAndRunsAskBeforeReplacingTheFile) {
+  const std::string before = file_bytes(default_project_file());
+  window().resize(1296, 720);
+  window().show();
+  press_ribbon("Seismic Sources");
+  auto* book = window().findChild<QTabWidget*>("SourceNotebook");
+  ASSERT_NE(book, nullptr);
+  QTest::mouseClick(book->tabBar(), Qt::LeftButton, {}, book->tabBar()->tabRect(0).center());
+  ASSERT_EQ(book->currentIndex(), 0);
+  EXPECT_EQ(window().form().source_type.value(), "Area") << "a tab is only a view";
+  window().form().gmpe_name.set_value("AkkarCagnan2010");
+  ASSERT_TRUE(window().validate_before_run().has_value());
+  EXPECT_EQ(file_bytes(default_project_file()), before) << "an unchanged form rewrites nothing";
+  EXPECT_TRUE(dialogs_->questions.isEmpty());
+
+  QTest::mouseClick(page_widget<QPushButton>("Use Point Sources in Project"), Qt::LeftButton);
+  EXPECT_EQ(window().form().source_type.value(), "Point");
+  EXPECT_EQ(status(), "Point source set activated: 1 source(s).");
+  EXPECT_EQ(file_bytes(default_project_file()), before) << "choosing a list writes nothing";
+  EXPECT_EQ(window().sources().area.size(), 3u);
+
+  EXPECT_FALSE(window().validate_before_run().has_value()) << "the user kept the file";
+  ASSERT_EQ(dialogs_->questions.size(), 1);
+  EXPECT_EQ(dialogs_->questions[0],
+            QString("Velmora — Project file: %1 holds other inputs than the form.\n\nReplace it with the form's "
+                    "project before running MODEL 2? Choose No to keep the file as it is.")
+                .arg(window().form().project_file.value()));
+  EXPECT_EQ(file_bytes(default_project_file()), before);
+
+  dialogs_->confirm_answer = true;
+  ASSERT_TRUE(window().validate_before_run().has_value());
+  const Project written = Project::load_json(default_project_file());
+  ASSERT_EQ(written.sources().size(), 1u);
+  EXPECT_EQ(written.sources()[0]->source_type(), "point");
+}
+
+TEST_F(InputManagerTest, TheExampleProjectAsksBeforeReplacingASavedProject) {
+  const std::filesystem::path bolu = scratch_file("Bolu_Project.json");
+  window().form().project_file.set_value(QString::fromStdString(bolu.string()));
+  window().form().source_type.set_value("Fault");
+  window().form().project_name.set_value("Bolu");
+  window().create_project();
+  const std::string saved = file_bytes(bolu);
+  ASSERT_NE(saved, "(missing)");
+
+  window().show();
+  press_ribbon("Seismic Sources");
+  QTest::mouseClick(page_widget<QPushButton>("Load Built-in Example Project"), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(file_bytes(bolu), saved);
+  EXPECT_EQ(dialogs_->questions.size(), 1);
+  EXPECT_EQ(status(), "Built-in Example Project loaded. It is in the form only: the project file was kept.");
+  EXPECT_EQ(window().form().source_type.value(), "Area");
+
+  dialogs_->confirm_answer = true;
+  QTest::mouseClick(page_widget<QPushButton>("Load Built-in Example Project"), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(status(), "Built-in Example Project loaded.");
+  EXPECT_EQ(Project::load_json(bolu).sources().size(), 3u);
+}
+
+TEST_F(InputManagerTest, TheModelMeasureAndLevelsAreKeptWithTheProject) {
+  FormVariables& form = window().form();
+  form.logic_tree_enabled = true;
+  form.logic_tree_branches = {{"AkkarCagnan2010", 0.6}, {"BooreEtAl2014", 0.4}};
+  form.gmpe_name.set_value("BooreEtAl2014");
+  form.intensity_measure.set_value("SA");
+  form.sa_period.set_value("1.0");
+  form.intensity_levels.set_value("0.01,0.1,1");
+  press_ribbon("Save");
+  ASSERT_EQ(status(), "Input project created and validated.");
+
+  open_window();  // a restart
+  const auto check_restored = [this](const char* when) {
+    const FormVariables& restored = window().form();
+    EXPECT_TRUE(restored.logic_tree_enabled) << when;
+    ASSERT_EQ(restored.logic_tree_branches.size(), 2u) << when;
+    EXPECT_EQ(restored.logic_tree_branches[1].gmpe_name, "BooreEtAl2014") << when;
+    EXPECT_EQ(restored.logic_tree_branches[1].weight, 0.4) << when;
+    EXPECT_EQ(restored.gmpe_name.value(), "BooreEtAl2014") << when;
+    EXPECT_EQ(restored.intensity_measure.value(), "SA") << when;
+    EXPECT_EQ(restored.sa_period.value(), "1.0") << when;
+    EXPECT_EQ(restored.intensity_levels.value(), "0.01,0.1,1") << when;
+  };
+  check_restored("at start");
+
+  window().form().logic_tree_enabled = false;
+  window().form().intensity_measure.set_value("PGA");
+  dialogs_->open_path = QString::fromStdString(default_project_file().string());
+  press_ribbon("Open");
+  EXPECT_EQ(status(), "Input validated.");
+  check_restored("on Open");
 }
 
 TEST_F(InputManagerTest, ManagerButtonsShowTheSelectedManager) {

@@ -100,8 +100,18 @@ TEST(SourceStoreTest, RefusesEntriesWithTheFirstFailure) {
               fault_source_inputs({store.fault[0], fault_three_of_two});
             }),
             "Fault source 2: vertex count does not match coordinate count.");
-  EXPECT_EQ(conversion_error([&] { fault_source_inputs({fault_fractional_count}); }), "\"2.0\" is not a whole number.");
-  EXPECT_EQ(conversion_error([&] { point_source_inputs({point_bad_latitude}); }), "\"north\" is not a number.");
+  EXPECT_EQ(conversion_error([&] { fault_source_inputs({fault_fractional_count}); }),
+            "Number of trace vertices of fault source 1: \"2.0\" is not a whole number.");
+  EXPECT_EQ(conversion_error([&] {
+              point_source_inputs({store.point[0], point_bad_latitude});
+            }),
+            "Latitude of point source 2: \"north\" is not a number.");
+  SourceEntry area_bad_mmax = store.area[2];
+  area_bad_mmax["mmax"] = "7,3";
+  EXPECT_EQ(conversion_error([&] {
+              area_source_inputs({store.area[0], store.area[1], area_bad_mmax}, SHARED);
+            }),
+            "Mmax of area source 3: \"7,3\" is not a number.");
 }
 
 TEST(SourceStoreTest, FaultWithoutVertexCountTakesAnyNumberOfPairs) {
@@ -210,7 +220,17 @@ TEST(ProjectStoreTest, InputIssuesCollectEveryProblem) {
          f.sources.area[1]["mmin"] = "7.5";
          f.sources.area[2]["b"] = "-1";
        },
-       {"Maximum magnitude must be greater than minimum magnitude."}},
+       {"Area source 2 (Example Area Source 2): Maximum magnitude must be greater than minimum magnitude."}},
+      {"a self-intersecting polygon is named",
+       [](FormFixture& f) { f.sources.area[2]["coordinates"] = "40.0,31.0;40.5,31.5;40.0,31.5;40.5,31.0"; },
+       {"Area source 3 (Example Area Source 3): An area source polygon must not self-intersect."}},
+      {"a point source named by its ID",
+       [](FormFixture& f) {
+         f.form.source_type.set_value("Point");
+         f.sources.point[0]["name"] = " ";
+         f.sources.point[0]["mmax"] = "4.0";
+       },
+       {"Point source 1 (STEP1-POINT-001): Maximum magnitude must be greater than minimum magnitude."}},
       {"no model", [](FormFixture& f) { f.form.gmpe_name.set_value("  "); }, {"A GMPE must be selected."}},
       {"unknown model", [](FormFixture& f) { f.form.gmpe_name.set_value("Nobody2099"); }, {"Unknown GMPE: Nobody2099"}},
       {"unknown branches",
@@ -231,6 +251,10 @@ TEST(ProjectStoreTest, InputIssuesCollectEveryProblem) {
          f.form.intensity_levels.set_value("0.1, ,");
        },
        {"Intensity measure must be PGA or SA.", "Intensity levels must contain at least two positive values."}},
+      {"levels a run refuses",
+       [](FormFixture& f) { f.form.intensity_levels.set_value("0.2,0.1,0.1"); },
+       {"Intensity levels must be strictly increasing."}},
+      {"no project file", [](FormFixture& f) { f.form.project_file.set_value(" "); }, {"Project file is required."}},
       {"SA period",
        [](FormFixture& f) {
          f.form.intensity_measure.set_value("SA");

@@ -8,8 +8,8 @@
 
 namespace velmora::test {
 
-// Dialogs that answer at once: they record every error and information message and return the
-// paths set beforehand (empty: the user cancels).
+// Dialogs that answer at once: they record every error and information message and question, and
+// return the answers set beforehand (empty paths: the user cancels; questions: No).
 class RecordingDialogs : public gui::WindowDialogs {
  public:
   QStringList errors;  // "title: message"
@@ -18,10 +18,16 @@ class RecordingDialogs : public gui::WindowDialogs {
   QString save_path;
   QString directory_path;
   std::optional<double> number_answer;
+  QStringList questions;  // "title: question"
+  bool confirm_answer = false;
 
   void show_error(QWidget*, const QString& title, const QString& message) override { errors << title + ": " + message; }
   void show_information(QWidget*, const QString& title, const QString& message) override {
     information << title + ": " + message;
+  }
+  bool confirm(QWidget*, const QString& title, const QString& question) override {
+    questions << title + ": " + question;
+    return confirm_answer;
   }
   QString open_file_name(QWidget*, const QString&, const QString&, const QString&) override { return open_path; }
   QString save_file_name(QWidget*, const QString&, const QString&, const QString&) override { return save_path; }

@@ -12,7 +12,8 @@ namespace velmora::test {
 
 // Dialogs that answer at once: errors are recorded, a save dialog returns the path of
 // `save_answer` in the folder it was opened in (empty: the user cancelled) and records what it was
-// asked, a folder chooser returns `folder_answer`.
+// asked, a folder chooser returns `folder_answer`, a question is recorded and answered
+// `confirm_answer`.
 struct ScriptedDialogs : gui::WindowDialogs {
   struct Error {
     QString title;
@@ -33,11 +34,17 @@ struct ScriptedDialogs : gui::WindowDialogs {
     return proposed_path.left(proposed_path.lastIndexOf('/') + 1) + save_answer;
   }
   QString existing_directory(QWidget*, const QString&, const QString&) override { return folder_answer; }
+  bool confirm(QWidget*, const QString&, const QString& question) override {
+    questions.push_back(question);
+    return confirm_answer;
+  }
 
   std::vector<Error> errors;
   std::vector<SaveRequest> save_requests;
   QString save_answer;
   QString folder_answer;
+  std::vector<QString> questions;
+  bool confirm_answer = false;
 };
 
 // Replaces the window's dialogs by scripted ones, which the window owns.

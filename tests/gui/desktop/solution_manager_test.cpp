@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QFile>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QGroupBox>
@@ -317,6 +318,27 @@ TEST_F(SolutionRunTest, Model2InputErrorStopsBeforeAnyWorker) {
   EXPECT_EQ(manager().run_token(), 0);
   EXPECT_EQ(state().runs.running_count(), 0u);
   EXPECT_FALSE(state().audit_context.has_value());
+}
+
+std::string file_bytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string("(missing)");
+}
+
+TEST_F(SolutionRunTest, RunsOverOtherInputsAskBeforeReplacingTheProjectFile) {
+  const QString project_file = window_.form().project_file.value();
+  const std::string before = file_bytes(project_file);
+  window_.form().source_type.set_value("Point");  // the form now holds one point source
+  for (int model : {2, 3, 4}) {
+    manager().select_model(model);
+    manager().run_solution();
+    EXPECT_EQ(status(), "Run not started: the project file was kept.") << model;
+    EXPECT_EQ(manager().run_token(), 0) << model;
+    EXPECT_EQ(file_bytes(project_file), before) << model;
+  }
+  ASSERT_EQ(dialogs_.questions.size(), 3u);
+  EXPECT_TRUE(dialogs_.questions[2].contains("before running MODEL 4?"));
+  EXPECT_TRUE(dialogs_.errors.empty());
 }
 
 TEST_F(SolutionRunTest, ProbabilityMapIsStoredUnderModel3) {

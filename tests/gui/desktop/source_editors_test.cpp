@@ -15,7 +15,6 @@
 #include "screenshots.hpp"
 #include "velmora/core/sources/area_source.hpp"
 #include "velmora/gui/sources/area_source_manager.hpp"
-#include "velmora/gui/sources/source_manager_page.hpp"
 #include "velmora/gui/sources/source_presets.hpp"
 #include "velmora/gui/window/velmora_app.hpp"
 #include "widget_lookup.hpp"
@@ -108,39 +107,41 @@ TEST_F(SourceEditorsTest, AreaCoordinatesTypedPerLineAreStoredAsOneList) {
   EXPECT_EQ(window.form().status.value(), "Area source 1 saved.");
 }
 
-TEST_F(SourceEditorsTest, UseAreaSourcesResetsGaussianAndSavesTheProject) {
+TEST_F(SourceEditorsTest, UseAreaSourcesResetsGaussianAndLeavesTheFileToSave) {
+  const Project before = saved_project();
   window.form().occurrence_model.set_value("uniform");
   window.form().source_type.set_value("Point");
   button_named(editor("Area"), "Use Area Sources in Project").click();
   EXPECT_EQ(window.form().source_type.value(), "Area");
   EXPECT_EQ(window.form().occurrence_model.value(), "gaussian");
   EXPECT_EQ(window.form().status.value(), "Area source set activated: 3 source(s).");
-  const Project project = saved_project();
-  ASSERT_EQ(project.sources().size(), 3U);
-  EXPECT_EQ(dynamic_cast<const AreaSource&>(*project.sources()[0]).occurrence_model(), "gaussian");
 
   button_named(editor("Point"), "Use Point Sources in Project").click();
-  EXPECT_EQ(saved_project().sources().front()->source_id(), "STEP1-POINT-001");
   EXPECT_EQ(window.form().status.value(), "Point source set activated: 1 source(s).");
+  EXPECT_EQ(saved_project().to_dict(), before.to_dict()) << "Save writes the project file, not the choice";
+
+  window.sources().point[0]["mmax"] = "4.0";
+  button_named(editor("Point"), "Use Point Sources in Project").click();
+  ASSERT_FALSE(dialogs->errors.empty());
+  EXPECT_EQ(dialogs->errors.back(),
+            "Velmora — Input Manager: Point source 1 (STEP 1 Point Source): Maximum magnitude "
+            "must be greater than minimum magnitude.");
+  EXPECT_EQ(window.form().source_type.value(), "Point") << "the kind chosen before stays";
 }
 
-TEST_F(SourceEditorsTest, TabTitlesChooseTheSourceKind) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"Point Source", "Point"}, {"Fault", "Fault"}, {"Area Source", "Area"}, {"Other", "Area"}};
-  for (const auto& [title, kind] : cases) {
-    window.form().occurrence_model.set_value("uniform");
-    source_tab_changed(window, title);
-    EXPECT_EQ(window.form().source_type.value(), kind);
-    EXPECT_EQ(window.form().occurrence_model.value(), QString(kind) == "Area" ? "gaussian" : "uniform");
-  }
+TEST_F(SourceEditorsTest, TabsShowTheirEditorWithoutChangingTheSourceKind) {
   auto* book = window.findChild<QTabWidget*>("SourceNotebook");
-  book->setCurrentIndex(1);
-  EXPECT_EQ(window.form().source_type.value(), "Fault");
+  EXPECT_EQ(book->currentIndex(), 2) << "the project's kind is shown first";
+  for (int index : {0, 1}) {
+    book->setCurrentIndex(index);
+    EXPECT_EQ(window.form().source_type.value(), "Area");
+  }
   QApplication::processEvents();  // pages added to a shown window appear once events run
   test::save_screenshot(window, "source_editors");
 }
 
 TEST_F(SourceEditorsTest, PresetsRefillTheListsAndSaveTheProject) {
+  dialogs->confirm_answer = true;  // the presets replace the example project file
   window.sources().point.clear();
   window.form().intensity_levels.set_value("0.1,0.2");
   apply_step1_point_preset(window, true);
@@ -208,6 +209,7 @@ TEST_F(AreaSourceManagerTest, FailedProjectIsReportedOverTheManagerAndReloadRest
   EXPECT_EQ(window.sources().area[0].at("mmin"), "8.0");  // the save before the failure stays
 
   window.form().site_name.set_value("Elsewhere");
+  dialogs->confirm_answer = true;
   button_named(manager, "Reload Example Project").click();
   EXPECT_EQ(field(manager, "mmin").text(), "4.0");
   EXPECT_EQ(manager.findChild<QSpinBox*>("count")->value(), 3);

@@ -10,9 +10,8 @@
 #include "velmora/gui/session/form_numbers.hpp"
 
 namespace velmora {
-namespace {
 
-std::vector<double> checked_levels(std::string_view text) {
+std::vector<double> checked_intensity_levels(std::string_view text) {
   std::vector<double> levels = parse_form_number_list(text);
   if (levels.empty()) throw std::invalid_argument("At least one intensity level is required.");
   if (std::ranges::any_of(levels, [](double level) { return level <= 0.0; })) {
@@ -24,8 +23,6 @@ std::vector<double> checked_levels(std::string_view text) {
   return levels;
 }
 
-}  // namespace
-
 std::filesystem::path expand_home(const std::filesystem::path& path) {
   const std::string text = path.string();
   if (text.empty() || text.front() != '~' || (text.size() > 1 && text[1] != '/')) return path;
@@ -36,7 +33,7 @@ std::filesystem::path expand_home(const std::filesystem::path& path) {
 
 GuiRunConfiguration GuiRunConfiguration::from_strings(const GuiRunConfigurationTexts& texts) {
   if (is_blank(texts.project_file)) throw std::invalid_argument("Project file is required.");
-  std::vector<double> levels = checked_levels(texts.intensity_levels);
+  std::vector<double> levels = checked_intensity_levels(texts.intensity_levels);
   const std::string measure = ascii_upper(trim(texts.intensity_measure));
   if (measure != "PGA" && measure != "SA") throw std::invalid_argument("Intensity measure must be PGA or SA.");
   std::optional<double> period_s;

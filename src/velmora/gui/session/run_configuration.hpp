@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "velmora/gmpe/registry.hpp"
@@ -43,6 +44,11 @@ struct GuiRunConfiguration {
 
   friend bool operator==(const GuiRunConfiguration&, const GuiRunConfiguration&) = default;
 };
+
+// The intensity levels of the text (","-separated numbers), refused as a run refuses them: "At least
+// one intensity level is required.", "Intensity levels must be greater than zero.", "Intensity
+// levels must be strictly increasing.".
+std::vector<double> checked_intensity_levels(std::string_view text);
 
 // The path with a leading "~" or "~/" replaced by the user's home folder ($HOME); any other path,
 // or any path when $HOME is unset, as it is.

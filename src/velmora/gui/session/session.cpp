@@ -121,12 +121,16 @@ Project VelmoraGuiSession::keep_saved_project(Ticket ticket, Project project,
   return project;
 }
 
-Project VelmoraGuiSession::create_sources_project(const GuiSourcesProjectInput& input) {
-  const Ticket ticket = begin_operation();
+Project VelmoraGuiSession::build_sources_project(const GuiSourcesProjectInput& input) {
   std::vector<ModeledSourcePtr> sources;
   for (const GuiSourceEntry& entry : input.sources) sources.push_back(built_source(entry));
   if (sources.empty()) throw std::invalid_argument("At least one seismic source is required.");
-  return keep_saved_project(ticket, site_project(input, std::move(sources)), input.project_file);
+  return site_project(input, std::move(sources));
+}
+
+Project VelmoraGuiSession::create_sources_project(const GuiSourcesProjectInput& input) {
+  const Ticket ticket = begin_operation();
+  return keep_saved_project(ticket, build_sources_project(input), input.project_file);
 }
 
 Project VelmoraGuiSession::create_area_project(const GuiAreaProjectInput& input) {

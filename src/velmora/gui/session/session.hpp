@@ -66,6 +66,9 @@ class VelmoraGuiSession {
   // Builds the form records, saves the project (creating parent folders) and keeps it. No source:
   // std::invalid_argument "At least one seismic source is required.".
   Project create_sources_project(const GuiSourcesProjectInput& input);
+  // The project create_sources_project would save, built and checked the same way but neither
+  // written nor kept: what a run compares with the project file before deciding to write it.
+  static Project build_sources_project(const GuiSourcesProjectInput& input);
   // The same for area sources: "At least one area source is required." before anything is built,
   // then "Project file path is required." for a blank path.
   Project create_area_project(const GuiAreaProjectInput& input);

@@ -39,6 +39,8 @@ constexpr int ELAPSED_TICK_MS = 1000;
 constexpr int CANVAS_WIDTH = 560;
 constexpr int CANVAS_HEIGHT = 250;
 
+// A run the user stopped rather than replace a project file that holds other inputs.
+const QString PROJECT_FILE_KEPT = "Run not started: the project file was kept.";
 const QString RUNNING_DETAILS = "Analysis is running in the background. The interface remains responsive.";
 
 // One entry of a parameter group: its label, variable and width in characters.
@@ -415,7 +417,11 @@ void SolutionManager::run_model2() {
   apply_standard_layout();
   std::optional<std::pair<Project, GuiRunConfiguration>> checked;
   try {
-    checked.emplace(app_.validate_before_run());
+    checked = app_.validate_before_run();
+    if (!checked) {
+      app_.set_status(PROJECT_FILE_KEPT);
+      return;
+    }
   } catch (const std::exception& error) {
     app_.set_status("Input validation failed.");
     app_.dialogs().show_error(this, "Velmora — Pre-run validation", QString::fromStdString(error.what()));
@@ -446,7 +452,12 @@ void SolutionManager::run_map(int model_number) {
   std::shared_ptr<const Project> project;
   std::optional<GuiHazardMapRequest> settings;
   try {
-    project = std::make_shared<const Project>(app_.save_current_source_project());
+    std::optional<Project> written = app_.offer_project_write(QString("running MODEL %1").arg(model_number));
+    if (!written) {
+      app_.set_status(PROJECT_FILE_KEPT);
+      return;
+    }
+    project = std::make_shared<const Project>(std::move(*written));
     settings.emplace(map_request(*project, app_.form(), model_number));
     settings->logic_tree_branches = app_.logic_tree_active_branches();
   } catch (const std::exception& error) {

@@ -21,12 +21,12 @@ namespace velmora::gui {
 
 namespace {
 
-constexpr int SOURCE_PAGE_HEIGHT = 560;
-
+// Each editor scrolls inside the height the window gives the notebook, so every field and button
+// can be reached by wheel, scroll bar or Tab at any window size.
 void add_scrollable_source_page(QTabWidget& book, const QString& title, QWidget* body) {
   QScrollArea* page = vertical_scroll_view(body, &book);
   page->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  page->setFixedHeight(SOURCE_PAGE_HEIGHT);
+  page->setObjectName(title);
   book.addTab(page, title);
 }
 
@@ -55,12 +55,6 @@ QWidget* editor_body(VelmoraApp& app, const SourceEditorKind& kind, QWidget* par
 }
 
 }  // namespace
-
-void source_tab_changed(VelmoraApp& app, const QString& tab_title) {
-  const QString kind = tab_title == "Point Source" ? "Point" : tab_title == "Fault" ? "Fault" : "Area";
-  app.form().source_type.set_value(kind);
-  if (kind == "Area") app.form().occurrence_model.set_value("gaussian");
-}
 
 void show_source_manager_page(VelmoraApp& app) {
   QWidget* content = app.begin_input_page("Input Manager — Seismic Sources");
@@ -92,12 +86,11 @@ void show_source_manager_page(VelmoraApp& app) {
   add_scrollable_source_page(*book, "Point Source", editor_body(app, point_editor_kind(), book));
   add_scrollable_source_page(*book, "Fault", editor_body(app, fault_editor_kind(), book));
   add_scrollable_source_page(*book, "Area Source", editor_body(app, area_editor_kind(), book));
+  // A tab only shows its editor: the project's source kind changes with "Use … in Project", so
+  // looking at another list never replaces the project's sources.
   const QString kind = app.form().source_type.value().trimmed().toLower();
   book->setCurrentIndex(kind == "point" ? 0 : kind == "fault" ? 1 : 2);
-  QObject::connect(book, &QTabWidget::currentChanged, page,
-                   [&app, book](int index) { source_tab_changed(app, book->tabText(index)); });
-  layout->addWidget(book);
-  layout->addStretch(1);
+  layout->addWidget(book, 1);
 
   app.content_grid()->addWidget(page, 0, 0, 1, 2);
   app.schedule_input_alignment(book);

@@ -16,11 +16,14 @@ void set_example_site(FormVariables& form, const QString& site_name, const QStri
   form.site_vs30.set_value("760");
 }
 
-template <typename Save>
-void save_preset(VelmoraApp& app, Save save, const QString& loaded, const QString& failed) {
+// Saves the preset as the project where that replaces no other project file without the user's yes.
+void save_preset(VelmoraApp& app, const QString& purpose, const QString& loaded, const QString& failed) {
   try {
-    save();
-    app.set_status(loaded);
+    if (app.offer_project_write(purpose)) {
+      app.set_status(loaded);
+    } else {
+      app.set_status(loaded + " It is in the form only: the project file was kept.");
+    }
   } catch (const std::exception& error) {
     app.set_status(failed + QString::fromStdString(error.what()));
   }
@@ -30,9 +33,17 @@ void save_preset(VelmoraApp& app, Save save, const QString& loaded, const QStrin
 
 void activate_source_type(VelmoraApp& app, const QString& kind) {
   FormVariables& form = app.form();
+  const QString previous_kind = form.source_type.value();
+  const QString previous_model = form.occurrence_model.value();
   form.source_type.set_value(kind);
   if (kind == "Area") form.occurrence_model.set_value("gaussian");
-  app.save_current_source_project();
+  try {
+    form_project(form, app.sources());  // a list that cannot become the project is refused
+  } catch (...) {
+    form.source_type.set_value(previous_kind);
+    form.occurrence_model.set_value(previous_model);
+    throw;
+  }
   const SourceStore& sources = app.sources();
   const std::size_t count = kind == "Point"   ? sources.point.size()
                             : kind == "Fault" ? sources.fault.size()
@@ -60,9 +71,8 @@ void apply_builtin_area_preset(VelmoraApp& app, bool create_project) {
   form.occurrence_model.set_value("gaussian");
   set_example_site(form, "Point A", "40.40", "30.50");
   if (!create_project) return;
-  save_preset(
-      app, [&app] { save_area_sources_project(app); }, "Built-in Example Project loaded.",
-      "Built-in area preset could not be saved: ");
+  save_preset(app, "loading the Built-in Example Project", "Built-in Example Project loaded.",
+              "Built-in area preset could not be saved: ");
 }
 
 void apply_step1_point_preset(VelmoraApp& app, bool create_project) {
@@ -74,9 +84,8 @@ void apply_step1_point_preset(VelmoraApp& app, bool create_project) {
   form.sa_period.set_value("0.5");
   form.intensity_levels.set_value(default_intensity_levels());
   if (!create_project) return;
-  save_preset(
-      app, [&app] { app.save_current_source_project(); }, "STEP 1 point-source validation case loaded.",
-      "STEP 1 point-source preset could not be saved: ");
+  save_preset(app, "loading the STEP 1 point case", "STEP 1 point-source validation case loaded.",
+              "STEP 1 point-source preset could not be saved: ");
 }
 
 }  // namespace velmora::gui

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "velmora/gui/window/analysis_settings.hpp"
 #include "velmora/gui/window/project_store.hpp"
 #include "velmora/gui/window/velmora_app.hpp"
 
@@ -40,6 +41,7 @@ Project VelmoraApp::save_current_source_project() { return save_form_project(ses
 void VelmoraApp::create_project() {
   try {
     save_current_source_project();
+    save_analysis_settings(*form_, expand_home(form_->project_file.text()));
     set_status("Input project created and validated.");
   } catch (const std::exception& error) {
     set_status("Project creation failed.");
@@ -64,6 +66,7 @@ void VelmoraApp::browse_project() {
 bool VelmoraApp::load_project(const std::filesystem::path& project_file) {
   try {
     const ProjectFormValues values = project_form_values(session_.load_project(project_file));
+    restore_analysis_settings(*form_, project_file);
     apply_project_form_values(values, *form_, sources_);
     form_->project_file.set_value(QString::fromStdString(project_file.string()));
     show_project_summary();
@@ -92,7 +95,9 @@ void VelmoraApp::apply_startup_example() {
   std::error_code error_code;
   if (std::filesystem::exists(project_file, error_code)) {
     try {
-      apply_project_form_values(project_form_values(session_.load_project(project_file)), *form_, sources_);
+      const ProjectFormValues values = project_form_values(session_.load_project(project_file));
+      restore_analysis_settings(*form_, project_file);
+      apply_project_form_values(values, *form_, sources_);
       show_project_summary();
       set_status("Input validated.");
     } catch (const std::exception& error) {
@@ -115,21 +120,41 @@ std::vector<GmpeBranchChoice> VelmoraApp::logic_tree_active_branches() const {
 
 GuiRunConfiguration VelmoraApp::configuration() const { return run_configuration(*form_); }
 
-std::pair<Project, GuiRunConfiguration> VelmoraApp::validate_before_run() {
-  Project project = save_current_source_project();
+std::optional<Project> VelmoraApp::offer_project_write(const QString& purpose) {
+  Project project = form_project(*form_, sources_);
+  const std::filesystem::path project_file = expand_home(form_->project_file.text());
+  if (!project_file_holds(project_file, project)) {
+    std::error_code error_code;
+    if (std::filesystem::exists(project_file, error_code) &&
+        !dialogs_->confirm(this, "Velmora — Project file",
+                           QString("%1 holds other inputs than the form.\n\nReplace it with the form's project before "
+                                   "%2? Choose No to keep the file as it is.")
+                               .arg(form_->project_file.value(), purpose))) {
+      return std::nullopt;
+    }
+    project = save_current_source_project();
+  }
+  // The model, measure and levels of the run are kept with the project.
+  save_analysis_settings(*form_, project_file);
+  return project;
+}
+
+std::optional<std::pair<Project, GuiRunConfiguration>> VelmoraApp::validate_before_run() {
+  std::optional<Project> project = offer_project_write("running MODEL 2");
+  if (!project) return std::nullopt;
   GuiRunConfiguration configuration = this->configuration();
   if (configuration.gmpe_name.empty()) throw std::invalid_argument("A GMPE must be selected.");
-  return {std::move(project), std::move(configuration)};
+  return std::pair{std::move(*project), std::move(configuration)};
 }
 
 bool VelmoraApp::validate_input_ui() {
   std::vector<std::string> issues = input_issues(*form_, sources_);
   std::size_t source_count = 0;
   if (issues.empty()) {
-    // Checks that only the save makes (an empty site name, duplicate IDs, an unwritable file) are
-    // reported like the others.
+    // Checks that only building the project makes (an empty site name, duplicate IDs) are reported
+    // like the others. Validation writes nothing: the project file changes on Save only.
     try {
-      source_count = save_current_source_project().sources().size();
+      source_count = form_project(*form_, sources_).sources().size();
     } catch (const std::exception& error) {
       issues.emplace_back(error.what());
     }

@@ -1,5 +1,8 @@
 #include "velmora/gui/window/project_store.hpp"
 
+#include <fmt/format.h>
+
+#include <cctype>
 #include <cmath>
 #include <optional>
 #include <stdexcept>
@@ -91,14 +94,72 @@ SourceEntry area_entry(const AreaSource& source) {
 
 std::string_view source_kind(const ModeledSource& source) { return source.source_type(); }
 
+// The form field's number; a text that is not one names the field: "Site latitude: \"x\" is not a number."
+double named_number(const FormVariable& variable, std::string_view label) {
+  try {
+    return form_number(variable);
+  } catch (const std::invalid_argument& error) {
+    throw std::invalid_argument(fmt::format("{}: {}", label, error.what()));
+  }
+}
+
+// The name a message gives a source of the form: its name, or its ID when the name is blank.
+std::string source_label(const GuiSourceEntry& entry) {
+  return std::visit(
+      [](const auto& input) -> std::string {
+        if constexpr (std::is_same_v<std::decay_t<decltype(input)>, ModeledSourcePtr>) {
+          return input->name();
+        } else {
+          return is_blank(input.name) ? input.source_id : input.name;
+        }
+      },
+      entry);
+}
+
+// Builds the source; a refusal names it, "Area source 2 (Name): {message}", unless the message
+// starts with the source's name already.
+ModeledSourcePtr build_named(const GuiSourceEntry& entry, std::string_view kind, std::size_t position) {
+  try {
+    return build(entry);
+  } catch (const std::exception& error) {
+    const std::string label = source_label(entry);
+    const std::string_view message = error.what();
+    if (!label.empty() && message.starts_with(label + ":")) throw;
+    std::string named = fmt::format("{} source {}", kind, position);
+    if (!label.empty()) named.append(" (").append(label).append(")");
+    named.append(": ").append(message);
+    named[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(named[0])));
+    throw std::invalid_argument(named);
+  }
+}
+
+GuiSourcesProjectInput form_project_input(const FormVariables& form, std::vector<GuiSourceEntry> sources) {
+  return {.project_name = form.project_name.text(),
+          .site_name = form.site_name.text(),
+          .site_latitude = named_number(form.site_latitude, "Site latitude"),
+          .site_longitude = named_number(form.site_longitude, "Site longitude"),
+          .site_vs30 = named_number(form.site_vs30, "Site Vs30"),
+          .sources = std::move(sources),
+          .project_file = expand_home(form.project_file.text())};
+}
+
 }  // namespace
 
 SharedAreaValues shared_area_values(const FormVariables& form) {
-  return {.hypocentral_depth_km = form_number(form.hypocentral_depth),
-          .annulus_width_km = form_number(form.annulus_width),
-          .annulus_angular_step_degrees = form_number(form.angular_step),
+  return {.hypocentral_depth_km = named_number(form.hypocentral_depth, "Hypocentral depth of the area sources"),
+          .annulus_width_km = named_number(form.annulus_width, "Annulus width of the area sources"),
+          .annulus_angular_step_degrees = named_number(form.angular_step, "Angular step of the area sources"),
           .occurrence_model = form.occurrence_model.text(),
-          .rake_degrees = form_number(form.rake)};
+          .rake_degrees = named_number(form.rake, "Rake of the area sources")};
+}
+
+std::vector<ModeledSourcePtr> built_form_sources(const FormVariables& form, const SourceStore& sources) {
+  const std::vector<GuiSourceEntry> inputs = current_source_inputs(form, sources);
+  const std::string kind = ascii_lower(trim(form.source_type.text()));
+  std::vector<ModeledSourcePtr> built;
+  built.reserve(inputs.size());
+  for (std::size_t i = 0; i < inputs.size(); ++i) built.push_back(build_named(inputs[i], kind, i + 1));
+  return built;
 }
 
 std::vector<GuiSourceEntry> current_source_inputs(const FormVariables& form, const SourceStore& sources) {
@@ -109,15 +170,41 @@ std::vector<GuiSourceEntry> current_source_inputs(const FormVariables& form, con
   throw std::invalid_argument("Unsupported source type: " + form.source_type.text());
 }
 
+namespace {
+
+GuiSourcesProjectInput form_project_input(const FormVariables& form, const SourceStore& sources) {
+  const std::vector<ModeledSourcePtr> built = built_form_sources(form, sources);
+  return form_project_input(form, std::vector<GuiSourceEntry>(built.begin(), built.end()));
+}
+
+}  // namespace
+
+Project form_project(const FormVariables& form, const SourceStore& sources) {
+  return VelmoraGuiSession::build_sources_project(form_project_input(form, sources));
+}
+
 Project save_form_project(VelmoraGuiSession& session, const FormVariables& form, const SourceStore& sources) {
-  std::vector<GuiSourceEntry> inputs = current_source_inputs(form, sources);
-  return session.create_sources_project({.project_name = form.project_name.text(),
-                                         .site_name = form.site_name.text(),
-                                         .site_latitude = form_number(form.site_latitude),
-                                         .site_longitude = form_number(form.site_longitude),
-                                         .site_vs30 = form_number(form.site_vs30),
-                                         .sources = std::move(inputs),
-                                         .project_file = expand_home(form.project_file.text())});
+  return session.create_sources_project(form_project_input(form, sources));
+}
+
+namespace {
+
+// The project's content: every field but the identity each newly built project gets.
+Json project_content(const Project& project) {
+  Json content = project.to_dict();
+  content.erase("project_id");
+  content.erase("created_utc");
+  return content;
+}
+
+}  // namespace
+
+bool project_file_holds(const std::filesystem::path& project_file, const Project& project) {
+  try {
+    return project_content(Project::load_json(project_file)) == project_content(project);
+  } catch (const std::exception&) {
+    return false;  // unreadable or invalid: it holds something else
+  }
 }
 
 std::vector<GmpeBranchChoice> active_logic_tree_branches(const FormVariables& form) {
@@ -174,9 +261,7 @@ std::vector<std::string> site_issues(const FormVariables& form) {
 
 std::optional<std::string> source_issue(const FormVariables& form, const SourceStore& sources) {
   try {
-    const std::vector<GuiSourceEntry> inputs = current_source_inputs(form, sources);
-    if (inputs.empty()) return "At least one seismic source is required.";
-    for (const GuiSourceEntry& input : inputs) build(input);
+    if (built_form_sources(form, sources).empty()) return "At least one seismic source is required.";
   } catch (const std::exception& error) {
     return error.what();
   }
@@ -213,16 +298,30 @@ std::optional<std::string> gmpe_issue(const FormVariables& form) {
   return std::nullopt;
 }
 
+// What a run would refuse in the levels that the report's own checks let through (their order).
+std::optional<std::string> run_level_refusal(const std::string& levels) {
+  try {
+    checked_intensity_levels(levels);
+  } catch (const std::invalid_argument& error) {
+    return error.what();
+  }
+  return std::nullopt;
+}
+
 std::vector<std::string> analysis_issues(const FormVariables& form) {
   const std::string measure = ascii_upper(trim(form.intensity_measure.text()));
   std::vector<std::string> issues;
+  if (is_blank(form.project_file.text())) issues.emplace_back("Project file is required.");
   if (measure != "PGA" && measure != "SA") issues.emplace_back("Intensity measure must be PGA or SA.");
   try {
     const std::vector<double> levels = parse_form_number_list(form.intensity_levels.text());
     bool all_positive = true;
     for (const double level : levels) all_positive = all_positive && level > 0.0;
-    if (levels.size() < 2 || !all_positive)
+    if (levels.size() < 2 || !all_positive) {
       issues.emplace_back("Intensity levels must contain at least two positive values.");
+    } else if (std::optional<std::string> refusal = run_level_refusal(form.intensity_levels.text())) {
+      issues.push_back(std::move(*refusal));
+    }
     if (measure == "SA" && !(parse_form_number(form.sa_period.text()) > 0.0)) {
       issues.emplace_back("SA period must be greater than zero.");
     }

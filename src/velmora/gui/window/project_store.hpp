@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,17 @@ SharedAreaValues shared_area_values(const FormVariables& form);
 // The list the source type chooses ("point", "fault" or "area" once trimmed and lower-cased), as
 // session records; any other type: "Unsupported source type: {type}" with the type as held.
 std::vector<GuiSourceEntry> current_source_inputs(const FormVariables& form, const SourceStore& sources);
+
+// The chosen sources built; a refusal names the source: "Area source 2 (Name): {message}", and a
+// field that is not a number "Latitude of point source 2: \"45o\" is not a number.".
+std::vector<ModeledSourcePtr> built_form_sources(const FormVariables& form, const SourceStore& sources);
+
+// The form's project (name, site and the chosen sources), built and checked but not written.
+Project form_project(const FormVariables& form, const SourceStore& sources);
+
+// Whether the project file holds this project: the same name, site, country, version and sources
+// (its identity and creation time aside); a missing or unreadable file does not.
+bool project_file_holds(const std::filesystem::path& project_file, const Project& project);
 
 // The form's project (name, site and the chosen sources) saved to the project file (a leading
 // tilde expanded) and kept by the session.

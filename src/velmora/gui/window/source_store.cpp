@@ -1,5 +1,7 @@
 #include "velmora/gui/window/source_store.hpp"
 
+#include <fmt/format.h>
+
 #include <charconv>
 #include <stdexcept>
 
@@ -80,28 +82,73 @@ const std::string& field(const SourceEntry& entry, const std::string& key) {
   return found == entry.end() ? EMPTY : found->second;
 }
 
-double number(const SourceEntry& entry, const std::string& key) { return parse_form_number(field(entry, key)); }
-
-std::size_t whole_number(std::string_view text) {
-  const std::string_view trimmed = trim(text);
-  std::size_t value = 0;
-  const auto [end, error] = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), value);
-  if (trimmed.empty() || error != std::errc() || end != trimmed.data() + trimmed.size()) {
-    throw std::invalid_argument("\"" + std::string(trimmed) + "\" is not a whole number.");
+// The caption the editors show for an entry key.
+std::string_view field_label(std::string_view key) {
+  static constexpr std::pair<std::string_view, std::string_view> LABELS[] = {
+      {"latitude", "Latitude"},
+      {"longitude", "Longitude"},
+      {"depth", "Hypocentral depth"},
+      {"a", "a-value"},
+      {"b", "b-value"},
+      {"mmin", "Mmin"},
+      {"mmax", "Mmax"},
+      {"dm", "Delta M"},
+      {"rake", "Rake"},
+      {"upper_depth", "Upper depth"},
+      {"lower_depth", "Lower depth"},
+      {"dip", "Dip"},
+      {"spacing", "Integration spacing"},
+      {"vertex_count", "Number of trace vertices"},
+      {"corner_count", "Number of polygon corners"}};
+  for (const auto& [entry_key, label] : LABELS) {
+    if (entry_key == key) return label;
   }
-  return value;
+  return key;
+}
+
+// Which source of which list a field belongs to, for messages: "point source 2".
+struct EntryPlace {
+  std::string_view kind;
+  std::size_t position;  // from 1
+};
+
+// A parse failure of the entry's field, named: "Latitude of point source 2: \"45o\" is not a number."
+template <typename Parse>
+auto parsed(const SourceEntry& entry, const std::string& key, const EntryPlace& place, Parse parse) {
+  try {
+    return parse(field(entry, key));
+  } catch (const std::invalid_argument& error) {
+    throw std::invalid_argument(
+        fmt::format("{} of {} source {}: {}", field_label(key), place.kind, place.position, error.what()));
+  }
+}
+
+double number(const SourceEntry& entry, const std::string& key, const EntryPlace& place) {
+  return parsed(entry, key, place, [](const std::string& text) { return parse_form_number(text); });
+}
+
+std::size_t whole_number(const SourceEntry& entry, const std::string& key, const EntryPlace& place) {
+  return parsed(entry, key, place, [](std::string_view text) {
+    const std::string_view trimmed = trim(text);
+    std::size_t value = 0;
+    const auto [end, error] = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), value);
+    if (trimmed.empty() || error != std::errc() || end != trimmed.data() + trimmed.size()) {
+      throw std::invalid_argument(fmt::format("\"{}\" is not a whole number.", trimmed));
+    }
+    return value;
+  });
 }
 
 // The name, the ID and the magnitude-frequency numbers every kind of source input has.
 template <typename Input>
-Input with_common_fields(const SourceEntry& entry, Input input) {
+Input with_common_fields(const SourceEntry& entry, const EntryPlace& place, Input input) {
   input.name = field(entry, "name");
   input.source_id = field(entry, "source_id");
-  input.a_value = number(entry, "a");
-  input.b_value = number(entry, "b");
-  input.min_magnitude = number(entry, "mmin");
-  input.max_magnitude = number(entry, "mmax");
-  input.bin_width = number(entry, "dm");
+  input.a_value = number(entry, "a", place);
+  input.b_value = number(entry, "b", place);
+  input.min_magnitude = number(entry, "mmin", place);
+  input.max_magnitude = number(entry, "mmax", place);
+  input.bin_width = number(entry, "dm", place);
   return input;
 }
 
@@ -109,11 +156,14 @@ Input with_common_fields(const SourceEntry& entry, Input input) {
 
 std::vector<GuiPointSourceInput> point_source_inputs(const std::vector<SourceEntry>& entries) {
   std::vector<GuiPointSourceInput> inputs;
-  for (const SourceEntry& entry : entries) {
-    GuiPointSourceInput input = with_common_fields(entry, GuiPointSourceInput{.latitude = number(entry, "latitude"),
-                                                                              .longitude = number(entry, "longitude"),
-                                                                              .depth_km = number(entry, "depth")});
-    input.rake_degrees = entry.contains("rake") ? number(entry, "rake") : 0.0;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const SourceEntry& entry = entries[i];
+    const EntryPlace place{"point", i + 1};
+    GuiPointSourceInput input = with_common_fields(entry, place,
+                                                   GuiPointSourceInput{.latitude = number(entry, "latitude", place),
+                                                                       .longitude = number(entry, "longitude", place),
+                                                                       .depth_km = number(entry, "depth", place)});
+    input.rake_degrees = entry.contains("rake") ? number(entry, "rake", place) : 0.0;
     inputs.push_back(std::move(input));
   }
   return inputs;
@@ -123,17 +173,18 @@ std::vector<GuiFaultSourceInput> fault_source_inputs(const std::vector<SourceEnt
   std::vector<GuiFaultSourceInput> inputs;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const SourceEntry& entry = entries[i];
+    const EntryPlace place{"fault", i + 1};
     const std::string& coordinates = field(entry, "coordinates");
-    if (entry.contains("vertex_count") && whole_number(field(entry, "vertex_count")) != corner_count(coordinates)) {
+    if (entry.contains("vertex_count") && whole_number(entry, "vertex_count", place) != corner_count(coordinates)) {
       throw std::invalid_argument("Fault source " + std::to_string(i + 1) +
                                   ": vertex count does not match coordinate count.");
     }
-    GuiFaultSourceInput input = with_common_fields(entry, GuiFaultSourceInput{.coordinates_text = coordinates});
-    input.upper_depth_km = number(entry, "upper_depth");
-    input.lower_depth_km = number(entry, "lower_depth");
-    input.dip_degrees = number(entry, "dip");
-    input.rake_degrees = number(entry, "rake");
-    input.integration_spacing_km = number(entry, "spacing");
+    GuiFaultSourceInput input = with_common_fields(entry, place, GuiFaultSourceInput{.coordinates_text = coordinates});
+    input.upper_depth_km = number(entry, "upper_depth", place);
+    input.lower_depth_km = number(entry, "lower_depth", place);
+    input.dip_degrees = number(entry, "dip", place);
+    input.rake_degrees = number(entry, "rake", place);
+    input.integration_spacing_km = number(entry, "spacing", place);
     inputs.push_back(std::move(input));
   }
   return inputs;
@@ -144,21 +195,23 @@ std::vector<GuiAreaSourceInput> area_source_inputs(const std::vector<SourceEntry
   std::vector<GuiAreaSourceInput> inputs;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const SourceEntry& entry = entries[i];
+    const EntryPlace place{"area", i + 1};
     const std::string& coordinates = field(entry, "coordinates");
     const std::size_t actual = corner_count(coordinates);
-    const std::string& declared_text = field(entry, "corner_count");
-    const std::size_t declared = declared_text.empty() ? actual : whole_number(declared_text);
+    const std::size_t declared =
+        field(entry, "corner_count").empty() ? actual : whole_number(entry, "corner_count", place);
     if (declared != actual) {
       throw std::invalid_argument("Source " + std::to_string(i + 1) + ": corner count is " + std::to_string(declared) +
                                   ", but " + std::to_string(actual) + " coordinate pairs were entered.");
     }
-    inputs.push_back(with_common_fields(
-        entry, GuiAreaSourceInput{.coordinates_text = coordinates,
-                                  .hypocentral_depth_km = shared.hypocentral_depth_km,
-                                  .annulus_width_km = shared.annulus_width_km,
-                                  .annulus_angular_step_degrees = shared.annulus_angular_step_degrees,
-                                  .occurrence_model = shared.occurrence_model,
-                                  .rake_degrees = shared.rake_degrees}));
+    inputs.push_back(
+        with_common_fields(entry, place,
+                           GuiAreaSourceInput{.coordinates_text = coordinates,
+                                              .hypocentral_depth_km = shared.hypocentral_depth_km,
+                                              .annulus_width_km = shared.annulus_width_km,
+                                              .annulus_angular_step_degrees = shared.annulus_angular_step_degrees,
+                                              .occurrence_model = shared.occurrence_model,
+                                              .rake_degrees = shared.rake_degrees}));
   }
   return inputs;
 }

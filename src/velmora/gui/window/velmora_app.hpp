@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -91,8 +92,14 @@ class VelmoraApp : public QWidget {
   bool validate_input_ui();
   std::vector<GmpeBranchChoice> logic_tree_active_branches() const;
   GuiRunConfiguration configuration() const;
-  // MODEL 2's check: saves the project, builds the configuration, requires a GMPE name.
-  std::pair<Project, GuiRunConfiguration> validate_before_run();
+  // The form's project written to the project file only where that loses nothing: a missing file
+  // is written, a file holding the same project is left as it is, and a file holding anything else
+  // is replaced only when the user agrees to it (the question names `purpose`, "running MODEL 2").
+  // Returns the project, or nothing when the user kept the file. Refusals of the form raise.
+  std::optional<Project> offer_project_write(const QString& purpose);
+  // MODEL 2's check: offers the project write, builds the configuration, requires a GMPE name.
+  // Nothing when the user kept a project file that holds other inputs.
+  std::optional<std::pair<Project, GuiRunConfiguration>> validate_before_run();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -16,6 +16,11 @@ void WindowDialogs::show_information(QWidget* parent, const QString& title, cons
   QMessageBox::information(parent, title, message);
 }
 
+bool WindowDialogs::confirm(QWidget* parent, const QString& title, const QString& question) {
+  return QMessageBox::question(parent, title, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+         QMessageBox::Yes;
+}
+
 QString WindowDialogs::open_file_name(QWidget* parent, const QString& caption, const QString& directory,
                                       const QString& filter) {
   return QFileDialog::getOpenFileName(parent, caption, directory, filter);

@@ -15,6 +15,8 @@ class WindowDialogs {
 
   virtual void show_error(QWidget* parent, const QString& title, const QString& message);
   virtual void show_information(QWidget* parent, const QString& title, const QString& message);
+  // A yes/no question; true when the user answers yes (No is the default answer).
+  virtual bool confirm(QWidget* parent, const QString& title, const QString& question);
   // A file to read; empty when the user cancels. `filter` as Qt's file dialogs read it
   // ("Velmora JSON (*.json);;All files (*)").
   virtual QString open_file_name(QWidget* parent, const QString& caption, const QString& directory,
