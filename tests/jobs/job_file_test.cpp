@@ -108,6 +108,37 @@ TEST_F(JobFileTest, RefusesABadValueNamingItsKeyPath) {
          j["logic_tree"] = Json::array({{{"name", "AkkarCagnan2010"}, {"weight", -1}}});
        },
        "logic_tree[0]: GMPE logic-tree branch weight must be finite and greater than zero."},
+      {"period a branch lacks",
+       [](Json& j) {
+         j.erase("gmpe");
+         j["logic_tree"] = {{{"name", "AkkarCagnan2010"}, {"weight", 0.5}},
+                            {{"name", "YoungsEtAl1997SInter"}, {"weight", 0.5}}};
+         j["intensity_measures"].push_back({{"imt", "SA"}, {"period_s", 0.3}, {"levels", {0.1, 1.0}}});
+       },
+       "logic_tree[1] (branch-2, YoungsEtAl1997SInter): This GMPE does not support SA(0.3 s). Supported periods "
+       "(s): 0.1, 0.2, 0.5, 1, 2."},
+      {"period the model lacks",
+       [](Json& j) {
+         j["intensity_measures"].push_back({{"imt", "SA"}, {"period_s", 7.5}, {"levels", {0.1, 1.0}}});
+       },
+       "gmpe (AkkarCagnan2010): This GMPE does not support SA(7.5 s). Supported periods (s): 0.03, 0.05, 0.075, "
+       "0.1, 0.15, 0.2, 0.25, 0.3, 0.4, 0.5, 0.75, 1, 1.5, 2."},
+      {"file names equal but for case",
+       [](Json& j) {
+         j["maps"].push_back(j["maps"][0]);
+         j["maps"][1]["name"] = "G";
+       },
+       "maps[1], PGA at 475 years: its output file \"results/hazard_maps/G_PGA_475yr.csv\" is that of maps[0], PGA "
+       "at 475 years (\"results/hazard_maps/g_PGA_475yr.csv\") when letter case is ignored."},
+      {"return periods of one name",
+       [](Json& j) {
+         j["maps"][0]["return_periods_years"] = {475, 475.0000001};
+       },
+       "maps[0], PGA at 475.0000001 years: its output file \"results/hazard_maps/g_PGA_475yr.csv\" is that of "
+       "maps[0], PGA at 475 years."},
+      {"file name too long", [](Json& j) { j["maps"][0]["name"] = std::string(240, 'a'); },
+       "maps[0], PGA at 475 years: its output file name \"" + std::string(240, 'a') +
+           "_PGA_475yr_failures.csv\" is 263 bytes long; a file name may have at most 255."},
       {"probability",
        [](Json& j) {
          j["return_periods"]["probabilities"] = Json::array({{{"probability", 1.5}, {"years", 50}}});
@@ -245,6 +276,7 @@ TEST(SiteList, RefusesABadLineByItsNumber) {
       {header + "\"A,40,30,760\n", "line 2: a site needs 4 fields."},
       {header + "A,95,30,760\n", "line 2: Latitude must be finite and between -90 and 90 degrees."},
       {header + "A,40,30,3100\n", "line 2: Vs30 must be between 100 and 3000 m/s (got 3100)."},
+      {header + "A,40,30,760\nZ\xFCrich,47.4,8.5,760\n", "line 3: the text is not valid UTF-8."},
       {header + "A,40,30,760\nB,40,30,760\nC,40,30,760\n", "holds more than 2 sites."},
       {header, "holds no site."},
   };

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <fstream>
@@ -11,6 +12,7 @@
 
 #include "support/run_program.hpp"
 #include "support/temp_folder.hpp"
+#include "velmora/core/json_reader.hpp"
 #include "velmora/gmpe/registry.hpp"
 
 namespace velmora {
@@ -103,6 +105,57 @@ TEST_F(RunCommandLineTest, EveryExampleJobRuns) {
   EXPECT_THAT(shown.err, HasSubstr("Map grid_PGA_475yr: 12 of 12 sites done (elapsed "));
   EXPECT_EQ(run({grid, output("terminal")}, true).err.empty(), false);
   EXPECT_EQ(run({grid, output("never"), "--progress", "never"}, true).err, "");
+}
+
+// A map whose sites fail still succeeds: one warning line per map on standard error, whatever
+// --progress asks, and the count in the run record. A site out of the sources' reach has zero
+// hazard, and its failure says so.
+TEST_F(RunCommandLineTest, AMapWithFailingSitesWarnsAndRecordsTheCount) {
+  std::ofstream(folder_ / "sites.csv") << "site_name,latitude,longitude,vs30_m_s\nnear,39.92,32.85,760\n"
+                                          "far,0,0,760\nfarther,1,1,760\n";
+  const fs::path job = folder_ / "job.json";
+  std::ofstream(job) << R"({"schema_version": "velmora.job.v1", "project_file": ")"
+                     << (EXAMPLES / "point_source_project.json").string() << R"(",
+    "gmpe": {"name": "AkkarCagnan2010"}, "intensity_measures": [{"imt": "PGA", "levels": [0.001, 0.01, 0.1, 1.0]}],
+    "maps": [{"name": "list", "sites_csv": "sites.csv", "return_periods_years": [475, 2475]}]})";
+  const Outcome outcome = run({job.string(), output("out"), "--progress", "never"});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.err,
+            "Map list: 2 of 3 sites failed; see results/hazard_maps/list_PGA_475yr_failures.csv\n"
+            "Map list: 3 of 3 sites failed; see results/hazard_maps/list_PGA_2475yr_failures.csv\n");
+  const Json record = parse_json_strict(read(folder_ / "out" / "velmora_run.json"));
+  EXPECT_EQ(record.at("map_failures").at(0), Json({{"failed_sites", 2},
+                                                   {"failures_file", "results/hazard_maps/list_PGA_475yr_failures.csv"},
+                                                   {"map", "list"},
+                                                   {"result", "list_PGA_475yr"},
+                                                   {"sites", 3}}));
+  const std::string failures = read(folder_ / "out" / "results" / "hazard_maps" / "list_PGA_475yr_failures.csv");
+  EXPECT_THAT(failures,
+              HasSubstr("far,0.0,0.0,\"Zero hazard: the PGA hazard curve is 0 at every level, so no level has "
+                        "the annual rate 0.00210526 (return period 475 years).\""));
+}
+
+// An output place that cannot be written fails before anything is computed (no progress line),
+// naming the folder the user gave: a folder of the kernel's, and a read-only folder.
+TEST_F(RunCommandLineTest, AnOutputPlaceThatCannotBeWrittenFailsAtOnce) {
+  const std::string job = (EXAMPLES / "jobs" / "grid_map.json").string();
+  const Outcome kernel = run({job, "/proc/velmora-out", "--progress", "always"});
+  EXPECT_EQ(kernel.status, 1);
+  EXPECT_EQ(kernel.err,
+            "FileSystemError: filesystem error: cannot write a job output: No such file or directory "
+            "[/proc/velmora-out]\n");
+
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+  const fs::path locked = folder_ / "locked";
+  fs::create_directory(locked);
+  fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+  const std::string out = (locked / "new" / "out").string();
+  const Outcome refused = run({job, out, "--progress", "always"});
+  fs::permissions(locked, fs::perms::owner_all);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err,
+            "FileSystemError: filesystem error: cannot write a job output: Permission denied [" + out + "]\n");
+  EXPECT_TRUE(fs::is_empty(locked));
 }
 
 // The program itself: a run prints nothing, and an interrupt leaves no output behind.

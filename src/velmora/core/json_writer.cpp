@@ -219,4 +219,13 @@ std::string write_json(const Json& document, const JsonWriteOptions& options) {
 
 std::string canonical_json(const Json& document) { return write_json(document, {.sort_keys = true, .compact = true}); }
 
+bool is_valid_utf8(std::string_view text) {
+  try {
+    for (std::size_t pos = 0; pos < text.size();) next_code_point(text, pos);
+  } catch (const std::invalid_argument&) {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace velmora

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "velmora/core/json_values.hpp"
 
@@ -34,5 +35,9 @@ std::string write_json(const Json& document, const JsonWriteOptions& options = {
 // depth, UTF-8 written as it is, integers as integers, doubles in their shortest round-trip form.
 // Throws std::invalid_argument for a non-finite double.
 std::string canonical_json(const Json& document);
+
+// Whether `text` is UTF-8 that write_json takes (no overlong form, surrogate or cut sequence): a
+// reader of other text checks it so that its file is refused where it is read, not when written.
+bool is_valid_utf8(std::string_view text);
 
 }  // namespace velmora

@@ -1,9 +1,12 @@
 #include "velmora/jobs/job_file.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
+#include <variant>
 
 #include "velmora/core/document_value.hpp"
 #include "velmora/core/errors.hpp"
@@ -13,6 +16,7 @@
 #include "velmora/core/json_values.hpp"
 #include "velmora/core/read_file.hpp"
 #include "velmora/gmpe/registry.hpp"
+#include "velmora/jobs/job_output_names.hpp"
 #include "velmora/jobs/site_list.hpp"
 #include "velmora/output/output_manager.hpp"
 
@@ -83,6 +87,38 @@ GmpeOrLogicTree read_gmpe(const DocumentValue& job) {
     branches.push_back(branch.at_path([&] { return GmpeLogicTreeBranch(std::move(id), std::move(model), weight); }));
   }
   return tree->at_path([&] { return std::make_shared<const GmpeLogicTree>(std::move(branches)); });
+}
+
+// Every model computes every intensity measure of the job, checked before anything is computed: a
+// measure one model lacks fails naming the model's place in the job, its logic-tree branch and its
+// name, as "logic_tree[1] (branch-2, AkkarCagnan2010): This GMPE does not support SA(0.3 s). ...".
+void require_measures_supported(const DocumentValue& job, const GmpeOrLogicTree& gmpe,
+                                const std::vector<JobIntensityMeasure>& measures) {
+  // `subject` is the model's place in the job and what names it there.
+  const auto check = [&](const std::string& subject, const PgaGmpe& model) {
+    for (const JobIntensityMeasure& measure : measures) {
+      try {
+        if (measure.period_s) {
+          model.capabilities().require_sa(*measure.period_s);
+        } else {
+          model.capabilities().require_pga();
+        }
+      } catch (const UnsupportedIntensityMeasureError& error) {
+        throw UnsupportedIntensityMeasureError(fmt::format("{}: {}", subject, error.what()));
+      }
+    }
+  };
+  if (const GmpePtr* model = std::get_if<GmpePtr>(&gmpe)) {
+    check(fmt::format("gmpe ({})", (*model)->type_name()), **model);
+    return;
+  }
+  const std::vector<GmpeLogicTreeBranch>& branches = std::get<LogicTreePtr>(gmpe)->branches();
+  const std::vector<DocumentValue> entries = job.at("logic_tree").elements();
+  for (std::size_t index = 0; index < branches.size(); ++index) {
+    const GmpeLogicTreeBranch& branch = branches[index];
+    check(fmt::format("{} ({}, {})", entries[index].path(), branch.branch_id(), branch.gmpe()->type_name()),
+          *branch.gmpe());
+  }
 }
 
 std::vector<JobIntensityMeasure> read_intensity_measures(const DocumentValue& job) {
@@ -261,6 +297,7 @@ Job read_job(const Json& document, const fs::path& base_folder) {
   register_user_models(job, base_folder);
   read.gmpe = read_gmpe(job);
   read.intensity_measures = read_intensity_measures(job);
+  require_measures_supported(job, read.gmpe, read.intensity_measures);
   if (const std::optional<DocumentValue> section = job.find("return_periods")) {
     section->require_object({"return_periods_years", "probabilities"});
     read.return_periods_years = read_return_periods(*section);
@@ -269,6 +306,7 @@ Job read_job(const Json& document, const fs::path& base_folder) {
   read.deaggregation = read_deaggregation(job);
   read.spectrum_return_periods_years = read_spectra(job, read.intensity_measures);
   read.output_formats = read_output_formats(job);
+  require_writable_output_names(read);
   return read;
 }
 

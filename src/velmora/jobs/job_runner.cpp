@@ -1,5 +1,7 @@
 #include "velmora/jobs/job_runner.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <chrono>
 #include <functional>
@@ -16,15 +18,13 @@
 #include "velmora/core/sources/work_estimate.hpp"
 #include "velmora/distributed/work_blocks.hpp"
 #include "velmora/jobs/curve_share_bytes.hpp"
+#include "velmora/jobs/job_output_names.hpp"
 #include "velmora/jobs/map_geojson.hpp"
 #include "velmora/jobs/map_share.hpp"
 #include "velmora/output/output_manager.hpp"
-#include "velmora/results/result_name.hpp"
 
 namespace velmora {
 namespace {
-
-std::string period_suffix(double return_period_years) { return "_" + format_general(return_period_years) + "yr"; }
 
 bool is_own_job_manifest(std::string_view text) {
   try {
@@ -145,7 +145,17 @@ std::vector<double> site_costs(const JobContext& context, std::span<const Site> 
   return costs;
 }
 
-void compute_maps(const JobContext& context, ProjectResults& results) {
+// Adds a computed map to the outcome, counting its failing sites.
+void add_map(JobOutcome& outcome, const JobMap& map, const std::string& name, HazardMap computed) {
+  const std::size_t failed = computed.failures().size();
+  const std::string& stored = outcome.results.add_hazard_map(name, std::move(computed));
+  if (failed > 0) {
+    outcome.map_failures.push_back(
+        {.map_name = map.name, .result_name = stored, .failed_sites = failed, .sites = map.sites.size()});
+  }
+}
+
+void compute_maps(const JobContext& context, JobOutcome& outcome) {
   const bool shared = context.processes.size() > 1;
   for (const JobMap& map : context.job.maps) {
     std::vector<std::size_t> block_starts;
@@ -156,12 +166,12 @@ void compute_maps(const JobContext& context, ProjectResults& results) {
     });
     for (const JobIntensityMeasure& measure : context.job.intensity_measures) {
       for (const double period : map.return_periods_years) {
-        const std::string name = map.name + "_" + measure.label() + period_suffix(period);
+        const std::string name = map_result_name(map, measure, period);
         if (!shared) {
-          results.add_hazard_map(name, compute_map(context, map.sites, map.sites.size(), measure, period, name));
+          add_map(outcome, map, name, compute_map(context, map.sites, map.sites.size(), measure, period, name));
         } else {
           std::optional<HazardMap> gathered = compute_shared_map(context, map, block_starts, measure, period, name);
-          if (gathered) results.add_hazard_map(name, std::move(*gathered));
+          if (gathered) add_map(outcome, map, name, std::move(*gathered));
         }
       }
     }
@@ -185,7 +195,7 @@ void compute_deaggregations(const JobContext& context, const std::vector<HazardC
           .intensity_measure = measure.intensity_measure(),
           .period_s = measure.period_s,
       };
-      const std::string name = measure.label() + period_suffix(period);
+      const std::string name = deaggregation_result_name(measure, period);
       results.add_deaggregation(name, context.engine.compute_deaggregation(request));
       if (bins.epsilon_bin_edges) {
         results.add_epsilon_deaggregation(
@@ -203,7 +213,7 @@ void compute_spectra(const JobContext& context, const std::vector<HazardCurve>& 
     if (period) spectral.emplace_back(*period, curves[index]);
   }
   for (const double return_period : context.job.spectrum_return_periods_years) {
-    results.add_uniform_hazard_spectrum("UHS" + period_suffix(return_period),
+    results.add_uniform_hazard_spectrum(spectrum_result_name(return_period),
                                         UniformHazardSpectrumBuilder::at_annual_rate(spectral, 1.0 / return_period));
   }
 }
@@ -296,11 +306,34 @@ JobOutcome compute_job_here(const Job& job, ProgressReport& progress, std::size_
                            .processes = processes};
   JobOutcome outcome{.results = ProjectResults({.project_name = project.name(), .project_id = project.project_id()})};
   compute_site_results(context, outcome);
-  compute_maps(context, outcome.results);
+  compute_maps(context, outcome);
   return outcome;
 }
 
+Json map_failures_record(const std::vector<MapFailureCount>& failures) {
+  Json record = Json::array();
+  for (const MapFailureCount& failure : failures) {
+    record.push_back({{"failed_sites", failure.failed_sites},
+                      {"failures_file", failure.failures_file()},
+                      {"map", failure.map_name},
+                      {"result", failure.result_name},
+                      {"sites", failure.sites}});
+  }
+  return record;
+}
+
 }  // namespace
+
+std::string MapFailureCount::failures_file() const { return "results/hazard_maps/" + result_name + "_failures.csv"; }
+
+std::vector<std::string> job_warnings(const JobOutcome& outcome) {
+  std::vector<std::string> lines;
+  for (const MapFailureCount& failure : outcome.map_failures) {
+    lines.push_back(fmt::format("Map {}: {} of {} sites failed; see {}", failure.map_name, failure.failed_sites,
+                                failure.sites, failure.failures_file()));
+  }
+  return lines;
+}
 
 JobOutcome compute_job(const Job& job, const JobRunOptions& options) {
   ProgressReport silent(nullptr);
@@ -316,11 +349,11 @@ std::vector<PlannedFile> plan_job_output(const Job& job, const JobOutcome& outco
   for (PlannedFile& file : outcome.results.package_files())
     files.push_back({"results/" + file.path, std::move(file.bytes)});
   for (std::size_t index = 0; index < outcome.return_period_tables.size(); ++index) {
-    files.push_back({"return_periods/" + result_slug(job.intensity_measures[index].label()) + ".csv",
-                     outcome.return_period_tables[index].csv_text()});
+    files.push_back(
+        {return_period_table_file(job.intensity_measures[index]), outcome.return_period_tables[index].csv_text()});
   }
   for (const auto* entry : outcome.results.hazard_maps().sorted()) {
-    files.push_back({"geojson/" + entry->first + ".geojson", map_geojson(entry->second)});
+    files.push_back({map_geojson_file(entry->first), map_geojson(entry->second)});
   }
   if (!job.output_formats.empty()) {
     for (PlannedFile& file : OutputManager().plan_package(outcome.results, job.output_formats).files) {
@@ -329,20 +362,24 @@ std::vector<PlannedFile> plan_job_output(const Job& job, const JobOutcome& outco
   }
   Json listed = Json::array();
   for (const PlannedFile& file : files) listed.push_back(file.path);
-  files.push_back({std::string(JOB_MANIFEST_NAME),
-                   write_json({{"files", std::move(listed)}, {"job_schema_version", JOB_SCHEMA_VERSION}},
-                              {.final_newline = true})});
+  files.push_back(
+      {std::string(JOB_MANIFEST_NAME), write_json({{"files", std::move(listed)},
+                                                   {"job_schema_version", JOB_SCHEMA_VERSION},
+                                                   {"map_failures", map_failures_record(outcome.map_failures)}},
+                                                  {.final_newline = true})});
   return files;
 }
 
-void run_job(const Job& job, const std::filesystem::path& output_directory, const JobRunOptions& options) {
+std::vector<std::string> run_job(const Job& job, const std::filesystem::path& output_directory,
+                                 const JobRunOptions& options) {
   SingleProcess alone;
   ProcessGroup& processes = options.processes != nullptr ? *options.processes : alone;
   // Rank 0 alone touches the output directory.
-  at_root(processes, [&] { check_result_package_target(output_directory, false); });
+  at_root(processes, [&] { check_package_target(output_directory, false, JOB_OUTPUT_LAYOUT); });
   const JobOutcome outcome = compute_job(job, options);
   at_root(processes, [&] { write_package(output_directory, false, JOB_OUTPUT_LAYOUT, plan_job_output(job, outcome)); });
   if (options.progress != nullptr) options.progress->note("Output written");
+  return job_warnings(outcome);
 }
 
 }  // namespace velmora

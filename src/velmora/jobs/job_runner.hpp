@@ -30,12 +30,30 @@ struct JobRunOptions {
   ProcessGroup* processes = nullptr;
 };
 
-// What a job computed: its results, named as the output names them, and the return-period table
-// of each site curve (when the job asks for return periods), in intensity-measure order.
+// A hazard map of the outcome at which sites failed: the job's map, the stored name of the map's
+// result, and how many of its sites failed.
+struct MapFailureCount {
+  std::string map_name;
+  std::string result_name;
+  std::size_t failed_sites = 0;
+  std::size_t sites = 0;
+
+  // The failures' file in the output directory: "results/hazard_maps/{result_name}_failures.csv".
+  std::string failures_file() const;
+};
+
+// What a job computed: its results, named as the output names them, the return-period table of
+// each site curve (when the job asks for return periods), in intensity-measure order, and the maps
+// at which sites failed, in the order computed.
 struct JobOutcome {
   ProjectResults results;
   std::vector<ReturnPeriodAccelerationCurve> return_period_tables;
+  std::vector<MapFailureCount> map_failures;
 };
+
+// What a run has to say although it succeeded, one line each (no newline), in this order: per map
+// with failing sites, "Map {map}: {failed} of {sites} sites failed; see {failures file}".
+std::vector<std::string> job_warnings(const JobOutcome& outcome);
 
 // Computes everything the job asks for at the project's site and over its maps:
 // - one hazard curve per intensity measure, named by its label ("PGA", "SA(0.2)");
@@ -61,13 +79,15 @@ JobOutcome compute_job(const Job& job, const JobRunOptions& options = {});
 //   return_periods/{label}.csv    each return-period table
 //   geojson/{map}.geojson         each hazard map as GeoJSON
 //   output/...                    the output manager's package, when the job asks for formats
-//   velmora_run.json              the job schema version and the list of files
+//   velmora_run.json              the job schema version, the list of files and the maps' failures
 std::vector<PlannedFile> plan_job_output(const Job& job, const JobOutcome& outcome);
 
 // Computes the job and writes its output directory, which must be absent or empty: an earlier
 // output is never replaced. The directory is checked before the calculation starts and again when
 // written; the whole output appears at once or not at all. Over several processes only rank 0
-// checks and writes the directory.
-void run_job(const Job& job, const std::filesystem::path& output_directory, const JobRunOptions& options = {});
+// checks and writes the directory. Returns the run's warnings (job_warnings), at rank 0; the
+// caller shows them.
+std::vector<std::string> run_job(const Job& job, const std::filesystem::path& output_directory,
+                                 const JobRunOptions& options = {});
 
 }  // namespace velmora

@@ -82,8 +82,11 @@ int run_velmora_run_cli(int argc, const char* const* argv, std::ostream& shown_o
       job = load_job_file(arguments.job_file);
       return std::string();
     });
-    run_job(*job, arguments.output_directory,
-            {.max_threads = arguments.threads, .progress = &progress, .processes = &group});
+    for (const std::string& warning :
+         run_job(*job, arguments.output_directory,
+                 {.max_threads = arguments.threads, .progress = &progress, .processes = &group})) {
+      err << warning << '\n';
+    }
   } catch (const RemoteFailure& error) {
     err << error.what();
     return 1;

@@ -7,7 +7,8 @@
 namespace velmora {
 
 // The `velmora-run` program: runs a job file and writes its output directory. Returns the exit
-// status: 0 after a successful run (nothing printed but progress), 2 for a usage error (usage line
+// status: 0 after a successful run (nothing printed but progress and the run's warnings, one line
+// each on `err`, always), 2 for a usage error (usage line
 // and error on `err`), 1 for any other failure (error kind and message on `err`). `--help` prints
 // the help text on `out` and returns 0. Progress goes to `err` with `--progress always`, or with
 // `--progress auto` (the default) when `err_is_terminal`.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "velmora/core/errors.hpp"
+#include "velmora/core/json_writer.hpp"
 #include "velmora/core/text.hpp"
 
 namespace velmora {
@@ -74,6 +75,9 @@ std::vector<Site> parse_site_list(std::string_view text, std::size_t max_sites) 
       }
       header_seen = true;
       continue;
+    }
+    if (!is_valid_utf8(line)) {
+      throw ValidationError("line " + std::to_string(line_number) + ": the text is not valid UTF-8.");
     }
     if (is_blank(line)) continue;
     const std::optional<std::vector<std::string>> fields = csv_fields(line);

@@ -10,7 +10,8 @@ namespace velmora {
 
 // The sites of a CSV site list: a header "site_name,latitude,longitude,vs30_m_s", then one site per
 // line (LF or CR LF, fields quoted as CSV quotes them, blank lines skipped). A bad line throws
-// ValidationError "line {n}: {problem}", a list of more than `max_sites` sites
+// ValidationError "line {n}: {problem}" (a line that is not UTF-8 "line {n}: the text is not valid
+// UTF-8."), a list of more than `max_sites` sites
 // "holds more than {max_sites} sites." as soon as the next site is met.
 std::vector<Site> parse_site_list(std::string_view text, std::size_t max_sites);
 

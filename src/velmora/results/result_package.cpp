@@ -282,9 +282,10 @@ fs::path write_package(const fs::path& directory, bool overwrite, const PackageL
   check_layout_paths(layout, files);
   const fs::path target = resolved_target(directory);
   const Target state = inspect_target(layout, target, directory, overwrite);
-  fs::create_directories(target.parent_path());
-  const fs::path staging = create_staging_folder(target);
+  fs::path staging;
   try {
+    fs::create_directories(target.parent_path());
+    staging = create_staging_folder(target);
     for (const PlannedFile& file : files) {
       const fs::path path = staging / fs::path(file.path);
       fs::create_directories(path.parent_path());
@@ -293,10 +294,10 @@ fs::path write_package(const fs::path& directory, bool overwrite, const PackageL
     install(staging, target, state);
   } catch (const fs::filesystem_error& error) {
     // The staging folder is ours, not the user's: the error names the package's folder.
-    discard_staging_folder(staging);
+    if (!staging.empty()) discard_staging_folder(staging);
     throw fs::filesystem_error("cannot write " + std::string(layout.description), directory, error.code());
   } catch (...) {
-    discard_staging_folder(staging);
+    if (!staging.empty()) discard_staging_folder(staging);
     throw;
   }
   return directory;
@@ -332,7 +333,24 @@ void abandon_result_packages_in_progress() noexcept {
 }
 
 void check_result_package_target(const fs::path& directory, bool overwrite) {
-  inspect_target(RESULT_PACKAGE_LAYOUT, resolved_target(directory), directory, overwrite);
+  check_package_target(directory, overwrite, RESULT_PACKAGE_LAYOUT);
+}
+
+void check_package_target(const fs::path& directory, bool overwrite, const PackageLayout& layout) {
+  const fs::path target = resolved_target(directory);
+  inspect_target(layout, target, directory, overwrite);
+  // A folder made and removed where the package's staging folder will go (in the nearest folder
+  // that exists, as missing ones are made when the package is written): the one sure test that
+  // the place can be written, whatever permissions, mounts or quotas say.
+  fs::path existing = target.parent_path();
+  while (!fs::exists(existing) && existing.has_relative_path()) existing = existing.parent_path();
+  try {
+    const fs::path probe = temporary_sibling(existing / "probe", STAGING_ROLE);
+    fs::create_directory(probe);
+    fs::remove(probe);
+  } catch (const fs::filesystem_error& error) {
+    throw fs::filesystem_error("cannot write " + std::string(layout.description), directory, error.code());
+  }
 }
 
 }  // namespace velmora

@@ -91,8 +91,14 @@ void abandon_result_packages_in_progress() noexcept;
 
 // The checks write_result_package makes of `directory` before it writes anything (the folder name,
 // no symbolic link, a directory, empty or, with `overwrite`, an earlier package), with the same
-// errors; changes nothing. A caller runs them before a long calculation so that a package that
-// cannot be written fails at once; the export checks again, as the folder may change meanwhile.
+// errors, and that a folder can be made where the package will be built (in the nearest existing
+// folder on the way to it), else std::filesystem::filesystem_error "cannot write a result
+// package" naming `directory`; leaves nothing behind. A caller runs them before a long calculation
+// so that a package that cannot be written fails at once; the export checks again, as the folder
+// may change meanwhile.
 void check_result_package_target(const std::filesystem::path& directory, bool overwrite);
+
+// The same checks for a package of another layout, whose description the errors give.
+void check_package_target(const std::filesystem::path& directory, bool overwrite, const PackageLayout& layout);
 
 }  // namespace velmora

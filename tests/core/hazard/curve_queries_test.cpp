@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/expect_error.hpp"
@@ -22,9 +23,16 @@ using test::NaN;
 const std::string LEVEL_MESSAGE = "Intensity level must be finite and greater than zero.";
 const std::string RATE_MESSAGE = "Annual rate must be finite and greater than zero.";
 const std::string LEVEL_RANGE_MESSAGE = "Intensity level is outside the calculated hazard-curve range.";
-const std::string RATE_RANGE_MESSAGE = "Annual rate is outside the calculated hazard-curve range.";
+const std::string RATE_RANGE_MESSAGE = "Annual rate is outside the calculated hazard-curve range: ";
 const std::string POSITIVE_MESSAGE = "Log-log interpolation requires positive values.";
-const std::string TWO_RATES_MESSAGE = "At least two positive annual rates are required for interpolation.";
+// The start of the messages that then name the curve's measure and values.
+const std::string TWO_RATES_MESSAGE = "At least two positive annual rates are required for interpolation: ";
+
+// Expects `call` to throw a ValidationError whose message starts with `start`.
+template <typename Call>
+void expect_error_starting(Call&& call, const std::string& start) {
+  EXPECT_THAT(call, ::testing::ThrowsMessage<ValidationError>(::testing::StartsWith(start)));
+}
 
 // A straight segment on log-log axes, evaluated in base 10 as an independent reference.
 double log10_segment(double x, double x0, double x1, double y0, double y1) {
@@ -114,8 +122,24 @@ TEST_F(CurveQueries, OneUlpOutsideEitherEndIsOutOfRange) {
     expect_error<ValidationError>([&] { curve.annual_rate_at(level); }, LEVEL_RANGE_MESSAGE);
   }
   for (const double rate : {std::nextafter(1e-3, 0.0), std::nextafter(1e-2, INF), 1.0}) {
-    expect_error<ValidationError>([&] { curve.intensity_at_annual_rate(rate); }, RATE_RANGE_MESSAGE);
+    expect_error_starting([&] { curve.intensity_at_annual_rate(rate); }, RATE_RANGE_MESSAGE);
   }
+}
+
+// A query the curve cannot answer names the measure, the return period asked for and what the
+// curve holds; a curve that is zero everywhere says that the hazard is zero.
+TEST_F(CurveQueries, InverseQueriesThatFailNameTheirSubject) {
+  expect_error<ValidationError>([&] { curve.intensity_at_annual_rate(1e-4); },
+                                "Annual rate is outside the calculated hazard-curve range: SA(0.2) at return period "
+                                "10000 years (annual rate 0.0001); the curve's annual rates run from 0.001 to 0.01.");
+  const HazardCurve zero({0.1, 0.2}, {0.0, 0.0}, "PGA", "g");
+  expect_error<ValidationError>([&] { zero.intensity_at_annual_rate(1.0 / 475.0); },
+                                "Zero hazard: the PGA hazard curve is 0 at every level, so no level has the annual "
+                                "rate 0.00210526 (return period 475 years).");
+  const HazardCurve single({0.1, 0.2}, {1e-2, 0.0}, "SA(1)", "g");
+  expect_error<ValidationError>([&] { single.intensity_at_annual_rate(1e-2); },
+                                "At least two positive annual rates are required for interpolation: the SA(1) "
+                                "hazard curve has one, 0.01 at 0.1 g.");
 }
 
 TEST_F(CurveQueries, RefusesQueriesThatAreNotPositiveAndFinite) {
@@ -134,13 +158,14 @@ TEST_F(CurveQueries, ZeroRatesAnswerOnlyAtTheirOwnLevels) {
   // The zero-rate levels take no part in the inverse query: its range ends at the smallest
   // positive rate, at level 0.2.
   EXPECT_EQ(0.2, zero_tail.intensity_at_annual_rate(1e-3));
-  expect_error<ValidationError>([&] { zero_tail.intensity_at_annual_rate(9e-4); }, RATE_RANGE_MESSAGE);
+  expect_error_starting([&] { zero_tail.intensity_at_annual_rate(9e-4); }, RATE_RANGE_MESSAGE);
 }
 
 TEST_F(CurveQueries, FewerThanTwoPositiveRatesAnswerNoInverseQuery) {
-  for (const auto& rates : {std::vector<double>{1e-2, 0.0, 0.0}, std::vector<double>{0.0, 0.0, 0.0}}) {
+  for (const auto& [rates, start] : {std::pair{std::vector<double>{1e-2, 0.0, 0.0}, TWO_RATES_MESSAGE},
+                                     std::pair{std::vector<double>{0.0, 0.0, 0.0}, std::string("Zero hazard: ")}}) {
     const HazardCurve sparse({0.1, 0.2, 0.4}, rates);
-    expect_error<ValidationError>([&] { sparse.intensity_at_annual_rate(1e-2); }, TWO_RATES_MESSAGE);
+    expect_error_starting([&] { sparse.intensity_at_annual_rate(1e-2); }, start);
     // The rate itself is checked first.
     expect_error<ValidationError>([&] { sparse.intensity_at_annual_rate(0.0); }, RATE_MESSAGE);
   }
@@ -194,7 +219,10 @@ TEST_F(CurveQueries, ReturnPeriodRequestIsCheckedBeforeAnyLookup) {
                                          // out of the curve's range, but the order is checked first
                                          {{1e9, 500.0}, increasing},
                                          // one period beyond the curve fails the whole request
-                                         {{100.0, 1e9}, RATE_RANGE_MESSAGE}}) {
+                                         {{100.0, 1e9},
+                                          RATE_RANGE_MESSAGE + "SA(0.2) at return period 1e+09 years (annual rate "
+                                                               "1e-09); the curve's annual rates run from 0.001 to "
+                                                               "0.01."}}) {
     SCOPED_TRACE(testing::PrintToString(c.periods));
     expect_error<ValidationError>([&] { curve.return_period_acceleration(c.periods); }, c.message);
   }

@@ -175,7 +175,9 @@ TEST(HazardMap, SiteNamesAreComparedExactly) {
 TEST(HazardMap, ATargetOutsideTheCurveFailsTheRunOrTheSite) {
   const std::vector<Site> sites{Site("Lone", 41.0, 29.0, 760.0)};
   const auto sources = regional_sources();
-  const std::string message = "Annual rate is outside the calculated hazard-curve range.";
+  const std::string message =
+      "Annual rate is outside the calculated hazard-curve range: PGA at return period 0.1 years (annual rate 10); "
+      "the curve's annual rates run from 1.93736e-08 to 0.0439.";
   HazardMapRequest request{
       .sites = sites, .sources = sources, .intensity_levels = LEVELS, .annual_exceedance_rate = 10.0};
   EXPECT_THAT([&] { ENGINE.compute_hazard_map(request); }, test::throws_validation_error(message));

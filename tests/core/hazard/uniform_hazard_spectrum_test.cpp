@@ -85,7 +85,11 @@ TEST(UniformHazardSpectrum, CalculationRefusesBadPeriodsFirstAndTheRateLast) {
       // An unpublished period fails its curve before the rate is looked at.
       {{0.2, 0.3}, "g", 0.0, "This GMPE does not support SA(0.3 s). Supported periods (s): 0.1, 0.2, 0.5, 1, 2."},
       {{0.2, 1.0}, "g", 0.0, "Annual exceedance rate must be finite and greater than zero."},
-      {{0.2, 1.0}, "g", 10.0, "Annual rate is outside the calculated hazard-curve range."},
+      {{0.2, 1.0},
+       "g",
+       10.0,
+       "Annual rate is outside the calculated hazard-curve range: SA(0.2) at return period 0.1 years (annual rate "
+       "10); the curve's annual rates run from 4.91196e-06 to 0.0245."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -130,7 +134,10 @@ TEST(UniformHazardSpectrumBuilder, RefusesCurvesThatDoNotFormASpectrum) {
       {{curve_at(1.0, 0.1, "cm/s2"), curve_at(0.2, 0.4)},
        1e-3,
        "All hazard curves in a spectrum must use the same unit."},
-      {{curve_at(1.0, 0.1), curve_at(0.2, 0.4)}, 0.5, "Annual rate is outside the calculated hazard-curve range."},
+      {{curve_at(1.0, 0.1), curve_at(0.2, 0.4)},
+       0.5,
+       "Annual rate is outside the calculated hazard-curve range: SA at return period 2 years (annual rate 0.5); the "
+       "curve's annual rates run from 0.0001 to 0.01."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

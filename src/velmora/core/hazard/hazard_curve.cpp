@@ -1,11 +1,14 @@
 #include "velmora/core/hazard/hazard_curve.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
 
 #include "velmora/core/errors.hpp"
+#include "velmora/core/format.hpp"
 #include "velmora/core/hazard/loglog_interpolation.hpp"
 #include "velmora/core/hazard/poisson.hpp"
 #include "velmora/core/numeric.hpp"
@@ -102,7 +105,25 @@ double HazardCurve::intensity_at_annual_rate(double annual_rate) const {
       levels.push_back(intensity_levels_[i]);
     }
   }
-  if (rates.size() < 2) throw ValidationError("At least two positive annual rates are required for interpolation.");
+  if (rates.empty()) {
+    throw ValidationError(
+        fmt::format("Zero hazard: the {} hazard curve is 0 at every level, so no level has the "
+                    "annual rate {} (return period {} years).",
+                    intensity_measure_, format_general(annual_rate), format_general(1.0 / annual_rate)));
+  }
+  if (rates.size() < 2) {
+    throw ValidationError(
+        fmt::format("At least two positive annual rates are required for interpolation: the {} "
+                    "hazard curve has one, {} at {} {}.",
+                    intensity_measure_, format_general(rates.front()), format_general(levels.front()), unit_));
+  }
+  if (!(annual_rate >= rates.front() && annual_rate <= rates.back())) {
+    throw ValidationError(
+        fmt::format("Annual rate is outside the calculated hazard-curve range: {} at return period {} "
+                    "years (annual rate {}); the curve's annual rates run from {} to {}.",
+                    intensity_measure_, format_general(1.0 / annual_rate), format_general(annual_rate),
+                    format_general(rates.front()), format_general(rates.back())));
+  }
   return loglog_interpolate(annual_rate, rates, levels, "Annual rate");
 }
 

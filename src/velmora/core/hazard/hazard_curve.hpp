@@ -45,7 +45,13 @@ class HazardCurve {
   // The annual rate at `intensity_level`; a calculated level gives its stored rate exactly.
   double annual_rate_at(double intensity_level) const;
   // The level at which the curve reaches `annual_rate`, read from the levels with a positive rate.
-  // Where several levels share exactly that rate, the highest of them.
+  // Where several levels share exactly that rate, the highest of them. A curve that is 0 at every
+  // level fails with "Zero hazard: the {measure} hazard curve is 0 at every level, so no level has
+  // the annual rate {rate} (return period {T} years)."; one with a single positive rate with "At
+  // least two positive annual rates are required for interpolation: the {measure} hazard curve has
+  // one, {rate} at {level} {unit}."; a rate outside the positive rates with "Annual rate is outside
+  // the calculated hazard-curve range: {measure} at return period {T} years (annual rate {rate});
+  // the curve's annual rates run from {lowest} to {highest}." (numbers in six-digit general form).
   double intensity_at_annual_rate(double annual_rate) const;
   // The level at the annual rate whose probability of exceedance in `years` is `probability`.
   double intensity_at_probability(double probability, double years) const;
