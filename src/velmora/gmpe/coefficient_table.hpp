@@ -34,6 +34,12 @@ class CoefficientRows {
     return ordinates;
   }
 
+  // The row under a key the table has, such as a key of a table checked by `keys_within` against this one.
+  constexpr const Row& keyed_row(double period_s) const noexcept {
+    return *std::lower_bound(rows_.begin(), rows_.end(), period_s,
+                             [](const Row& candidate, double key) { return candidate.period_s < key; });
+  }
+
   // The row of an SA period: the key within 1e-12 s of the period. A period without a row is
   // refused by `require_sa` of capabilities built from this table, with its message. Keys are more
   // than 2e-12 s apart, so a binary search finds the only candidate; nothing is allocated.
@@ -71,5 +77,14 @@ class CoefficientTable {
  private:
   std::array<Row, N> rows_;
 };
+
+// Whether every key of `subset` is a key of `rows`, exactly: checked while compiling where one table
+// adds columns to another's rows at some of its periods.
+template <typename SubsetRow, typename Row>
+constexpr bool keys_within(std::span<const SubsetRow> subset, std::span<const Row> rows) noexcept {
+  return std::all_of(subset.begin(), subset.end(), [rows](const SubsetRow& added) {
+    return std::any_of(rows.begin(), rows.end(), [&added](const Row& row) { return row.period_s == added.period_s; });
+  });
+}
 
 }  // namespace velmora

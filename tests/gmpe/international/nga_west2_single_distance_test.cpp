@@ -54,9 +54,10 @@ TEST(NgaWest2SingleDistance, RefusalsNameTheModel) {
     EXPECT_THAT([&] { c.model.sa(in, 1.0); }, test::throws_validation_error(c.message));
   }
   for (const SaGmpe* model : {static_cast<const SaGmpe*>(&bssa), static_cast<const SaGmpe*>(&idriss)}) {
-    EXPECT_THAT([&] { model->sa(input(6.0, 20.0, 400.0), 0.3); },
+    EXPECT_THAT([&] { model->sa(input(6.0, 20.0, 400.0), 0.33); },
                 test::throws_error<UnsupportedIntensityMeasureError>(
-                    "This GMPE does not support SA(0.3 s). Supported periods (s): 0.1, 0.2, 0.5, 1, 2."));
+                    "This GMPE does not support SA(0.33 s). Supported periods (s): 0.01, 0.02, 0.03, 0.05, 0.075, 0.1, "
+                    "0.15, 0.2, 0.25, 0.3, 0.4, 0.5, 0.75, 1, 1.5, 2, 3, 4, 5, 7.5, 10."));
   }
 }
 
@@ -75,8 +76,7 @@ TEST(NgaWest2SingleDistance, NamesAndComponents) {
 // the difference of the style intercepts (up to the rounding of two sums).
 TEST(BooreEtAl2014, StyleFromTheRakeWithItsBoundsStrikeSlip) {
   const BooreEtAl2014 model;
-  const BooreEtAl2014Coefficients& row = BooreEtAl2014::coefficient_table()[4];
-  ASSERT_EQ(row.period_s, 1.0);
+  const BooreEtAl2014Coefficients& row = test::row_at(BooreEtAl2014::coefficient_table(), 1.0);
   const double strike_slip = model.sa(input(6.0, 20.0, 760.0, 0.0), 1.0).mean_ln_g();
   const std::vector<std::pair<double, double>> intercept_by_rake{
       {-90.0, row.e2}, {-149.9, row.e2}, {-30.1, row.e2},  {90.0, row.e3},   {30.1, row.e3},
@@ -94,8 +94,7 @@ TEST(BooreEtAl2014, StyleFromTheRakeWithItsBoundsStrikeSlip) {
 TEST(BooreEtAl2014, SiteTermsVanishOnReferenceRockAndStopAtVc) {
   const BooreEtAl2014 model;
   EXPECT_NEAR(std::exp(model.pga(input(6.5, 10.0, 760.0)).mean_ln_g()), 0.21, 0.005);
-  const BooreEtAl2014Coefficients& row = BooreEtAl2014::coefficient_table()[3];
-  ASSERT_EQ(row.period_s, 0.5);
+  const BooreEtAl2014Coefficients& row = test::row_at(BooreEtAl2014::coefficient_table(), 0.5);
   const double rock = model.sa(input(6.5, 10.0, 760.0), 0.5).mean_ln_g();
   const double above_vc = model.sa(input(6.5, 10.0, 1300.0), 0.5).mean_ln_g();
   EXPECT_EQ(model.sa(input(6.5, 10.0, 3000.0), 0.5).mean_ln_g(), above_vc);
@@ -125,8 +124,7 @@ TEST(BooreEtAl2014, DeviationsByMagnitudeDistanceAndVs30) {
 // sigma floors the magnitude at 5 and does not cap it.
 TEST(Idriss2014, MagnitudeSetsVs30CapAndSigma) {
   const Idriss2014 model;
-  const Idriss2014Coefficients& row = Idriss2014::coefficient_table()[4];
-  ASSERT_EQ(row.period_s, 1.0);
+  const Idriss2014Coefficients& row = test::row_at(Idriss2014::coefficient_table(), 1.0);
   const auto mean = [&](double magnitude, double vs30, double rake) {
     return model.sa(input(magnitude, 30.0, vs30, rake), 1.0).mean_ln_g();
   };

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -48,6 +50,14 @@ void expect_rows_as_published(std::span<const Row> table, std::span<const std::s
   }
 }
 
+// The row of `table` at `period_s` (0.0 for PGA); a table without one fails the test.
+template <typename Row>
+const Row& row_at(std::span<const Row> table, double period_s) {
+  const auto row = std::ranges::find(table, period_s, &Row::period_s);
+  if (row == table.end()) throw std::out_of_range("no coefficient row at " + std::to_string(period_s) + " s");
+  return *row;
+}
+
 // For tables printed one line per coefficient and one column per period ("| c1 | -0.6605 | -0.6914
 // |"): each line equals its member over the table's rows, and the lines cover every member but
 // the period.
@@ -62,15 +72,20 @@ void expect_columns_as_published(std::span<const Row> table,
   }
 }
 
-// For tables of PGA (period 0.0) and SA at 0.1, 0.2, 0.5, 1 and 2 s printed one line per
-// coefficient: the periods, and every coefficient of every row, so a wrong digit anywhere fails.
+// For tables printed one line per coefficient and one column per period, by default at PGA (period
+// 0.0) and SA 0.1, 0.2, 0.5, 1 and 2 s: the table has these periods among its own, and their rows
+// hold every coefficient as printed, so a wrong digit anywhere fails.
 template <typename Row>
 void expect_table_as_published(std::span<const Row> table,
-                               const std::vector<std::pair<double Row::*, std::string_view>>& lines) {
-  std::vector<double> periods;
-  for (const Row& row : table) periods.push_back(row.period_s);
-  EXPECT_EQ(periods, (std::vector<double>{0.0, 0.1, 0.2, 0.5, 1.0, 2.0}));
-  expect_columns_as_published(table, lines);
+                               const std::vector<std::pair<double Row::*, std::string_view>>& lines,
+                               const std::vector<double>& printed_periods_s = {0.0, 0.1, 0.2, 0.5, 1.0, 2.0}) {
+  std::vector<Row> printed_rows;
+  for (const double period_s : printed_periods_s) {
+    const auto row = std::ranges::find(table, period_s, &Row::period_s);
+    ASSERT_NE(row, table.end()) << "no row at " << period_s << " s";
+    printed_rows.push_back(*row);
+  }
+  expect_columns_as_published(std::span<const Row>(printed_rows), lines);
 }
 
 }  // namespace velmora::test
