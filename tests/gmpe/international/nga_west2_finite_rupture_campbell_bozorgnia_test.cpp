@@ -68,9 +68,10 @@ TEST(CampbellBozorgnia2014, RefusalsListEveryAbsentInput) {
   other_measure.z1pt0_m = std::nullopt;
   other_measure.vs30_measured = std::nullopt;
   EXPECT_EQ(evaluate(other_measure).mean_ln_g(), evaluate(printed_reverse_scenario()).mean_ln_g());
-  EXPECT_THAT([&] { evaluate(printed_reverse_scenario(), 0.3); },
+  EXPECT_THAT([&] { evaluate(printed_reverse_scenario(), 0.33); },
               test::throws_error<UnsupportedIntensityMeasureError>(
-                  "This GMPE does not support SA(0.3 s). Supported periods (s): 0.1, 0.2, 0.5, 1, 2."));
+                  "This GMPE does not support SA(0.33 s). Supported periods (s): 0.01, 0.02, 0.03, 0.05, 0.075, 0.1, "
+                  "0.15, 0.2, 0.25, 0.3, 0.4, 0.5, 0.75, 1, 1.5, 2, 3, 4, 5, 7.5, 10."));
   EXPECT_EQ(CampbellBozorgnia2014().name(), "Campbell & Bozorgnia (2014)");
   EXPECT_EQ(CampbellBozorgnia2014().type_name(), "CampbellBozorgnia2014");
 }
@@ -160,10 +161,7 @@ TEST(CampbellBozorgnia2014, DeviationsOnALinearSite) {
 
 TEST(CampbellBozorgnia2014, CoefficientTableAsPublished) {
   using B = CampbellBozorgnia2014Coefficients;
-  std::vector<double> periods;
-  for (const B& row : CampbellBozorgnia2014::coefficient_table()) periods.push_back(row.period_s);
-  EXPECT_EQ(periods, (std::vector<double>{0.0, 0.1, 0.2, 0.5, 1.0, 2.0}));
-  test::expect_columns_as_published<B>(
+  test::expect_table_as_published<B>(
       CampbellBozorgnia2014::coefficient_table(),
       {
           {&B::c0, "| c0 | -4.416 | -3.666 | -5.411 | -8.379 | -11.011 | -12.969 |"},

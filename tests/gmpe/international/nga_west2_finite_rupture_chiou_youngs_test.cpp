@@ -70,9 +70,10 @@ TEST(ChiouYoungs2014, RefusalsListEveryAbsentInput) {
   other_measure.distance_km = 8.0;
   other_measure.width_km = std::nullopt;  // not read
   EXPECT_EQ(evaluate(other_measure).mean_ln_g(), evaluate(printed_reverse_scenario()).mean_ln_g());
-  EXPECT_THAT([&] { evaluate(printed_reverse_scenario(), 0.3); },
+  EXPECT_THAT([&] { evaluate(printed_reverse_scenario(), 0.33); },
               test::throws_error<UnsupportedIntensityMeasureError>(
-                  "This GMPE does not support SA(0.3 s). Supported periods (s): 0.1, 0.2, 0.5, 1, 2."));
+                  "This GMPE does not support SA(0.33 s). Supported periods (s): 0.01, 0.02, 0.03, 0.04, 0.05, 0.075, "
+                  "0.1, 0.12, 0.15, 0.17, 0.2, 0.25, 0.3, 0.4, 0.5, 0.75, 1, 1.5, 2, 3, 4, 5, 7.5, 10."));
 }
 
 TEST(ChiouYoungs2014, Names) {
@@ -184,10 +185,7 @@ TEST(ChiouYoungs2014, DeviationsWhereTheNonlinearFactorTurnsNegative) {
 
 TEST(ChiouYoungs2014, CoefficientTableAsPublished) {
   using C = ChiouYoungs2014Coefficients;
-  std::vector<double> periods;
-  for (const C& row : ChiouYoungs2014::coefficient_table()) periods.push_back(row.period_s);
-  EXPECT_EQ(periods, (std::vector<double>{0.0, 0.1, 0.2, 0.5, 1.0, 2.0}));
-  test::expect_columns_as_published<C>(
+  test::expect_table_as_published<C>(
       ChiouYoungs2014::coefficient_table(),
       {
           {&C::c1, "| c1 | -1.5065 | -0.5613 | -0.6798 | -1.6508 | -2.5365 | -3.4148 |"},
