@@ -60,16 +60,16 @@ TEST(BooreAtkinson2008, RefusalsInOrder) {
   }
   EXPECT_NO_THROW(model.pga(input(5.0, 10.0, 400.0)));
   EXPECT_NO_THROW(model.sa(input(8.0, 10.0, 400.0), 0.5));
-  EXPECT_THAT([&] { model.sa(input(6.0, 10.0, 400.0), 1.0); },
+  EXPECT_THAT([&] { model.sa(input(6.0, 10.0, 400.0), 0.33); },
               test::throws_error<UnsupportedIntensityMeasureError>(
-                  "This GMPE does not support SA(1 s). Supported periods (s): 0.5."));
+                  "This GMPE does not support SA(0.33 s). Supported periods (s): 0.01, 0.02, 0.03, 0.05, 0.075, 0.1, "
+                  "0.15, 0.2, 0.25, 0.3, 0.4, 0.5, 0.75, 1, 1.5, 2, 3, 4, 5, 7.5, 10."));
 }
 
 // On 760 m/s rock the site term vanishes, so the style moves the mean by exactly the difference of
 // the intercepts: the rake decides when present (dip-slip bounds excluded), the setting otherwise.
 TEST(BooreAtkinson2008, StyleFromTheRakeElseTheSetting) {
-  const BooreAtkinson2008Coefficients& row = BooreAtkinson2008::coefficient_table()[1];
-  ASSERT_EQ(row.period_s, 0.5);
+  const BooreAtkinson2008Coefficients& row = test::row_at(BooreAtkinson2008::coefficient_table(), 0.5);
   const auto mean = [](const BooreAtkinson2008& model, std::optional<double> rake) {
     return model.sa(input(6.0, 20.0, 760.0, rake), 0.5).mean_ln_g();
   };
@@ -90,9 +90,6 @@ TEST(BooreAtkinson2008, StyleFromTheRakeElseTheSetting) {
 TEST(BooreAtkinson2008, CoefficientTableAsPublished) {
   using B = BooreAtkinson2008Coefficients;
   const std::span<const B> table = BooreAtkinson2008::coefficient_table();
-  ASSERT_EQ(table.size(), 2u);
-  EXPECT_EQ(table[0].period_s, 0.0);
-  EXPECT_EQ(table[1].period_s, 0.5);
   const std::vector<std::pair<double B::*, std::string_view>> lines{{&B::c1, "| c1 | -0.6605 | -0.6914 |"},
                                                                     {&B::c2, "| c2 | 0.1197 | 0.0608 |"},
                                                                     {&B::c3, "| c3 | -0.01151 | -0.0054 |"},
@@ -109,7 +106,7 @@ TEST(BooreAtkinson2008, CoefficientTableAsPublished) {
                                                                     {&B::b_lin, "| blin | -0.36 | -0.6 |"},
                                                                     {&B::b1, "| b1 | -0.64 | -0.5 |"},
                                                                     {&B::b2, "| b2 | -0.14 | -0.06 |"}};
-  test::expect_columns_as_published(table, lines);
+  test::expect_table_as_published(table, lines, {0.0, 0.5});
 }
 
 // The printed scenario: M 6.5 reverse on a rupture dipping 45 degrees, 2 km below the surface and
@@ -156,9 +153,10 @@ TEST(AbrahamsonSilva2008, RefusalsInOrder) {
     EXPECT_THAT([&] { model.pga(in); }, test::throws_validation_error(message));
     EXPECT_THAT([&] { model.sa(in, 2.0); }, test::throws_validation_error(message));
   }
-  EXPECT_THAT([&] { model.sa(GmpeInput(as08_scenario()), 3.0); },
+  EXPECT_THAT([&] { model.sa(GmpeInput(as08_scenario()), 0.33); },
               test::throws_error<UnsupportedIntensityMeasureError>(
-                  "This GMPE does not support SA(3 s). Supported periods (s): 0.1, 0.2, 0.5, 1, 2."));
+                  "This GMPE does not support SA(0.33 s). Supported periods (s): 0.01, 0.02, 0.03, 0.04, 0.05, 0.075, "
+                  "0.1, 0.15, 0.2, 0.25, 0.3, 0.4, 0.5, 0.75, 1, 1.5, 2, 3, 4, 5, 7.5, 10."));
 }
 
 // No hanging-wall term on the footwall (Rx <= 0) or under a vertical rupture: the mean is the same
@@ -195,10 +193,6 @@ TEST(AbrahamsonSilva2008, GeometryTerms) {
 TEST(AbrahamsonSilva2008, CoefficientTableAsPublished) {
   using C = AbrahamsonSilva2008Coefficients;
   const std::span<const C> table = AbrahamsonSilva2008::coefficient_table();
-  ASSERT_EQ(table.size(), 6u);
-  std::vector<double> periods;
-  for (const C& row : table) periods.push_back(row.period_s);
-  EXPECT_EQ(periods, (std::vector<double>{0.0, 0.1, 0.2, 0.5, 1.0, 2.0}));
   const std::vector<std::pair<double C::*, std::string_view>> lines{
       {&C::vlin_m_s, "| VLIN (m/s) | 865.1 | 1032.5 | 748.2 | 456.6 | 400.0 | 400.0 |"},
       {&C::b, "| b | -1.186 | -1.624 | -2.188 | -2.669 | -1.955 | -0.299 |"},
@@ -218,7 +212,7 @@ TEST(AbrahamsonSilva2008, CoefficientTableAsPublished) {
       {&C::s3, "| s3 | 0.47 | 0.55 | 0.52 | 0.426 | 0.35 | 0.35 |"},
       {&C::s4, "| s4 | 0.3 | 0.321 | 0.329 | 0.341 | 0.35 | 0.35 |"},
       {&C::rho, "| ρ | 1.0 | 0.929 | 0.874 | 0.783 | 0.607 | 0.431 |"}};
-  test::expect_columns_as_published(table, lines);
+  test::expect_table_as_published(table, lines);
 }
 
 }  // namespace nga_west1_cases
