@@ -69,9 +69,11 @@ TEST(EuropeanCrustal, RefusalsNameTheModel) {
     EXPECT_THAT([&] { c.model.pga(in); }, test::throws_validation_error(c.message));
     EXPECT_THAT([&] { c.model.sa(in, 2.0); }, test::throws_validation_error(c.message));
   }
-  EXPECT_THAT([&] { kotha.sa(input(6.0, 20.0, 400.0), 0.3); },
+  EXPECT_THAT([&] { kotha.sa(input(6.0, 20.0, 400.0), 0.33); },
               test::throws_error<UnsupportedIntensityMeasureError>(
-                  "This GMPE does not support SA(0.3 s). Supported periods (s): 0.1, 0.2, 0.5, 1, 2."));
+                  "This GMPE does not support SA(0.33 s). Supported periods (s): 0.01, 0.025, 0.04, 0.05, 0.07, 0.1, "
+                  "0.15, 0.2, 0.25, 0.3, 0.35, 0.4, 0.45, 0.5, 0.6, 0.7, 0.75, 0.8, 0.9, 1, 1.2, 1.4, 1.6, 1.8, 2, "
+                  "2.5, 3, 3.5, 4, 4.5, 5, 6, 7, 8."));
 }
 
 // Akkar and Bommer (2010) count the rakes 45 and 135 degrees off horizontal as dip-slip; Akkar,
@@ -80,10 +82,8 @@ TEST(EuropeanCrustal, RefusalsNameTheModel) {
 TEST(EuropeanCrustal, DipSlipRakeBoundsIncludedByAkkarBommerExcludedByTheirSuccessor) {
   const AkkarBommer2010 ab10;
   const AkkarSandikkayaBommer2014 asb14;
-  const AkkarBommer2010Coefficients& ab = AkkarBommer2010::coefficient_table()[1];
-  const AkkarSandikkayaBommer2014Coefficients& asb = AkkarSandikkayaBommer2014::coefficient_table()[1];
-  ASSERT_EQ(ab.period_s, 0.1);
-  ASSERT_EQ(asb.period_s, 0.1);
+  const AkkarBommer2010Coefficients& ab = test::row_at(AkkarBommer2010::coefficient_table(), 0.1);
+  const AkkarSandikkayaBommer2014Coefficients& asb = test::row_at(AkkarSandikkayaBommer2014::coefficient_table(), 0.1);
   const auto ab_shift = [&](double rake) {
     return ab10.sa(input(6.0, 20.0, 800.0, rake), 0.1).mean_ln_g() - ab10.sa(input(6.0, 20.0, 800.0), 0.1).mean_ln_g();
   };
@@ -115,8 +115,7 @@ TEST(EuropeanCrustal, DipSlipRakeBoundsIncludedByAkkarBommerExcludedByTheirSucce
 // included), rock above.
 TEST(EuropeanCrustal, AkkarBommerSiteClassesByVs30) {
   const AkkarBommer2010 model;
-  const AkkarBommer2010Coefficients& row = AkkarBommer2010::coefficient_table()[4];
-  ASSERT_EQ(row.period_s, 1.0);
+  const AkkarBommer2010Coefficients& row = test::row_at(AkkarBommer2010::coefficient_table(), 1.0);
   const auto mean = [&](double vs30) { return model.sa(input(6.0, 20.0, vs30), 1.0).mean_ln_g(); };
   const double rock = mean(750.5);
   EXPECT_EQ(mean(3000.0), rock);
@@ -129,8 +128,7 @@ TEST(EuropeanCrustal, AkkarBommerSiteClassesByVs30) {
 // value above; below 750 m/s it grows nonlinear with the rock PGA.
 TEST(EuropeanCrustal, AkkarSandikkayaBommerSiteTermLimits) {
   const AkkarSandikkayaBommer2014 model;
-  const AkkarSandikkayaBommer2014Coefficients& row = AkkarSandikkayaBommer2014::coefficient_table()[3];
-  ASSERT_EQ(row.period_s, 0.5);
+  const AkkarSandikkayaBommer2014Coefficients& row = test::row_at(AkkarSandikkayaBommer2014::coefficient_table(), 0.5);
   const auto mean = [&](double vs30) { return model.sa(input(6.0, 10.0, vs30), 0.5).mean_ln_g(); };
   EXPECT_EQ(mean(1200.0), mean(1000.0));
   EXPECT_NEAR(mean(1000.0) - mean(750.0), row.b1 * std::log(1000.0 / 750.0), 1e-14);
@@ -151,8 +149,7 @@ TEST(EuropeanCrustal, CauzziFaccioliDistanceFloorAndSpectralConversion) {
   EXPECT_EQ(at_floor.sigma_ln(), 0.341 * ln10);
 
   // log10 of the displacement (cm) at M 6, 30 km, reverse, rock; then times (2 pi / T)^2.
-  const CauzziFaccioli2008Coefficients& row = CauzziFaccioli2008::coefficient_table()[5];
-  ASSERT_EQ(row.period_s, 2.0);
+  const CauzziFaccioli2008Coefficients& row = test::row_at(CauzziFaccioli2008::coefficient_table(), 2.0);
   const double log10_displacement_cm = row.a1 + row.a2 * 6.0 + row.a3 * std::log10(30.0) + row.a_r;
   EXPECT_NEAR(model.sa(input(6.0, 30.0, 900.0, 90.0), 2.0).mean_ln_g(),
               std::log(std::pow(10.0, log10_displacement_cm) * std::pow(std::numbers::pi, 2) * 0.01 / 9.80665), 1e-12);
@@ -173,26 +170,15 @@ TEST(EuropeanCrustal, KothaIgnoresSiteAndStyleAndStepsWithDepth) {
   EXPECT_EQ(motion(400.0, 0.0, 20.0).mean_ln_g(), middle);
   EXPECT_NE(motion(400.0, 0.0, 20.5).mean_ln_g(), middle);
 
-  const KothaEtAl2020Coefficients& row = KothaEtAl2020::coefficient_table()[4];
-  ASSERT_EQ(row.period_s, 1.0);
+  const KothaEtAl2020Coefficients& row = test::row_at(KothaEtAl2020::coefficient_table(), 1.0);
   const LognormalGroundMotion deep = motion(400.0, 0.0, 30.0);
   EXPECT_EQ(deep.tau_ln(), row.tau);
   EXPECT_EQ(deep.phi_ln(), std::hypot(row.phi_a, row.phi_b));
 }
 
-// The tables against their published lines (one line per coefficient, one column per period).
-template <typename Row>
-void expect_table_as_published(std::span<const Row> table,
-                               const std::vector<std::pair<double Row::*, std::string_view>>& lines) {
-  std::vector<double> periods;
-  for (const Row& row : table) periods.push_back(row.period_s);
-  EXPECT_EQ(periods, (std::vector<double>{0.0, 0.1, 0.2, 0.5, 1.0, 2.0}));
-  test::expect_columns_as_published(table, lines);
-}
-
 TEST(EuropeanCrustal, CoefficientTablesAsPublished) {
   using AB = AkkarBommer2010Coefficients;
-  expect_table_as_published<AB>(
+  test::expect_table_as_published<AB>(
       AkkarBommer2010::coefficient_table(),
       {{&AB::b1, "| b1 | 1.43525 | 2.11994 | 0.92065 | -2.76925 | -6.17066 | -7.50404 |"},
        {&AB::b2, "| b2 | 0.74866 | 0.75179 | 0.96815 | 1.83268 | 2.58558 | 2.71004 |"},
@@ -207,7 +193,7 @@ TEST(EuropeanCrustal, CoefficientTablesAsPublished) {
        {&AB::sigma1, "| σ1 | 0.2611 | 0.2728 | 0.2821 | 0.3078 | 0.2895 | 0.2835 |"},
        {&AB::tau, "| τ | 0.1056 | 0.1167 | 0.1081 | 0.1163 | 0.1483 | 0.1657 |"}});
   using ASB = AkkarSandikkayaBommer2014Coefficients;
-  expect_table_as_published<ASB>(
+  test::expect_table_as_published<ASB>(
       AkkarSandikkayaBommer2014::coefficient_table(),
       {{&ASB::a1, "| a1 | 1.85329 | 2.85412 | 2.73872 | 1.67127 | 0.52349 | -0.42891 |"},
        {&ASB::a2, "| a2 | 0.0029 | 0.0029 | 0.0029 | 0.0029 | 0.0029 | 0.0029 |"},
@@ -223,7 +209,7 @@ TEST(EuropeanCrustal, CoefficientTablesAsPublished) {
        {&ASB::phi, "| φ | 0.6201 | 0.667 | 0.6645 | 0.6512 | 0.6787 | 0.7254 |"},
        {&ASB::tau, "| τ | 0.3501 | 0.4067 | 0.3842 | 0.4021 | 0.3943 | 0.3717 |"}});
   using B = BindiEtAl2014RjbCoefficients;
-  expect_table_as_published<B>(
+  test::expect_table_as_published<B>(
       BindiEtAl2014Rjb::coefficient_table(),
       {{&B::e1, "| e1 | 3.32819 | 3.68638 | 3.68262 | 3.40554 | 3.12474 | 2.60171 |"},
        {&B::c1, "| c1 | -1.2398 | -1.28178 | -1.10301 | -1.05767 | -1.0527 | -0.979215 |"},
@@ -240,7 +226,7 @@ TEST(EuropeanCrustal, CoefficientTablesAsPublished) {
        {&B::tau, "| τ | 0.149977 | 0.169691 | 0.150055 | 0.18082 | 0.195026 | 0.164958 |"},
        {&B::phi, "| φ | 0.282398 | 0.301967 | 0.300109 | 0.289957 | 0.297907 | 0.329916 |"}});
   using L = LanzanoEtAl2019RjbCoefficients;
-  expect_table_as_published<L>(
+  test::expect_table_as_published<L>(
       LanzanoEtAl2019Rjb::coefficient_table(),
       {{&L::a, "| a | 3.421046409 | 3.804216981 | 3.544107685 | 3.360850467 | 2.932956282 | 2.406017679 |"},
        {&L::b1, "| b1 | 0.19395409 | 0.136010968 | 0.35614778 | 0.559515875 | 0.716256926 | 0.777734812 |"},
@@ -258,7 +244,7 @@ TEST(EuropeanCrustal, CoefficientTablesAsPublished) {
        {&L::mref, "| Mref | 5.323972714 | 5.379704457 | 4.801642244 | 4.306171827 | 4.006876496 | 4.217477014 |"},
        {&L::h_km, "| h (km) | 6.923742944 | 7.274255576 | 6.127399588 | 6.082763315 | 5.426534761 | 5.391098752 |"}});
   using CF = CauzziFaccioli2008Coefficients;
-  expect_table_as_published<CF>(
+  test::expect_table_as_published<CF>(
       CauzziFaccioli2008::coefficient_table(),
       {{&CF::a1, "| a1 | -1.296 | -1.9083649 | -2.1855097 | -2.5409604 | -2.8634011 | -3.1421699 |"},
        {&CF::a2, "| a2 | 0.556 | 0.4879421 | 0.5575823 | 0.6736385 | 0.7772102 | 0.8685196 |"},
@@ -271,37 +257,38 @@ TEST(EuropeanCrustal, CoefficientTablesAsPublished) {
        {&CF::a_d, "| aD | 0.332 | 0.1599583 | 0.3950845 | 0.6360733 | 0.6863604 | 0.4603763 |"},
        {&CF::sigma, "| σ | 0.341 | 0.369882 | 0.3735782 | 0.3585923 | 0.3558715 | 0.3298747 |"}});
   using K = KothaEtAl2020Coefficients;
-  expect_table_as_published<K>(KothaEtAl2020::coefficient_table(),
-                               {{&K::e1,
-                                 "| e1 | 3.93782347219377 | 4.60722959404894 | 4.81847463780069 | 4.23507897753587 | "
-                                 "3.36982044793917 | 2.24716354703519 |"},
-                                {&K::b1,
-                                 "| b1 | 2.0657316710144 | 1.90125096928647 | 1.97006598187863 | 2.35399193121686 | "
-                                 "2.74249776483975 | 3.11067747935049 |"},
-                                {&K::b2,
-                                 "| b2 | 0.304988012209292 | 0.298805051330753 | 0.2187228833232 | 0.218088423514177 | "
-                                 "0.256784133033388 | 0.32677452769555 |"},
-                                {&K::b3,
-                                 "| b3 | 0.444773874960317 | 0.393002352641809 | 0.469713318293785 | 0.658541873692286 "
-                                 "| 0.896648260528882 | 1.13247922121806 |"},
-                                {&K::c1,
-                                 "| c1 | -1.49787542346412 | -1.54339428982169 | -1.30697558633587 | -1.17726165949601 "
-                                 "| -1.12443352348542 | -1.16620971948721 |"},
-                                {&K::c2,
-                                 "| c2 | 0.281241474631338 | 0.284939573977668 | 0.182653319480423 | 0.102697814618672 "
-                                 "| 0.0854384622609198 | 0.116299030093171 |"},
-                                {&K::c3,
-                                 "| c3 | -0.609876182476899 | -0.744270750619733 | -0.773372802995208 | "
-                                 "-0.519413341065942 | -0.317465939881623 | -0.140731664063789 |"},
-                                {&K::phi_a,
-                                 "| φa | 0.606771946180224 | 0.663309669119995 | 0.643585009231006 | 0.624993564560933 "
-                                 "| 0.638429444564638 | 0.647763389017009 |"},
-                                {&K::tau,
-                                 "| τ | 0.441761487685862 | 0.458382304191096 | 0.464006126996261 | 0.428500398327627 "
-                                 "| 0.444086895369946 | 0.476577198889343 |"},
-                                {&K::phi_b,
-                                 "| φb | 0.467151252053241 | 0.496152397155402 | 0.494075956910651 | 0.46316502713289 "
-                                 "| 0.426703815544157 | 0.396502973620567 |"}});
+  test::expect_table_as_published<K>(
+      KothaEtAl2020::coefficient_table(),
+      {{&K::e1,
+        "| e1 | 3.93782347219377 | 4.60722959404894 | 4.81847463780069 | 4.23507897753587 | "
+        "3.36982044793917 | 2.24716354703519 |"},
+       {&K::b1,
+        "| b1 | 2.0657316710144 | 1.90125096928647 | 1.97006598187863 | 2.35399193121686 | "
+        "2.74249776483975 | 3.11067747935049 |"},
+       {&K::b2,
+        "| b2 | 0.304988012209292 | 0.298805051330753 | 0.2187228833232 | 0.218088423514177 | "
+        "0.256784133033388 | 0.32677452769555 |"},
+       {&K::b3,
+        "| b3 | 0.444773874960317 | 0.393002352641809 | 0.469713318293785 | 0.658541873692286 "
+        "| 0.896648260528882 | 1.13247922121806 |"},
+       {&K::c1,
+        "| c1 | -1.49787542346412 | -1.54339428982169 | -1.30697558633587 | -1.17726165949601 "
+        "| -1.12443352348542 | -1.16620971948721 |"},
+       {&K::c2,
+        "| c2 | 0.281241474631338 | 0.284939573977668 | 0.182653319480423 | 0.102697814618672 "
+        "| 0.0854384622609198 | 0.116299030093171 |"},
+       {&K::c3,
+        "| c3 | -0.609876182476899 | -0.744270750619733 | -0.773372802995208 | "
+        "-0.519413341065942 | -0.317465939881623 | -0.140731664063789 |"},
+       {&K::phi_a,
+        "| φa | 0.606771946180224 | 0.663309669119995 | 0.643585009231006 | 0.624993564560933 "
+        "| 0.638429444564638 | 0.647763389017009 |"},
+       {&K::tau,
+        "| τ | 0.441761487685862 | 0.458382304191096 | 0.464006126996261 | 0.428500398327627 "
+        "| 0.444086895369946 | 0.476577198889343 |"},
+       {&K::phi_b,
+        "| φb | 0.467151252053241 | 0.496152397155402 | 0.494075956910651 | 0.46316502713289 "
+        "| 0.426703815544157 | 0.396502973620567 |"}});
 }
 
 }  // namespace european_crustal_cases

@@ -16,7 +16,9 @@
 namespace velmora {
 namespace {
 
-// Rows exactly as published: period_s, a1 ... a9 (a7 in km), phi, tau (ln), blin, b1, b2.
+// Rows exactly as published (scripts/coefficient-rows --csv AkkarCagnan2010.COEFFS_AC10.csv, blin
+// to b2 from its COEFFS_SOIL_RESPONSE table): period_s, a1 ... a9 (a7 in km), phi, tau (ln), blin,
+// b1, b2.
 constexpr CoefficientTable AC10{std::array<AkkarCagnanCoefficients, 15>{{
     {0.0, 8.92418, -0.513, -0.695, -0.18555, -1.25594, 0.18105, 7.33617, -0.02125, 0.01851, 0.6527, 0.5163, -0.36,
      -0.64, -0.14},
