@@ -114,8 +114,7 @@ TEST(StableContinentVolcanic, AtkinsonBooreDistanceFloorAndSiteSets) {
 // distance term starts at 70 km and bends again at 130 km without a jump.
 TEST(StableContinentVolcanic, CampbellDeviationStepAndDistanceSegments) {
   const Campbell2003 model;
-  const Campbell2003Coefficients& row = Campbell2003::coefficient_table()[11];
-  ASSERT_EQ(row.period_s, 1.0);
+  const Campbell2003Coefficients& row = test::row_at(Campbell2003::coefficient_table(), 1.0);
   EXPECT_EQ(model.sa(input(7.15, 50.0, 760.0), 1.0).sigma_ln(), row.c11 + row.c12 * 7.15);
   EXPECT_EQ(model.sa(input(7.16, 50.0, 760.0), 1.0).sigma_ln(), row.c13);
   const auto mean = [&](double r_km) { return model.sa(input(6.0, r_km, 760.0), 1.0).mean_ln_g(); };
@@ -129,8 +128,7 @@ TEST(StableContinentVolcanic, CampbellDeviationStepAndDistanceSegments) {
 // Tusa and Langer (2016): class A from 800 m/s, class B from 360 m/s, class D below 180 m/s.
 TEST(StableContinentVolcanic, TusaLangerSiteClasses) {
   const TusaLanger2016 model;
-  const TusaLanger2016Coefficients& row = TusaLanger2016::coefficient_table()[3];
-  ASSERT_EQ(row.period_s, 0.25);
+  const TusaLanger2016Coefficients& row = test::row_at(TusaLanger2016::coefficient_table(), 0.25);
   const auto mean = [&](double vs30) { return model.sa(input(3.0, 10.0, vs30), 0.25).mean_ln_g(); };
   const double class_a = mean(800.0);
   EXPECT_EQ(mean(1500.0), class_a);
@@ -167,11 +165,14 @@ TEST(StableContinentVolcanic, CoefficientTablesAsPublished) {
        {&T::r5, "| r5 | 0.54 | 0.62 | 0.57 | 0.5 | 0.45 | 0.45 | 0.45 | 0.45 |"},
        {&T::r20, "| r20 | 0.2 | 0.35 | 0.29 | 0.17 | 0.12 | 0.12 | 0.12 | 0.12 |"}});
 
-  // Atkinson and Boore (2006): each of the three published tables against its part of the rows.
+  // Atkinson and Boore (2006): each of the three published tables against its part of the rows at
+  // the printed periods.
   using S = AtkinsonBoore2006Set;
   using SC = SiteAmplificationCoefficients;
-  const std::span<const AtkinsonBoore2006Coefficients> ab06 = AtkinsonBoore2006::coefficient_table();
-  EXPECT_EQ(periods_of(ab06), (std::vector<double>{0.0, 0.1, 0.2, 0.5, 1.0, 2.0}));
+  std::vector<AtkinsonBoore2006Coefficients> ab06;
+  for (const double period_s : {0.0, 0.1, 0.2, 0.5, 1.0, 2.0}) {
+    ab06.push_back(test::row_at(AtkinsonBoore2006::coefficient_table(), period_s));
+  }
   const auto part = [&](auto AtkinsonBoore2006Coefficients::*member) {
     std::vector<std::remove_cvref_t<decltype(ab06.front().*member)>> rows;
     for (const AtkinsonBoore2006Coefficients& row : ab06) rows.push_back(row.*member);
