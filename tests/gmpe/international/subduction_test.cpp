@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -94,12 +95,32 @@ TEST(Subduction, RefusalsInTheOrderOfEachModel) {
     EXPECT_THAT([&] { c.model->pga(in); }, test::throws_validation_error(c.message));
     EXPECT_THAT([&] { c.model->sa(in, 1.0); }, test::throws_validation_error(c.message));
   }
+  // Each model's published periods; the offset forms only where their offsets are documented.
+  const std::string ag20_a18 =
+      "0.01, 0.02, 0.03, 0.05, 0.075, 0.1, 0.15, 0.2, 0.25, 0.3, 0.4, 0.5, 0.6, 0.75, 1, 1.5, 2, 2.5, 3, 4, 5, 6, "
+      "7.5, 10";
+  const std::string bc_hydro =
+      "0.02, 0.05, 0.075, 0.1, 0.15, 0.2, 0.25, 0.3, 0.4, 0.5, 0.6, 0.75, 1, 1.5, 2, 2.5, 3, 4, 5, "
+      "6, 7.5, 10";
+  const std::map<std::string, std::string> periods{
+      {"AbrahamsonGulerce2020SInter", ag20_a18},
+      {"AbrahamsonEtAl2015SInter", bc_hydro},
+      {"AbrahamsonEtAl2018SInter", ag20_a18},
+      {"YoungsEtAl1997SInter", "0.075, 0.1, 0.2, 0.3, 0.4, 0.5, 0.75, 1, 1.5, 2, 3"},
+      {"AbrahamsonGulerce2020SSlab", "0.1, 0.2, 0.5, 1, 2"},
+      {"AbrahamsonEtAl2015SSlab", bc_hydro},
+      {"AbrahamsonEtAl2018SSlab", "0.1, 0.2, 0.5, 1, 2"}};
   for (const auto& model : subduction_models()) {
     SCOPED_TRACE(model->type_name());
-    EXPECT_THAT([&] { model->sa(input({}), 0.3); },
-                test::throws_error<UnsupportedIntensityMeasureError>(
-                    "This GMPE does not support SA(0.3 s). Supported periods (s): 0.1, 0.2, 0.5, 1, 2."));
+    EXPECT_THAT(
+        [&] { model->sa(input({}), 0.33); },
+        test::throws_error<UnsupportedIntensityMeasureError>(
+            "This GMPE does not support SA(0.33 s). Supported periods (s): " + periods.at(model->type_name()) + "."));
   }
+  // The offset forms refuse the interface periods that have no documented offset.
+  EXPECT_THAT([&] { AbrahamsonEtAl2018SSlab().sa(input({}), 0.3); },
+              test::throws_error<UnsupportedIntensityMeasureError>(
+                  "This GMPE does not support SA(0.3 s). Supported periods (s): 0.1, 0.2, 0.5, 1, 2."));
 }
 
 // The rock PGA that drives each model's site response, as printed with the models: on 1000 m/s
@@ -318,8 +339,6 @@ TEST(YoungsEtAl1997, SiteClassDepthAndSigma) {
 // The tables against their published lines (one line per coefficient, one column per period).
 TEST(Subduction, CoefficientTablesAsPublished) {
   using G = AbrahamsonGulerce2020Coefficients;
-  EXPECT_EQ(AbrahamsonGulerce2020SSlab::coefficient_table().data(),
-            AbrahamsonGulerce2020SInter::coefficient_table().data());
   test::expect_table_as_published<G>(
       AbrahamsonGulerce2020SInter::coefficient_table(),
       {{&G::c1, "| c1 | 8.2 | 8.2 | 8.2 | 8.2 | 8.1 | 8.0 |"},
@@ -333,9 +352,12 @@ TEST(Subduction, CoefficientTablesAsPublished) {
        {&G::phi0_squared, "| φ²₀ | 0.325 | 0.325 | 0.325 | 0.325 | 0.325 | 0.302 |"},
        {&G::delta_phi_squared, "| Δφ² | 0.137 | 0.137 | 0.137 | 0.137 | 0.137 | 0.096 |"},
        {&G::rho_phi, "| ρφ | 1.0 | 0.92 | 0.87 | 0.66 | 0.41 | 0.3 |"},
-       {&G::rho_tau, "| ρτ | 1.0 | 0.97 | 0.94 | 0.8 | 0.69 | 0.56 |"},
-       {&G::intraslab_offset, "| ΔM | 0.6 | 0.6 | 0.58 | 0.5 | 0.4 | 0.3 |"},
-       {&G::intraslab_depth_slope, "| a11 | 0.013 | 0.013 | 0.014 | 0.012 | 0.01 | 0.008 |"}});
+       {&G::rho_tau, "| ρτ | 1.0 | 0.97 | 0.94 | 0.8 | 0.69 | 0.56 |"}});
+  using O = subduction::IntraslabOffsetRow;
+  test::expect_table_as_published<O>(
+      AbrahamsonGulerce2020SSlab::coefficient_table(),
+      {{&O::offset, "| ΔM | 0.6 | 0.6 | 0.58 | 0.5 | 0.4 | 0.3 |"},
+       {&O::depth_slope_per_km, "| a11 | 0.013 | 0.013 | 0.014 | 0.012 | 0.01 | 0.008 |"}});
 
   using I = AbrahamsonEtAl2015SInterCoefficients;
   test::expect_table_as_published<I>(
@@ -371,7 +393,6 @@ TEST(Subduction, CoefficientTablesAsPublished) {
        {&S::tau, "| τ | 0.43 | 0.43 | 0.43 | 0.43 | 0.43 | 0.43 |"}});
 
   using A = AbrahamsonEtAl2018Coefficients;
-  EXPECT_EQ(AbrahamsonEtAl2018SSlab::coefficient_table().data(), AbrahamsonEtAl2018SInter::coefficient_table().data());
   test::expect_table_as_published<A>(
       AbrahamsonEtAl2018SInter::coefficient_table(),
       {{&A::c1, "| c1 | 8.2 | 8.2 | 8.2 | 8.2 | 8.1 | 8.0 |"},
@@ -388,9 +409,11 @@ TEST(Subduction, CoefficientTablesAsPublished) {
        {&A::phi, "| φ | 0.61 | 0.61 | 0.61 | 0.61 | 0.61 | 0.61 |"},
        {&A::tau, "| τ | 0.58 | 0.58 | 0.54 | 0.46 | 0.45 | 0.45 |"},
        {&A::rho_phi, "| ρφ | 1.0 | 0.929 | 0.874 | 0.783 | 0.607 | 0.4301 |"},
-       {&A::rho_tau, "| ρτ | 1.0 | 0.929 | 0.874 | 0.783 | 0.607 | 0.431 |"},
-       {&A::intraslab_offset, "| offset | 0.5 | 0.5 | 0.48 | 0.4 | 0.32 | 0.22 |"},
-       {&A::intraslab_depth_slope, "| depth slope | 0.012 | 0.012 | 0.012 | 0.01 | 0.008 | 0.006 |"}});
+       {&A::rho_tau, "| ρτ | 1.0 | 0.929 | 0.874 | 0.783 | 0.607 | 0.431 |"}});
+  test::expect_table_as_published<O>(
+      AbrahamsonEtAl2018SSlab::coefficient_table(),
+      {{&O::offset, "| offset | 0.5 | 0.5 | 0.48 | 0.4 | 0.32 | 0.22 |"},
+       {&O::depth_slope_per_km, "| depth slope | 0.012 | 0.012 | 0.012 | 0.01 | 0.008 | 0.006 |"}});
 
   using Y = YoungsEtAl1997Coefficients;
   test::expect_table_as_published<Y>(YoungsEtAl1997SInter::coefficient_table(),

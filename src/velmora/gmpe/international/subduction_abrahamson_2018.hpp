@@ -31,8 +31,6 @@ struct AbrahamsonEtAl2018Coefficients {
   double tau;
   double rho_phi;
   double rho_tau;
-  double intraslab_offset;
-  double intraslab_depth_slope;
 };
 
 // The interface model, in rupture distance.
@@ -64,7 +62,7 @@ class AbrahamsonEtAl2018SInter final : public TabulatedGmpe<AbrahamsonEtAl2018SI
 // The intraslab offset form, in hypocentral distance read as the interface model's distance: the
 // interface median plus S(T) = offset(T) + slope(T) (min(H, 120) - 50), the rock PGA raised by
 // S(PGA). It is not the published intraslab equation set; projects and logic trees keep this name.
-class AbrahamsonEtAl2018SSlab final : public TabulatedGmpe<AbrahamsonEtAl2018SSlab, AbrahamsonEtAl2018Coefficients> {
+class AbrahamsonEtAl2018SSlab final : public TabulatedGmpe<AbrahamsonEtAl2018SSlab, subduction::IntraslabOffsetRow> {
  public:
   static constexpr ModelFacts FACTS{
       .type_name = "AbrahamsonEtAl2018SSlab",
@@ -82,12 +80,13 @@ class AbrahamsonEtAl2018SSlab final : public TabulatedGmpe<AbrahamsonEtAl2018SSl
   explicit AbrahamsonEtAl2018SSlab(std::string name = std::string(FACTS.display_name))
       : TabulatedGmpe(std::move(name)) {}
 
-  // The interface model's rows.
-  static std::span<const AbrahamsonEtAl2018Coefficients> coefficient_table() noexcept;
+  // The intraslab additions, at the periods where they are documented; the interface model's rows
+  // at these periods give the rest.
+  static std::span<const subduction::IntraslabOffsetRow> coefficient_table() noexcept;
 
  private:
   friend TabulatedGmpe;
-  LognormalGroundMotion evaluate(const GmpeInput& inputs, const AbrahamsonEtAl2018Coefficients& row) const;
+  LognormalGroundMotion evaluate(const GmpeInput& inputs, const subduction::IntraslabOffsetRow& offsets) const;
 };
 
 }  // namespace velmora

@@ -13,16 +13,49 @@ namespace {
 
 using AG20Row = AbrahamsonGulerce2020Coefficients;
 
-// Rows as published (scripts/coefficient-rows): period_s, c1, vlin (m/s), b, a1, a2, a6, a12, a13,
-// phi0^2, delta phi^2, rho phi, rho tau; then the intraslab offset and depth slope by period.
-constexpr CoefficientTable AG20{std::array<AG20Row, 6>{{
-    {0.0, 8.2, 865.1, -1.186, 4.596, -1.45, -0.0043, 0.9, 0.0, 0.325, 0.137, 1.0, 1.0, 0.6, 0.013},
-    {0.1, 8.2, 1032.5, -1.624, 5.455, -1.45, -0.0048, 1.679, 0.0, 0.325, 0.137, 0.92, 0.97, 0.6, 0.013},
-    {0.2, 8.2, 748.2, -2.188, 4.936, -1.335, -0.0045, 2.022, 0.0, 0.325, 0.137, 0.87, 0.94, 0.58, 0.014},
-    {0.5, 8.2, 456.6, -2.669, 3.838, -1.115, -0.0037, 2.339, -0.011, 0.325, 0.137, 0.66, 0.8, 0.5, 0.012},
-    {1.0, 8.1, 400.0, -1.955, 2.544, -0.95, -0.0029, 1.416, -0.028, 0.325, 0.137, 0.41, 0.69, 0.4, 0.01},
-    {2.0, 8.0, 400.0, -0.299, 1.076, -0.82, -0.0024, -0.417, -0.05, 0.302, 0.096, 0.3, 0.56, 0.3, 0.008},
+// Rows exactly as published (scripts/coefficient-rows --csv AbrahamsonGulerce2020SInter.csv):
+// period_s, c1, vlin (m/s), b, a1, a2, a6, a12, a13, phi0^2, delta phi^2, rho phi, rho tau.
+constexpr CoefficientTable AG20{std::array<AG20Row, 25>{{
+    {0.0, 8.2, 865.1, -1.186, 4.596, -1.45, -0.0043, 0.9, 0.0, 0.325, 0.137, 1.0, 1.0},
+    {0.01, 8.2, 865.1, -1.186, 4.596, -1.45, -0.0043, 0.9, 0.0, 0.325, 0.137, 1.0, 1.0},
+    {0.02, 8.2, 865.1, -1.219, 4.678, -1.45, -0.0043, 1.008, 0.0, 0.325, 0.137, 0.99, 0.99},
+    {0.03, 8.2, 907.8, -1.273, 4.773, -1.45, -0.0044, 1.127, 0.0, 0.325, 0.137, 0.99, 0.99},
+    {0.05, 8.2, 1053.5, -1.346, 5.029, -1.45, -0.0046, 1.333, 0.0, 0.325, 0.137, 0.97, 0.985},
+    {0.075, 8.2, 1085.7, -1.471, 5.334, -1.45, -0.0047, 1.565, 0.0, 0.325, 0.137, 0.95, 0.98},
+    {0.1, 8.2, 1032.5, -1.624, 5.455, -1.45, -0.0048, 1.679, 0.0, 0.325, 0.137, 0.92, 0.97},
+    {0.15, 8.2, 877.6, -1.931, 5.376, -1.425, -0.0047, 1.853, 0.0, 0.325, 0.137, 0.9, 0.96},
+    {0.2, 8.2, 748.2, -2.188, 4.936, -1.335, -0.0045, 2.022, 0.0, 0.325, 0.137, 0.87, 0.94},
+    {0.25, 8.2, 654.3, -2.381, 4.636, -1.275, -0.0043, 2.181, 0.0, 0.325, 0.137, 0.84, 0.93},
+    {0.3, 8.2, 587.1, -2.518, 4.423, -1.231, -0.0042, 2.281, -0.002, 0.325, 0.137, 0.82, 0.91},
+    {0.4, 8.2, 503.0, -2.657, 4.124, -1.165, -0.004, 2.379, -0.007, 0.325, 0.137, 0.74, 0.86},
+    {0.5, 8.2, 456.6, -2.669, 3.838, -1.115, -0.0037, 2.339, -0.011, 0.325, 0.137, 0.66, 0.8},
+    {0.6, 8.2, 430.3, -2.599, 3.562, -1.071, -0.0035, 2.217, -0.015, 0.325, 0.137, 0.59, 0.78},
+    {0.75, 8.15, 410.5, -2.401, 3.152, -1.02, -0.0032, 1.946, -0.021, 0.325, 0.137, 0.5, 0.73},
+    {1.0, 8.1, 400.0, -1.955, 2.544, -0.95, -0.0029, 1.416, -0.028, 0.325, 0.137, 0.41, 0.69},
+    {1.5, 8.05, 400.0, -1.025, 1.636, -0.86, -0.0026, 0.394, -0.041, 0.312, 0.113, 0.33, 0.62},
+    {2.0, 8.0, 400.0, -0.299, 1.076, -0.82, -0.0024, -0.417, -0.05, 0.302, 0.096, 0.3, 0.56},
+    {2.5, 7.95, 400.0, 0.0, 0.658, -0.798, -0.0022, -0.725, -0.057, 0.295, 0.082, 0.27, 0.52},
+    {3.0, 7.9, 400.0, 0.0, 0.424, -0.793, -0.0021, -0.695, -0.065, 0.289, 0.072, 0.25, 0.495},
+    {4.0, 7.85, 400.0, 0.0, 0.093, -0.793, -0.002, -0.638, -0.077, 0.28, 0.055, 0.22, 0.43},
+    {5.0, 7.8, 400.0, 0.0, -0.145, -0.793, -0.002, -0.597, -0.088, 0.273, 0.041, 0.19, 0.4},
+    {6.0, 7.8, 400.0, 0.0, -0.32, -0.793, -0.002, -0.561, -0.098, 0.267, 0.03, 0.17, 0.37},
+    {7.5, 7.8, 400.0, 0.0, -0.556, -0.793, -0.002, -0.53, -0.11, 0.259, 0.017, 0.14, 0.32},
+    {10.0, 7.8, 400.0, 0.0, -0.86, -0.793, -0.002, -0.486, -0.127, 0.25, 0.0, 0.1, 0.28},
 }}};
+
+// The intraslab offset form's additions, documented at PGA and 0.1, 0.2, 0.5, 1 and 2 s: period_s,
+// offset delta M, depth slope a11 (per km).
+constexpr CoefficientTable AG20_INTRASLAB{std::array<subduction::IntraslabOffsetRow, 6>{{
+    {0.0, 0.6, 0.013},
+    {0.1, 0.6, 0.013},
+    {0.2, 0.58, 0.014},
+    {0.5, 0.5, 0.012},
+    {1.0, 0.4, 0.01},
+    {2.0, 0.3, 0.008},
+}}};
+static_assert(keys_within(std::span<const subduction::IntraslabOffsetRow>(AG20_INTRASLAB),
+                          std::span<const AG20Row>(AG20)),
+              "every intraslab period has an interface row");
 
 // Magnitude scaling below c1 (a4; a5 above it is 0), the magnitude at which the geometric
 // spreading is a2, and the between-event deviation.
@@ -87,12 +120,19 @@ LognormalGroundMotion AbrahamsonGulerce2020SInter::evaluate(const GmpeInput& inp
   return ag20_motion(inputs, row, [](const AG20Row&) { return 0.0; });
 }
 
-std::span<const AG20Row> AbrahamsonGulerce2020SSlab::coefficient_table() noexcept { return AG20; }
+std::span<const subduction::IntraslabOffsetRow> AbrahamsonGulerce2020SSlab::coefficient_table() noexcept {
+  return AG20_INTRASLAB;
+}
 
-LognormalGroundMotion AbrahamsonGulerce2020SSlab::evaluate(const GmpeInput& inputs, const AG20Row& row) const {
+LognormalGroundMotion AbrahamsonGulerce2020SSlab::evaluate(const GmpeInput& inputs,
+                                                           const subduction::IntraslabOffsetRow& offsets) const {
   const double depth_km = *inputs.hypocentral_depth_km();
-  return ag20_motion(inputs, row, [depth_km](const AG20Row& shifted) {
-    return subduction::intraslab_offset_shift(shifted.intraslab_offset, shifted.intraslab_depth_slope, depth_km);
+  const subduction::IntraslabOffsetRow& pga_offsets =
+      std::span<const subduction::IntraslabOffsetRow>(AG20_INTRASLAB).front();
+  const AG20Row& row = CoefficientRows<AG20Row>(AG20).keyed_row(offsets.period_s);
+  // The shift of the PGA row drives the site response; the period's own shifts the median.
+  return ag20_motion(inputs, row, [&](const AG20Row& shifted) {
+    return subduction::intraslab_offset_shift(shifted.period_s == 0.0 ? pga_offsets : offsets, depth_km);
   });
 }
 

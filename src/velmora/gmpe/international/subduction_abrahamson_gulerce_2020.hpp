@@ -30,8 +30,6 @@ struct AbrahamsonGulerce2020Coefficients {
   double delta_phi_squared;
   double rho_phi;
   double rho_tau;
-  double intraslab_offset;
-  double intraslab_depth_slope;
 };
 
 // The interface model.
@@ -63,7 +61,7 @@ class AbrahamsonGulerce2020SInter final
 // the rock PGA raised by D(PGA). It is not the published intraslab equation set, whose medians
 // differ from these by about a factor of 2 on average; projects and logic trees keep this name.
 class AbrahamsonGulerce2020SSlab final
-    : public TabulatedGmpe<AbrahamsonGulerce2020SSlab, AbrahamsonGulerce2020Coefficients> {
+    : public TabulatedGmpe<AbrahamsonGulerce2020SSlab, subduction::IntraslabOffsetRow> {
  public:
   static constexpr ModelFacts FACTS{
       .type_name = "AbrahamsonGulerce2020SSlab",
@@ -82,12 +80,13 @@ class AbrahamsonGulerce2020SSlab final
   explicit AbrahamsonGulerce2020SSlab(std::string name = std::string(FACTS.display_name))
       : TabulatedGmpe(std::move(name)) {}
 
-  // The interface model's rows.
-  static std::span<const AbrahamsonGulerce2020Coefficients> coefficient_table() noexcept;
+  // The intraslab additions, at the periods where they are documented; the interface model's rows
+  // at these periods give the rest.
+  static std::span<const subduction::IntraslabOffsetRow> coefficient_table() noexcept;
 
  private:
   friend TabulatedGmpe;
-  LognormalGroundMotion evaluate(const GmpeInput& inputs, const AbrahamsonGulerce2020Coefficients& row) const;
+  LognormalGroundMotion evaluate(const GmpeInput& inputs, const subduction::IntraslabOffsetRow& offsets) const;
 };
 
 }  // namespace velmora

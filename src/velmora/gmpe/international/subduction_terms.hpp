@@ -22,6 +22,20 @@ inline constexpr double INTRASLAB_DEPTH_CAP_KM = 120.0;
 // offset + slope (min(H, 120) - 50), H the hypocentre depth in km.
 double intraslab_offset_shift(double offset, double slope_per_km, double depth_km) noexcept;
 
+// The additions of an intraslab offset form at one period (0.0 is PGA): the offset and its slope per
+// km of hypocentre depth. They are documented at fewer periods than the interface model's table has,
+// so an offset form offers only these periods.
+struct IntraslabOffsetRow {
+  double period_s;
+  double offset;
+  double depth_slope_per_km;
+};
+
+// The shift at this row: offset + slope (min(H, 120) - 50).
+inline double intraslab_offset_shift(const IntraslabOffsetRow& row, double depth_km) noexcept {
+  return intraslab_offset_shift(row.offset, row.depth_slope_per_km, depth_km);
+}
+
 // quadratic (10 - M)^2 + slope (M - hinge) up to the hinge magnitude, nothing above it, + intercept
 // + (geometric + 0.1 (M - reference)) ln(R + 10 exp(0.4 (M - 6))) + anelastic R.
 struct MagnitudeDistanceScaling {
