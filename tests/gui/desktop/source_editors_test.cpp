@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -44,6 +46,9 @@ class SourceEditorsTest : public ::testing::Test {
   static void retype(QLineEdit& field, const QString& text) {
     field.clear();
     QTest::keyClicks(&field, text);
+  }
+  static void page_to_top(QTabWidget& book) {
+    qobject_cast<QScrollArea*>(book.currentWidget())->verticalScrollBar()->setValue(0);
   }
   Project saved_project() { return Project::load_json(window.form().project_file.text()); }
 
@@ -169,6 +174,57 @@ TEST_F(SourceEditorsTest, PresetsRefillTheListsAndSaveTheProject) {
   window.form().project_file.set_value(home.filePath("blocker/project.json"));
   apply_step1_point_preset(window, true);
   EXPECT_TRUE(window.form().status.value().startsWith("STEP 1 point-source preset could not be saved: "));
+}
+
+// Every field and button of each editor can be scrolled into view, inside the window, at the
+// window's opening size and larger; Tab moves through them and the page follows the focus.
+TEST_F(SourceEditorsTest, EveryFieldAndButtonIsReachableAtEverySize) {
+  auto* book = window.findChild<QTabWidget*>("SourceNotebook");
+  for (const QSize size : {QSize(1296, 720), QSize(1600, 1000), QSize(1920, 1080)}) {
+    window.resize(size);
+    QApplication::processEvents();
+    ASSERT_EQ(window.size(), size);
+    for (int tab = 0; tab < book->count(); ++tab) {
+      book->setCurrentIndex(tab);
+      QApplication::processEvents();
+      auto* page = qobject_cast<QScrollArea*>(book->widget(tab));
+      ASSERT_NE(page, nullptr);
+      const QRect window_rect = window.rect();
+      for (QWidget* control : page->widget()->findChildren<QWidget*>()) {
+        if (!control->isVisibleTo(page) ||
+            !(qobject_cast<QLineEdit*>(control) || qobject_cast<QPlainTextEdit*>(control) ||
+              qobject_cast<QAbstractButton*>(control) || qobject_cast<QComboBox*>(control) ||
+              qobject_cast<QSpinBox*>(control))) {
+          continue;
+        }
+        const QPoint centre = control->mapTo(page->widget(), control->rect().center());
+        page->ensureVisible(centre.x(), centre.y(), control->width() / 2 + 1, control->height() / 2 + 1);
+        const QRect in_view(control->mapTo(page->viewport(), QPoint(0, 0)), control->size());
+        const QRect in_window(control->mapTo(&window, QPoint(0, 0)), control->size());
+        const std::string where = book->tabText(tab).toStdString() + " " + control->objectName().toStdString() +
+                                  " at " + std::to_string(size.width()) + "x" + std::to_string(size.height());
+        EXPECT_TRUE(page->viewport()->rect().contains(in_view)) << where;
+        EXPECT_TRUE(window_rect.contains(in_window)) << where;
+      }
+      // Tab from the first field to the "Use … in Project" button scrolls it into view.
+      QAbstractButton& use = button_named(*page, QString("Use %1 Sources in Project")
+                                                     .arg(tab == 0   ? "Point"
+                                                          : tab == 1 ? "Fault"
+                                                                     : "Area"));
+      page->verticalScrollBar()->setValue(0);
+      page->widget()->findChild<QLineEdit*>("name")->setFocus();
+      for (int step = 0; step < 40 && QApplication::focusWidget() != &use; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      }
+      ASSERT_EQ(QApplication::focusWidget(), &use) << tab;
+      EXPECT_TRUE(page->viewport()->rect().contains(QRect(use.mapTo(page->viewport(), QPoint(0, 0)), use.size())))
+          << tab;
+    }
+    book->setCurrentIndex(2);
+    page_to_top(*book);
+    QApplication::processEvents();
+    test::save_screenshot(window, QString("source_editors_%1x%2").arg(size.width()).arg(size.height()));
+  }
 }
 
 class AreaSourceManagerTest : public SourceEditorsTest {};

@@ -106,6 +106,7 @@ AreaSourceManager::AreaSourceManager(VelmoraApp& app) : QWidget(&app, Qt::Window
   caption->setContentsMargins(0, 4, 10, 4);
   body->addWidget(caption, row, 0, Qt::AlignTop);
   coordinates_ = new QPlainTextEdit(this);
+  coordinates_->setTabChangesFocus(true);
   coordinates_->setObjectName("coordinates");
   coordinates_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   coordinates_->setMinimumHeight(9 * coordinates_->fontMetrics().lineSpacing() + 12);

@@ -152,6 +152,7 @@ SourceSetEditor::SourceSetEditor(VelmoraApp& app, const SourceEditorKind& kind, 
     coordinates_ = new QPlainTextEdit(frame);
     coordinates_->setObjectName("coordinates");
     coordinates_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    coordinates_->setTabChangesFocus(true);  // Tab goes on to the next field, as in every other row
     coordinates_->setFixedHeight(5 * coordinates_->fontMetrics().lineSpacing() + 12);
     parameter_grid_->addWidget(coordinates_, next_row_, 1);
     parameter_grid_->setRowStretch(next_row_++, 1);
