@@ -8,6 +8,7 @@
 #include <QGraphicsView>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -196,6 +197,40 @@ TEST_F(SolutionManagerTest, ModelChoiceSetsTitlesHelpAndParameterFields) {
     EXPECT_EQ(field_shown("Lat min"), c.map_fields) << c.model;
     EXPECT_EQ(field_shown("Years"), c.years_field) << c.model;
     EXPECT_EQ(field_shown("Return period (yr)"), c.return_period_field) << c.model;
+  }
+}
+
+// At the window's opening size and larger, every map parameter and the title bar's badge lie
+// inside the window.
+TEST_F(SolutionManagerTest, MapParametersAndTheBadgeFitTheWindowAtEverySize) {
+  window_.select_manager(1);
+  window_.show();
+  for (const QSize size : {QSize(1296, 720), QSize(1600, 1000), QSize(1920, 1080)}) {
+    window_.resize(size);
+    for (int model : {3, 4}) {
+      manager().select_model(model);
+      QTest::qWait(60);  // the layout follows the model choice after a short delay
+      std::vector<QWidget*> shown{manager().findChild<QLabel*>("solution_badge")};
+      for (QWidget* field : manager().findChildren<QWidget*>()) {
+        const bool parameter =
+            qobject_cast<QLineEdit*>(field) != nullptr ||
+            (qobject_cast<QLabel*>(field) != nullptr && QStringList{"Lat min", "Lat max", "Lon min", "Lon max", "Grid°",
+                                                                    "Years", "P(exceed) %", "Return period (yr)"}
+                                                            .contains(static_cast<QLabel*>(field)->text()));
+        if (parameter && field->isVisible()) shown.push_back(field);
+      }
+      EXPECT_EQ(shown.size(), model == 3 ? 15u : 13u) << model;
+      for (QWidget* widget : shown) {
+        ASSERT_NE(widget, nullptr);
+        EXPECT_TRUE(widget->isVisible());
+        const QRect in_window(widget->mapTo(&window_, QPoint(0, 0)), widget->size());
+        EXPECT_TRUE(window_.rect().contains(in_window))
+            << "MODEL " << model << " at " << size.width() << "x" << size.height() << ": "
+            << widget->objectName().toStdString() << " at " << in_window.x() << "," << in_window.y();
+      }
+    }
+    test::save_screenshot(window_,
+                          QString("solution_manager_map_parameters_%1x%2").arg(size.width()).arg(size.height()));
   }
 }
 

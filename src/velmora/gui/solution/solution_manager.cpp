@@ -208,7 +208,9 @@ void SolutionManager::build_ribbon(QWidget& page) {
   auto* title_row = new QHBoxLayout(title_bar);
   title_row->setContentsMargins(0, 0, 0, 0);
   title_row->addWidget(new QLabel("Solution Manager — Define Models, Run Analysis and Review Results", title_bar), 1);
-  title_row->addWidget(new QLabel("READY", title_bar));
+  auto* badge = new QLabel("READY", title_bar);
+  badge->setObjectName("solution_badge");
+  title_row->addWidget(badge);
   static_cast<QGridLayout*>(page.layout())->addWidget(title_bar, 1, 0);
 }
 
@@ -239,9 +241,14 @@ void SolutionManager::build_controls(QWidget& page) {
 
 void SolutionManager::build_model_bar(QWidget& page) {
   QGroupBox* bar = labelled_frame("Solution Model & Parameters", &page);
-  auto* row = new QHBoxLayout(bar);
-  row->setContentsMargins(8, 8, 8, 8);
+  // The model and its help on the first row, the map parameters on a second one, so that every
+  // parameter fits the window at its opening width.
+  auto* rows = new QVBoxLayout(bar);
+  rows->setContentsMargins(8, 8, 8, 8);
+  rows->setSpacing(6);
+  auto* row = new QHBoxLayout;
   row->setSpacing(0);
+  rows->addLayout(row);
   auto* caption = new QLabel("Model", bar);
   apply_named_style(*caption, "SolutionModel.TLabel");
   row->addWidget(caption);
@@ -254,9 +261,8 @@ void SolutionManager::build_model_bar(QWidget& page) {
   row->addSpacing(20);
   help_ = new QLabel(solution_model_texts(2).help_text, bar);
   apply_named_style(*help_, "Solution.TLabel");
-  row->addWidget(help_);
-  row->addSpacing(16);
-  row->addStretch(1);
+  help_->setWordWrap(true);
+  row->addWidget(help_, 1);
 
   FormVariables& form = app_.form();
   model3_fields_ =
@@ -267,10 +273,14 @@ void SolutionManager::build_model_bar(QWidget& page) {
                                   {"Lon min", &form.map_longitude_min, 7},
                                   {"Lon max", &form.map_longitude_max, 7},
                                   {"Grid°", &form.map_grid_spacing, 6}});
-  row->addWidget(model3_fields_);
-  row->addWidget(model4_fields_);
-  row->addSpacing(8);
-  row->addWidget(map_fields_);
+  auto* parameters = new QHBoxLayout;
+  parameters->setSpacing(0);
+  parameters->addWidget(model3_fields_);
+  parameters->addWidget(model4_fields_);
+  parameters->addSpacing(8);
+  parameters->addWidget(map_fields_);
+  parameters->addStretch(1);
+  rows->addLayout(parameters);
   static_cast<QGridLayout*>(page.layout())->addWidget(bar, 3, 0);
 }
 
