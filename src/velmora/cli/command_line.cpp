@@ -1,6 +1,5 @@
 #include "velmora/cli/command_line.hpp"
 
-#include <CLI/CLI.hpp>
 #include <charconv>
 #include <exception>
 #include <filesystem>
@@ -9,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "velmora/core/command_arguments.hpp"
 #include "velmora/core/error_report.hpp"
 #include "velmora/core/errors.hpp"
 #include "velmora/core/hazard/thread_limit.hpp"
@@ -65,7 +65,7 @@ struct Arguments {
   std::string gmpe;
   std::string levels;
   std::string result_name = "pga";
-  std::optional<int> threads;
+  std::optional<std::string> threads;
 };
 
 // A thread count: decimal digits only, from 1 to MAX_THREAD_LIMIT.
@@ -80,31 +80,22 @@ std::optional<int> parse_thread_count(std::string_view text) {
 }
 
 // Configures the parser to fill `arguments`; choices match exactly, case included.
-void define_arguments(CLI::App& app, Arguments& arguments, const std::vector<std::string>& choices) {
-  app.set_help_flag("-h,--help");
-  app.add_option("project_file", arguments.project_file)->required();
-  app.add_option("output_directory", arguments.output_directory)->required();
-  const CLI::Validator one_of_choices(
-      [&choices](const std::string& value) -> std::string {
-        for (const std::string& choice : choices) {
-          if (value == choice) return {};
-        }
-        return "invalid choice: '" + value + "'";
-      },
-      "", "choice");
-  app.add_option("--gmpe", arguments.gmpe)->required()->check(one_of_choices);
-  app.add_option("--levels", arguments.levels)->required();
-  app.add_option("--result-name", arguments.result_name);
-  const CLI::Validator thread_count(
-      [](const std::string& value) -> std::string {
-        if (parse_thread_count(value)) return {};
-        return "invalid thread count: '" + value + "' (a whole number from 1 to " + std::to_string(MAX_THREAD_LIMIT) +
-               ")";
-      },
-      "", "thread count");
-  app.add_option_function<std::string>(
-         "--threads", [&arguments](const std::string& value) { arguments.threads = parse_thread_count(value); })
-      ->check(thread_count);
+void define_arguments(CommandArguments& command, Arguments& arguments, const std::vector<std::string>& choices) {
+  command.help_flag();
+  command.option("project_file", arguments.project_file).required();
+  command.option("output_directory", arguments.output_directory).required();
+  command.option("--gmpe", arguments.gmpe).required().check([&choices](const std::string& value) -> std::string {
+    for (const std::string& choice : choices) {
+      if (value == choice) return {};
+    }
+    return "invalid choice: '" + value + "'";
+  });
+  command.option("--levels", arguments.levels).required();
+  command.option("--result-name", arguments.result_name);
+  command.option("--threads", arguments.threads).check([](const std::string& value) -> std::string {
+    if (parse_thread_count(value)) return {};
+    return "invalid thread count: '" + value + "' (a whole number from 1 to " + std::to_string(MAX_THREAD_LIMIT) + ")";
+  });
 }
 
 // The choice has passed the parser's exact match.
@@ -137,17 +128,19 @@ std::vector<double> parse_levels(std::string_view text) {
 
 int run_velmora_cli(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
   const std::vector<std::string> choices = model_choices();
-  CLI::App app{std::string(DESCRIPTION), std::string(PROGRAM)};
+  CommandArguments command{std::string(DESCRIPTION), std::string(PROGRAM)};
   Arguments arguments;
-  define_arguments(app, arguments, choices);
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp&) {
-    out << help_text(choices);
-    return 0;
-  } catch (const CLI::ParseError& error) {
-    err << usage_line(choices) << '\n' << PROGRAM << ": error: " << error.what() << '\n';
-    return 2;
+  define_arguments(command, arguments, choices);
+  switch (command.parse(argc, argv)) {
+    case ArgumentsOutcome::RUN:
+      break;
+    case ArgumentsOutcome::HELP:
+    case ArgumentsOutcome::HELP_ALL:
+      out << help_text(choices);
+      return 0;
+    case ArgumentsOutcome::REFUSED:
+      err << usage_line(choices) << '\n' << PROGRAM << ": error: " << command.error() << '\n';
+      return 2;
   }
 
   try {
@@ -157,7 +150,7 @@ int run_velmora_cli(int argc, const char* const* argv, std::ostream& out, std::o
         .intensity_levels = parse_levels(arguments.levels),
         .output_directory = arguments.output_directory,
         .result_name = arguments.result_name,
-        .max_threads = arguments.threads,
+        .max_threads = arguments.threads ? parse_thread_count(*arguments.threads) : std::nullopt,
     });
   } catch (const std::exception& error) {
     report_error(error, err);

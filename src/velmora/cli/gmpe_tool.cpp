@@ -1,6 +1,5 @@
 #include "velmora/cli/gmpe_tool.hpp"
 
-#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "velmora/cli/scenario_rupture.hpp"
+#include "velmora/core/command_arguments.hpp"
 #include "velmora/core/csv.hpp"
 #include "velmora/core/error_report.hpp"
 #include "velmora/core/errors.hpp"
@@ -177,24 +177,22 @@ std::vector<double> number_list(std::string_view text) {
   }
 }
 
-const CLI::Validator NUMBER_LIST(
-    [](const std::string& value) -> std::string {
-      try {
-        number_list(value);
-        return {};
-      } catch (const ValidationError& error) {
-        return error.what();
-      }
-    },
-    "NUMBERS", "number list");
+// What is wrong with a comma-separated number list, if anything.
+std::string number_list_error(const std::string& value) {
+  try {
+    number_list(value);
+    return {};
+  } catch (const ValidationError& error) {
+    return error.what();
+  }
+}
 
-// A validator of one number that `rule` accepts, saying "must be {wording}" otherwise.
-CLI::Validator number_check(bool (*rule)(double), const std::string& wording) {
-  return {[rule, wording](const std::string& value) -> std::string {
-            const std::optional<double> number = parse_decimal(value);
-            return number && rule(*number) ? std::string() : "must be " + wording;
-          },
-          "", wording};
+// A check of one number that `rule` accepts, saying "must be {wording}" otherwise.
+ArgumentCheck number_check(bool (*rule)(double), const std::string& wording) {
+  return [rule, wording](const std::string& value) -> std::string {
+    const std::optional<double> number = parse_decimal(value);
+    return number && rule(*number) ? std::string() : "must be " + wording;
+  };
 }
 
 // What the attenuation and spectrum subcommands share: the model, its options, the site and, for
@@ -217,34 +215,34 @@ constexpr std::string_view SWEPT_DISTANCE = "in km: Rjb for finite-rupture model
 constexpr std::string_view HANGING_WALL = "hanging-wall";
 constexpr std::string_view FOOTWALL = "footwall";
 
-void add_scenario_options(CLI::App& command, ScenarioArguments& arguments) {
-  command.add_option("--model", arguments.model, "model type name")->required();
-  command.add_option("--options", arguments.options, "constructor options as a JSON object");
-  command.add_option("--vs30", arguments.vs30_m_s, "Vs30 in m/s")->required();
-  command.add_option("--measure", arguments.measure, "distance measure (default: the model's)");
-  command.add_option("--inputs", arguments.inputs, "further model inputs as a JSON object, as in evaluate");
+void add_scenario_options(CommandArguments& command, ScenarioArguments& arguments) {
+  command.option("--model", arguments.model, "model type name").required();
+  command.option("--options", arguments.options, "constructor options as a JSON object");
+  command.option("--vs30", arguments.vs30_m_s, "Vs30 in m/s").required();
+  command.option("--measure", arguments.measure, "distance measure (default: the model's)");
+  command.option("--inputs", arguments.inputs, "further model inputs as a JSON object, as in evaluate");
   const ScenarioRupture defaults;
   command
-      .add_option(
+      .option(
           "--ztor", arguments.ztor_km,
           "finite-rupture models: top depth of the rupture in km (default: " + format_general(defaults.ztor_km) + ")")
-      ->check(number_check([](double km) { return std::isfinite(km) && km >= 0.0; }, "a number of at least 0"));
+      .check(number_check([](double km) { return std::isfinite(km) && km >= 0.0; }, "a number of at least 0"));
   command
-      .add_option("--width", arguments.width_km,
-                  "finite-rupture models: down-dip width of the rupture in km (default: " +
-                      format_general(defaults.width_km) + ")")
-      ->check(number_check([](double km) { return km > 0.0 && km <= MAX_WIDTH_KM; },
-                           "a number greater than 0 and at most " + format_general(MAX_WIDTH_KM)));
+      .option("--width", arguments.width_km,
+              "finite-rupture models: down-dip width of the rupture in km (default: " +
+                  format_general(defaults.width_km) + ")")
+      .check(number_check([](double km) { return km > 0.0 && km <= MAX_WIDTH_KM; },
+                          "a number greater than 0 and at most " + format_general(MAX_WIDTH_KM)));
   command
-      .add_option("--dip", arguments.dip_degrees,
-                  "finite-rupture models: dip of the rupture in degrees (default: " +
-                      format_general(defaults.dip_degrees) + ")")
-      ->check(number_check([](double degrees) { return degrees > 0.0 && degrees <= 90.0; },
-                           "a number greater than 0 and at most 90"));
+      .option("--dip", arguments.dip_degrees,
+              "finite-rupture models: dip of the rupture in degrees (default: " + format_general(defaults.dip_degrees) +
+                  ")")
+      .check(number_check([](double degrees) { return degrees > 0.0 && degrees <= 90.0; },
+                          "a number greater than 0 and at most 90"));
   command
-      .add_option("--side", arguments.side,
-                  "finite-rupture models: the site's side of the rupture (default: " + std::string(HANGING_WALL) + ")")
-      ->check(CLI::IsMember({std::string(HANGING_WALL), std::string(FOOTWALL)}));
+      .option("--side", arguments.side,
+              "finite-rupture models: the site's side of the rupture (default: " + std::string(HANGING_WALL) + ")")
+      .one_of({std::string(HANGING_WALL), std::string(FOOTWALL)});
 }
 
 Json parse_json_argument(const std::string& text, std::string_view option) {
@@ -471,61 +469,62 @@ std::string evaluate_model_line(std::string_view line) {
 }
 
 int run_velmora_gmpe_cli(int argc, const char* const* argv, std::istream& in, std::ostream& out, std::ostream& err) {
-  CLI::App app{"Inspect Velmora's ground-motion models without a project.", std::string(PROGRAM)};
-  app.require_subcommand(1);
+  CommandArguments command{"Inspect Velmora's ground-motion models without a project.", std::string(PROGRAM)};
+  command.require_subcommand();
   std::vector<std::string> user_gmpe_files;
-  const auto add_user_gmpe = [&](CLI::App& command) {
-    command.add_option("--user-gmpe", user_gmpe_files, "user-defined model JSON file to register (repeatable)")
-        ->take_all();
+  const auto add_user_gmpe = [&](CommandArguments& subcommand) {
+    subcommand.option("--user-gmpe", user_gmpe_files, "user-defined model JSON file to register (repeatable)")
+        .take_all();
   };
 
-  CLI::App* evaluate_command = app.add_subcommand("evaluate", "answer JSON Lines of model requests on standard input");
-  add_user_gmpe(*evaluate_command);
-  CLI::App* list_command = app.add_subcommand("list", "list every model as CSV");
-  add_user_gmpe(*list_command);
+  CommandArguments& evaluate_command =
+      command.subcommand("evaluate", "answer JSON Lines of model requests on standard input");
+  add_user_gmpe(evaluate_command);
+  CommandArguments& list_command = command.subcommand("list", "list every model as CSV");
+  add_user_gmpe(list_command);
 
   AttenuationArguments attenuation;
-  CLI::App* attenuation_command = app.add_subcommand("attenuation", "CSV of the median and +-1 sigma against distance");
-  add_scenario_options(*attenuation_command, attenuation.scenario);
-  attenuation_command->add_option("--magnitudes", attenuation.magnitudes, "comma-separated magnitudes")
-      ->required()
-      ->check(NUMBER_LIST);
+  CommandArguments& attenuation_command =
+      command.subcommand("attenuation", "CSV of the median and +-1 sigma against distance");
+  add_scenario_options(attenuation_command, attenuation.scenario);
+  attenuation_command.option("--magnitudes", attenuation.magnitudes, "comma-separated magnitudes")
+      .required()
+      .check(number_list_error, "NUMBERS");
   attenuation_command
-      ->add_option("--distances", attenuation.distances, "comma-separated distances " + std::string(SWEPT_DISTANCE))
-      ->check(NUMBER_LIST)
-      ->capture_default_str();
-  attenuation_command->add_option("--imt", attenuation.imt, "PGA or SA")->check(CLI::IsMember({"PGA", "SA"}));
-  attenuation_command->add_option("--period", attenuation.period_s, "SA period in s");
-  add_user_gmpe(*attenuation_command);
+      .option("--distances", attenuation.distances, "comma-separated distances " + std::string(SWEPT_DISTANCE))
+      .check(number_list_error, "NUMBERS")
+      .show_default();
+  attenuation_command.option("--imt", attenuation.imt, "PGA or SA").one_of({"PGA", "SA"});
+  attenuation_command.option("--period", attenuation.period_s, "SA period in s");
+  add_user_gmpe(attenuation_command);
 
   SpectrumArguments spectrum;
-  CLI::App* spectrum_command = app.add_subcommand("spectrum", "CSV of the median spectrum over the model's periods");
-  add_scenario_options(*spectrum_command, spectrum.scenario);
-  spectrum_command->add_option("--magnitude", spectrum.magnitude, "moment magnitude")->required();
-  spectrum_command->add_option("--distance", spectrum.distance_km, "distance " + std::string(SWEPT_DISTANCE))
-      ->required();
-  add_user_gmpe(*spectrum_command);
+  CommandArguments& spectrum_command =
+      command.subcommand("spectrum", "CSV of the median spectrum over the model's periods");
+  add_scenario_options(spectrum_command, spectrum.scenario);
+  spectrum_command.option("--magnitude", spectrum.magnitude, "moment magnitude").required();
+  spectrum_command.option("--distance", spectrum.distance_km, "distance " + std::string(SWEPT_DISTANCE)).required();
+  add_user_gmpe(spectrum_command);
 
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp&) {
-    out << app.help();
-    return 0;
-  } catch (const CLI::CallForAllHelp&) {
-    out << app.help("", CLI::AppFormatMode::All);
-    return 0;
-  } catch (const CLI::ParseError& error) {
-    err << PROGRAM << ": error: " << error.what() << "\nRun with --help for more information.\n";
-    return 2;
+  switch (const ArgumentsOutcome outcome = command.parse(argc, argv)) {
+    case ArgumentsOutcome::RUN:
+      break;
+    case ArgumentsOutcome::HELP:
+    case ArgumentsOutcome::HELP_ALL:
+      out << command.help(outcome);
+      return 0;
+    case ArgumentsOutcome::REFUSED:
+      err << PROGRAM << ": error: " << command.error() << "\nRun with --help for more information.\n";
+      return 2;
   }
 
   try {
     for (const std::string& file : user_gmpe_files) load_user_defined_gmpe(file);
-    if (evaluate_command->parsed()) {
+    if (evaluate_command.parsed()) {
       evaluate_stream(in, out);
-    } else if (list_command->parsed()) {
+    } else if (list_command.parsed()) {
       out << write_list();
-    } else if (attenuation_command->parsed()) {
+    } else if (attenuation_command.parsed()) {
       out << write_attenuation(attenuation);
     } else {
       out << write_spectrum(spectrum);

@@ -1,12 +1,12 @@
 #include "velmora/cli/release_command_line.hpp"
 
-#include <CLI/CLI.hpp>
 #include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "velmora/core/command_arguments.hpp"
 #include "velmora/release/release_gate.hpp"
 #include "velmora/release/tested_tree.hpp"
 
@@ -26,14 +26,14 @@ struct Arguments {
   bool skip_tests = false;
 };
 
-void define_arguments(CLI::App& app, Arguments& arguments) {
-  app.set_help_flag("-h,--help", "Show this help message and exit.");
-  app.add_option("--root", arguments.root, "Repository root.");
-  app.add_option("--output", arguments.output, "Readiness document, relative to the root unless absolute.");
-  app.add_option("--external-manifest", arguments.external_manifest,
+void define_arguments(CommandArguments& command, Arguments& arguments) {
+  command.help_flag("Show this help message and exit.");
+  command.option("--root", arguments.root, "Repository root.");
+  command.option("--output", arguments.output, "Readiness document, relative to the root unless absolute.");
+  command.option("--external-manifest", arguments.external_manifest,
                  "Path to a velmora.external-validation/1.0 JSON manifest. A Boolean override is intentionally "
                  "unsupported.");
-  app.add_flag("--skip-tests", arguments.skip_tests,
+  command.flag("--skip-tests", arguments.skip_tests,
                "Do not configure, build and test the tree; the core regression check then fails and the gate is "
                "blocked.");
 }
@@ -52,17 +52,19 @@ AutomatedCheckObserver echo_to(std::ostream& out, std::ostream& err) {
 
 int run_release_cli(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
                     const AutomatedCheckSteps& automated_checks) {
-  CLI::App app{std::string(DESCRIPTION), std::string(PROGRAM)};
+  CommandArguments command{std::string(DESCRIPTION), std::string(PROGRAM)};
   Arguments arguments;
-  define_arguments(app, arguments);
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp&) {
-    out << app.help();
-    return 0;
-  } catch (const CLI::ParseError& error) {
-    err << USAGE << '\n' << PROGRAM << ": error: " << error.what() << '\n';
-    return 2;
+  define_arguments(command, arguments);
+  switch (const ArgumentsOutcome outcome = command.parse(argc, argv)) {
+    case ArgumentsOutcome::RUN:
+      break;
+    case ArgumentsOutcome::HELP:
+    case ArgumentsOutcome::HELP_ALL:
+      out << command.help(outcome);
+      return 0;
+    case ArgumentsOutcome::REFUSED:
+      err << USAGE << '\n' << PROGRAM << ": error: " << command.error() << '\n';
+      return 2;
   }
 
   try {

@@ -1,12 +1,12 @@
 #include "velmora/jobs/run_command_line.hpp"
 
-#include <CLI/CLI.hpp>
 #include <exception>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
 
+#include "velmora/core/command_arguments.hpp"
 #include "velmora/core/error_report.hpp"
 #include "velmora/core/hazard/thread_limit.hpp"
 #include "velmora/jobs/job_runner.hpp"
@@ -43,12 +43,12 @@ struct Arguments {
   std::string progress = "auto";
 };
 
-void define_arguments(CLI::App& app, Arguments& arguments) {
-  app.set_help_flag("-h,--help");
-  app.add_option("job_file", arguments.job_file)->required();
-  app.add_option("output_directory", arguments.output_directory)->required();
-  app.add_option("--threads", arguments.threads)->check(CLI::Range(1, MAX_THREAD_LIMIT));
-  app.add_option("--progress", arguments.progress)->check(CLI::IsMember({"auto", "always", "never"}));
+void define_arguments(CommandArguments& command, Arguments& arguments) {
+  command.help_flag();
+  command.option("job_file", arguments.job_file).required();
+  command.option("output_directory", arguments.output_directory).required();
+  command.option("--threads", arguments.threads).within(1, MAX_THREAD_LIMIT);
+  command.option("--progress", arguments.progress).one_of({"auto", "always", "never"});
 }
 
 }  // namespace
@@ -61,17 +61,19 @@ int run_velmora_run_cli(int argc, const char* const* argv, std::ostream& shown_o
   std::ostringstream unshown;
   std::ostream& out = group.is_root() ? shown_out : unshown;
   std::ostream& err = group.is_root() ? shown_err : unshown;
-  CLI::App app{"Run every calculation of a Velmora job file.", std::string(PROGRAM)};
+  CommandArguments command{"Run every calculation of a Velmora job file.", std::string(PROGRAM)};
   Arguments arguments;
-  define_arguments(app, arguments);
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp&) {
-    out << help_text();
-    return 0;
-  } catch (const CLI::ParseError& error) {
-    err << USAGE << '\n' << PROGRAM << ": error: " << error.what() << '\n';
-    return 2;
+  define_arguments(command, arguments);
+  switch (command.parse(argc, argv)) {
+    case ArgumentsOutcome::RUN:
+      break;
+    case ArgumentsOutcome::HELP:
+    case ArgumentsOutcome::HELP_ALL:
+      out << help_text();
+      return 0;
+    case ArgumentsOutcome::REFUSED:
+      err << USAGE << '\n' << PROGRAM << ": error: " << command.error() << '\n';
+      return 2;
   }
 
   const bool show_progress = arguments.progress == "always" || (arguments.progress == "auto" && err_is_terminal);
