@@ -4,6 +4,7 @@
 // there) and evaluates the model on every row. Each failure names the file, the line and the
 // column, with the expected and the computed value.
 
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -23,46 +24,76 @@ namespace velmora::test {
 
 namespace verification {
 
+// The fields of one CSV line; a field in double quotes may hold commas, and "" in it is a quote.
 inline std::vector<std::string> split_fields(std::string_view line) {
-  std::vector<std::string> fields;
-  while (true) {
-    const std::size_t comma = line.find(',');
-    fields.emplace_back(line.substr(0, comma));
-    if (comma == std::string_view::npos) return fields;
-    line.remove_prefix(comma + 1);
-  }
-}
-
-// The cells of one row by column name; empty cells are left out.
-class Row {
- public:
-  Row(const std::vector<std::string>& header, const std::vector<std::string>& fields) {
-    for (std::size_t i = 0; i < header.size() && i < fields.size(); ++i) {
-      if (!fields[i].empty()) cells_[header[i]] = fields[i];
+  std::vector<std::string> fields(1);
+  bool quoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+      fields.back() += '"';
+      ++i;
+    } else if (c == '"') {
+      quoted = !quoted;
+    } else if (c == ',' && !quoted) {
+      fields.emplace_back();
+    } else {
+      fields.back() += c;
     }
   }
+  return fields;
+}
 
-  const std::map<std::string, std::string>& cells() const { return cells_; }
-  std::optional<std::string> text(const std::string& column) const {
-    const auto cell = cells_.find(column);
-    return cell == cells_.end() ? std::nullopt : std::optional<std::string>(cell->second);
+// A table's columns by name, read once from its header.
+using Columns = std::map<std::string, std::size_t, std::less<>>;
+
+inline Columns columns_of(const std::vector<std::string>& header) {
+  Columns columns;
+  for (std::size_t i = 0; i < header.size(); ++i) columns.emplace(header[i], i);
+  return columns;
+}
+
+// The cells of one row by column name; an empty cell is absent.
+class Row {
+ public:
+  Row(const Columns& columns, std::vector<std::string> fields) : columns_(columns), fields_(std::move(fields)) {}
+
+  std::optional<std::string> text(std::string_view column) const {
+    const auto index = columns_.find(column);
+    if (index == columns_.end() || index->second >= fields_.size() || fields_[index->second].empty())
+      return std::nullopt;
+    return fields_[index->second];
   }
-  std::optional<double> number(const std::string& column) const {
+  std::optional<double> number(std::string_view column) const {
     const std::optional<std::string> cell = text(column);
     if (!cell) return std::nullopt;
-    const std::optional<double> value = parse_decimal(*cell);
-    if (!value) throw std::invalid_argument("column " + column + ": \"" + *cell + "\" is not a number");
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(cell->data(), cell->data() + cell->size(), value);
+    if (error != std::errc() || end != cell->data() + cell->size())
+      throw std::invalid_argument(
+          std::string("column ").append(column).append(": \"").append(*cell).append("\" is not a number"));
     return value;
   }
-  std::optional<bool> boolean(const std::string& column) const {
+  std::optional<bool> boolean(std::string_view column) const {
     const std::optional<std::string> cell = text(column);
     if (!cell) return std::nullopt;
-    if (*cell != "true" && *cell != "false") throw std::invalid_argument("column " + column + ": not true or false");
+    if (*cell != "true" && *cell != "false")
+      throw std::invalid_argument(std::string("column ").append(column).append(": not true or false"));
     return *cell == "true";
+  }
+  // The constructor options: the cells of the columns "option.NAME".
+  Json options() const {
+    Json options = Json::object();
+    for (auto column = columns_.lower_bound("option.");
+         column != columns_.end() && column->first.starts_with("option."); ++column) {
+      if (const auto cell = text(column->first)) options[column->first.substr(7)] = *cell;
+    }
+    return options;
   }
 
  private:
-  std::map<std::string, std::string> cells_;
+  const Columns& columns_;
+  std::vector<std::string> fields_;
 };
 
 inline GmpeInput input_of(const Row& row) {
@@ -90,15 +121,29 @@ inline GmpeInput input_of(const Row& row) {
                     .backarc = row.boolean("backarc").value_or(false)});
 }
 
-inline GmpePtr model_of(const GmpeModelEntry& entry, const Row& row) {
-  Json options = Json::object();
-  for (const auto& [column, cell] : row.cells()) {
-    if (column.starts_with("option.")) options[column.substr(7)] = cell;
+// The row's model, made once for each set of options a table uses.
+class ModelsByOptions {
+ public:
+  explicit ModelsByOptions(const GmpeModelEntry& entry) : entry_(entry) {}
+
+  const PgaGmpe& model_of(const Row& row) {
+    const Json options = row.options();
+    GmpePtr& model = models_[options.dump()];
+    if (model != nullptr) return *model;
+    if (options.empty()) {
+      model = entry_.factory();
+    } else if (entry_.options_factory == nullptr) {
+      throw std::invalid_argument("the model takes no options");
+    } else {
+      model = entry_.options_factory(options);
+    }
+    return *model;
   }
-  if (options.empty()) return entry.factory();
-  if (entry.options_factory == nullptr) throw std::invalid_argument("the model takes no options");
-  return entry.options_factory(options);
-}
+
+ private:
+  const GmpeModelEntry& entry_;
+  std::map<std::string, GmpePtr> models_;
+};
 
 inline LognormalGroundMotion evaluate(const PgaGmpe& model, const Row& row) {
   const GmpeInput inputs = input_of(row);
@@ -130,21 +175,22 @@ inline std::vector<std::string> verify_model_table(std::string_view type_name, c
   if (entry == nullptr || entry->factory == nullptr)
     return {file + ": no model " + std::string(type_name) + " in this build"};
 
+  verification::ModelsByOptions models(*entry);
   std::ifstream in(table);
   std::string line;
   if (!std::getline(in, line)) return {file + ": no header"};
-  const std::vector<std::string> header = verification::split_fields(line);
+  const verification::Columns columns = verification::columns_of(verification::split_fields(line));
   for (std::size_t line_number = 2; std::getline(in, line); ++line_number) {
     const std::string where = file + " line " + std::to_string(line_number);
     try {
-      const Row row(header, verification::split_fields(line));
+      const Row row(columns, verification::split_fields(line));
       if (const std::optional<std::string> refusal = row.text("error")) {
-        const std::string outcome = verification::refusal_of(*verification::model_of(*entry, row), row);
+        const std::string outcome = verification::refusal_of(models.model_of(row), row);
         if (outcome != *refusal)
           failures.push_back(where + ": expected the refusal \"" + *refusal + "\", got " + outcome);
         continue;
       }
-      const LognormalGroundMotion motion = verification::evaluate(*verification::model_of(*entry, row), row);
+      const LognormalGroundMotion motion = verification::evaluate(models.model_of(row), row);
       const double tolerance = row.number("tolerance").value();
       const std::vector<std::pair<std::string, std::optional<double>>> computed{{"mean_ln_g", motion.mean_ln_g()},
                                                                                 {"sigma_ln", motion.sigma_ln()},
