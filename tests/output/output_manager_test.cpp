@@ -127,6 +127,7 @@ TEST_F(OutputExport, WritesEverySelectedFormatAndTheManifestWithTheHashes) {
             "      \"dominant_magnitude_bin\": {\n        \"bin\": \"5-6\",\n        \"fraction\": 0.5\n      },\n"
             "      \"intensity_level\": 0.3,\n      \"intensity_measure\": \"PGA\",\n"
             "      \"magnitude_contributions\": {\n        \"5-6\": 0.5,\n        \"6-7\": 0.5\n      },\n"
+            "      \"outside_bins_annual_exceedance_rate\": 0.0,\n      \"outside_bins_fraction\": 0.0,\n"
             "      \"total_annual_exceedance_rate\": 0.001,\n      \"unit\": \"g\"\n    }\n  },\n"
             "  \"note\": \"Derived only from existing deaggregation results; no hazard recalculation performed.\",\n"
             "  \"project_id\": \"123e4567-e89b-42d3-a456-426614174000\",\n  \"project_name\": \"Köprü\"\n}\n");

@@ -46,7 +46,8 @@ TEST_F(ResultExport, WritesEveryKindWithItsCsvTextAndAManifestListingTheFilesByP
   results.add_hazard_map("calm", map_of({}));
   results.add_deaggregation("d", HazardDeaggregation(0.3, "SA(0.2)", "g", 0.2, 0.001,
                                                      {DeaggregationCell(5, 6, 0, 10, 0.00075, 0.75),
-                                                      DeaggregationCell(6, 7, 10, 20, 0.00025, 0.25)}));
+                                                      DeaggregationCell(6, 7, 10, 20, 0.00025, 0.25)},
+                                                     0.00025));
   results.add_epsilon_deaggregation(
       "e", EpsilonHazardDeaggregation(0.3, "PGA", "g", std::nullopt, 0.001,
                                       {EpsilonDeaggregationCell(5, 6, 0, 10, -INF, 0, 0.0005, 0.5),
@@ -73,15 +74,16 @@ TEST_F(ResultExport, WritesEveryKindWithItsCsvTextAndAManifestListingTheFilesByP
             "1.0,0.25,g,0.25,4.0\r\n");
   EXPECT_EQ(read(directory / "deaggregation/d.csv"),
             "magnitude_min,magnitude_max,distance_min_km,distance_max_km,annual_exceedance_rate,fraction,"
-            "intensity_measure,period_s,intensity_level,unit,total_annual_exceedance_rate\r\n"
-            "5.0,6.0,0.0,10.0,0.00075,0.75,SA(0.2),0.2,0.3,g,0.001\r\n"
-            "6.0,7.0,10.0,20.0,0.00025,0.25,SA(0.2),0.2,0.3,g,0.001\r\n");
+            "intensity_measure,period_s,intensity_level,unit,total_annual_exceedance_rate,"
+            "outside_bins_annual_exceedance_rate,outside_bins_fraction\r\n"
+            "5.0,6.0,0.0,10.0,0.00075,0.75,SA(0.2),0.2,0.3,g,0.001,0.00025,0.2\r\n"
+            "6.0,7.0,10.0,20.0,0.00025,0.25,SA(0.2),0.2,0.3,g,0.001,0.00025,0.2\r\n");
   EXPECT_EQ(read(directory / "epsilon_deaggregation/e.csv"),
             "magnitude_min,magnitude_max,distance_min_km,distance_max_km,epsilon_min,epsilon_max,"
             "annual_exceedance_rate,fraction,intensity_measure,period_s,intensity_level,unit,"
-            "total_annual_exceedance_rate\r\n"
-            "5.0,6.0,0.0,10.0,-inf,0.0,0.0005,0.5,PGA,,0.3,g,0.001\r\n"
-            "5.0,6.0,0.0,10.0,0.0,inf,0.0005,0.5,PGA,,0.3,g,0.001\r\n");
+            "total_annual_exceedance_rate,outside_bins_annual_exceedance_rate,outside_bins_fraction\r\n"
+            "5.0,6.0,0.0,10.0,-inf,0.0,0.0005,0.5,PGA,,0.3,g,0.001,0.0,0.0\r\n"
+            "5.0,6.0,0.0,10.0,0.0,inf,0.0005,0.5,PGA,,0.3,g,0.001,0.0,0.0\r\n");
   // The map files are the map's own CSV forms.
   EXPECT_TRUE(read(directory / "hazard_maps/calm.csv").starts_with("site_name,latitude,longitude,vs30_m_s,"));
   EXPECT_EQ(read(directory / "hazard_maps/site_map_failures.csv"),

@@ -84,6 +84,8 @@ Json deaggregation_summary(const HazardDeaggregation& deaggregation) {
           {"intensity_level", deaggregation.intensity_level()},
           {"unit", deaggregation.unit()},
           {"total_annual_exceedance_rate", deaggregation.total_annual_exceedance_rate()},
+          {"outside_bins_annual_exceedance_rate", deaggregation.outside_bins_annual_exceedance_rate()},
+          {"outside_bins_fraction", deaggregation.outside_bins_fraction()},
           {"magnitude_contributions", magnitudes.totals()},
           {"distance_contributions", distances.totals()},
           {"dominant_magnitude_bin", magnitudes.dominant()},

@@ -35,16 +35,20 @@ template <typename Cell>
 std::string cells_csv(const BasicHazardDeaggregation<Cell>& deaggregation) {
   CsvWriter csv(LineEnding::CRLF);
   std::vector<std::string> header = edge_header(static_cast<const Cell*>(nullptr));
-  header.insert(header.end(), {"annual_exceedance_rate", "fraction", "intensity_measure", "period_s", "intensity_level",
-                               "unit", "total_annual_exceedance_rate"});
+  header.insert(header.end(),
+                {"annual_exceedance_rate", "fraction", "intensity_measure", "period_s", "intensity_level", "unit",
+                 "total_annual_exceedance_rate", "outside_bins_annual_exceedance_rate", "outside_bins_fraction"});
   csv.write_row(header);
   const std::string period = period_text(deaggregation.period_s());
   const std::string level = format_shortest(deaggregation.intensity_level());
   const std::string total = format_shortest(deaggregation.total_annual_exceedance_rate());
+  const std::string outside = format_shortest(deaggregation.outside_bins_annual_exceedance_rate());
+  const std::string outside_fraction = format_shortest(deaggregation.outside_bins_fraction());
   for (const Cell& cell : deaggregation.cells()) {
     std::vector<std::string> row = edges(cell);
     row.insert(row.end(), {format_shortest(cell.annual_exceedance_rate()), format_shortest(cell.fraction()),
-                           deaggregation.intensity_measure(), period, level, deaggregation.unit(), total});
+                           deaggregation.intensity_measure(), period, level, deaggregation.unit(), total, outside,
+                           outside_fraction});
     csv.write_row(row);
   }
   return csv.text();

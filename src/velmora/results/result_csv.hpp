@@ -20,7 +20,9 @@ std::string hazard_curve_csv(const HazardCurve& curve);
 std::string uniform_hazard_spectrum_csv(const UniformHazardSpectrum& spectrum);
 
 // One row per stored cell: the cell's edges (magnitude, distance, and for the epsilon kind the
-// epsilon edges), its rate and fraction, then the result's measure, period, level, unit and total.
+// epsilon edges), its rate and fraction, then the result's measure, period, level, unit and total,
+// and the rate and share of the level's rate from events outside the bins
+// (outside_bins_annual_exceedance_rate, outside_bins_fraction).
 std::string deaggregation_csv(const HazardDeaggregation& deaggregation);
 std::string deaggregation_csv(const EpsilonHazardDeaggregation& deaggregation);
 

@@ -149,9 +149,22 @@ TEST(Deaggregation, IntegratesTheEventsOfTheHazardCurve) {
   // Plain and Neumaier sums here, an exactly rounded sum in the curve: equal up to rounding.
   EXPECT_NEAR(all.total_annual_exceedance_rate(), curve_rate, 1e-14 * curve_rate);
 
+  EXPECT_EQ(all.outside_bins_annual_exceedance_rate(), 0.0);
+  EXPECT_EQ(all.outside_bins_fraction(), 0.0);
+
+  // Bins that leave events out keep their meaning (shares of what they hold) and report the rest
+  // beside them: together the curve's rate, and the same for the epsilon form.
   DeaggregationRequest narrow = request_for(sources, level);
   narrow.magnitude_bin_edges = {6.0, 8.0};
-  EXPECT_LT(engine.compute_deaggregation(narrow).total_annual_exceedance_rate(), curve_rate * (1.0 - 1e-6));
+  const HazardDeaggregation part = engine.compute_deaggregation(narrow);
+  const double inside = part.total_annual_exceedance_rate();
+  const double outside = part.outside_bins_annual_exceedance_rate();
+  EXPECT_LT(inside, curve_rate * (1.0 - 1e-6));
+  EXPECT_GT(outside, 1e-6 * curve_rate);
+  EXPECT_NEAR(inside + outside, curve_rate, 1e-14 * curve_rate);
+  EXPECT_EQ(part.outside_bins_fraction(), outside / (inside + outside));
+  EXPECT_EQ(engine.compute_epsilon_deaggregation({narrow, {-INF, 0.0, INF}}).outside_bins_annual_exceedance_rate(),
+            outside);
 }
 
 TEST(Deaggregation, LogicTreeBinsAreTheWeightedBranchBins) {

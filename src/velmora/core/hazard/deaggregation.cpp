@@ -93,13 +93,14 @@ std::vector<WeightedModel> weighted_models(const GmpeOrLogicTree& gmpe) {
 using BinnedEventSink = FunctionRef<void(std::size_t, double, const LognormalGroundMotion&)>;
 
 // The events the hazard curve integrates, filtered by the same preparation. The absolute distance
-// is binned, so a signed measure (Rx) is binned by its size while the model sees the sign. Events
-// outside the bins are dropped before the model is asked. The bins' running sums depend on the
-// order of their terms, so the events are visited one by one in source and event order; only the
-// sources' preparation, shared by all models, runs in parallel. Events share the model's answers
-// as the hazard curve's do, and a moved copy falls into its original's bin.
+// is binned, so a signed measure (Rx) is binned by its size while the model sees the sign. An
+// event outside the bins goes to no bin: its weighted rate of exceeding the request's level is
+// added to `outside_rate` instead, so that what the bins leave out is known. The running sums
+// depend on the order of their terms, so the events are visited one by one in source and event
+// order; only the sources' preparation, shared by all models, runs in parallel. Events share the
+// model's answers as the hazard curve's do, and a moved copy falls into its original's bin.
 void for_each_binned_event(const GmpeOrLogicTree& gmpe, const DeaggregationRequest& request,
-                           const CheckedRequest& checked, BinnedEventSink sink) {
+                           const CheckedRequest& checked, double& outside_rate, BinnedEventSink sink) {
   std::optional<EffectiveAreaMap> effective_map;
   std::optional<SourceSiteEvents> site_events;
   for (const WeightedModel& weighted : weighted_models(gmpe)) {
@@ -108,23 +109,29 @@ void for_each_binned_event(const GmpeOrLogicTree& gmpe, const DeaggregationReque
       effective_map.emplace(effective_area_map(request.sources));
       site_events.emplace(request.sources, request.site.point(), *effective_map);
     }
-    // The bin of the last wanted event, which its moved copies share.
-    std::size_t bin = 0;
-    const auto in_bins = [&](const EarthquakeEvent& event, const GmpeInput& input) {
+    // The bin of the last event, which its moved copies share; none outside the bins.
+    std::optional<std::size_t> bin;
+    const auto find_bin = [&](const EarthquakeEvent& event, const GmpeInput& input) {
       const auto magnitude_bin = bin_index(event.magnitude(), checked.magnitude_edges);
       const auto distance_bin = bin_index(std::abs(input.distance_km()), checked.distance_edges_km);
-      if (!magnitude_bin || !distance_bin) return false;
-      bin = *magnitude_bin * checked.distance_bins() + *distance_bin;
+      bin.reset();
+      if (magnitude_bin && distance_bin) bin = *magnitude_bin * checked.distance_bins() + *distance_bin;
       return true;
     };
-    const auto add_binned = [&](const EarthquakeEvent& event, const LognormalGroundMotion& motion) {
-      sink(bin, weighted.weight * event.annual_rate(), motion);
+    const auto add_event = [&](const EarthquakeEvent& event, const LognormalGroundMotion& motion) {
+      const double weighted_rate = weighted.weight * event.annual_rate();
+      if (bin) {
+        sink(*bin, weighted_rate, motion);
+      } else {
+        outside_rate += weighted_rate * lognormal_exceedance_probability(request.intensity_level, motion.mean_ln_g(),
+                                                                         motion.sigma_ln());
+      }
     };
     for (std::size_t source = 0; source < site_events->source_count(); ++source) {
       if (source == site_events->prepared_count()) site_events->failure().rethrow();
       const SiteEvents& events = site_events->events(source);
       for (std::size_t block = 0; block < events.block_count(); ++block) {
-        evaluation.for_each_evaluated_event(events, block, in_bins, add_binned);
+        evaluation.for_each_evaluated_event(events, block, find_bin, add_event);
       }
     }
   }
@@ -199,7 +206,8 @@ HazardDeaggregation HazardEngine::compute_deaggregation(const DeaggregationReque
   const auto add_exceedance = [&](std::size_t bin, double weighted_rate, const LognormalGroundMotion& motion) {
     rates.at(bin, 0) += weighted_rate * lognormal_exceedance_probability(level, motion.mean_ln_g(), motion.sigma_ln());
   };
-  for_each_binned_event(gmpe_, request, checked, add_exceedance);
+  double outside_rate = 0.0;
+  for_each_binned_event(gmpe_, request, checked, outside_rate, add_exceedance);
   const double total = checked_total(rates, "Deaggregation produced zero hazard within the requested bins.");
 
   const auto& m = checked.magnitude_edges;
@@ -208,7 +216,8 @@ HazardDeaggregation HazardEngine::compute_deaggregation(const DeaggregationReque
   rates.for_each_positive([&](std::size_t i, std::size_t j, std::size_t, double rate) {
     cells.emplace_back(m[i], m[i + 1], d[j], d[j + 1], rate, rate / total);
   });
-  return HazardDeaggregation(level, checked.intensity.label(), "g", request.period_s, total, std::move(cells));
+  return HazardDeaggregation(level, checked.intensity.label(), "g", request.period_s, total, std::move(cells),
+                             outside_rate);
 }
 
 EpsilonHazardDeaggregation HazardEngine::compute_epsilon_deaggregation(
@@ -236,7 +245,8 @@ EpsilonHazardDeaggregation HazardEngine::compute_epsilon_deaggregation(
       rates.at(bin, k) += weighted_rate * (cdf_at_edges[k + 1] - cdf_at_lower);
     }
   };
-  for_each_binned_event(gmpe_, base, checked, split_over_epsilon);
+  double outside_rate = 0.0;
+  for_each_binned_event(gmpe_, base, checked, outside_rate, split_over_epsilon);
   const double total =
       checked_total(rates, "M-R-epsilon deaggregation produced zero hazard within the requested bins.");
 
@@ -248,7 +258,7 @@ EpsilonHazardDeaggregation HazardEngine::compute_epsilon_deaggregation(
     cells.emplace_back(m[i], m[i + 1], d[j], d[j + 1], e[k], e[k + 1], rate, rate / total);
   });
   return EpsilonHazardDeaggregation(base.intensity_level, checked.intensity.label(), "g", base.period_s, total,
-                                    std::move(cells));
+                                    std::move(cells), outside_rate);
 }
 
 }  // namespace velmora

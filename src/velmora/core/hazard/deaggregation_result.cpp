@@ -91,18 +91,23 @@ EpsilonDeaggregationCell::EpsilonDeaggregationCell(double magnitude_min, double 
 template <typename Cell>
 BasicHazardDeaggregation<Cell>::BasicHazardDeaggregation(double intensity_level, std::string intensity_measure,
                                                          std::string unit, std::optional<double> period_s,
-                                                         double total_annual_exceedance_rate, std::vector<Cell> cells)
+                                                         double total_annual_exceedance_rate, std::vector<Cell> cells,
+                                                         double outside_bins_annual_exceedance_rate)
     : intensity_level_(intensity_level),
       intensity_measure_(std::move(intensity_measure)),
       unit_(std::move(unit)),
       period_s_(period_s),
       total_annual_exceedance_rate_(total_annual_exceedance_rate),
-      cells_(std::move(cells)) {
+      cells_(std::move(cells)),
+      outside_bins_annual_exceedance_rate_(outside_bins_annual_exceedance_rate) {
   if (!positive_finite(intensity_level)) {
     throw ValidationError("Deaggregation intensity level must be finite and positive.");
   }
   if (!positive_finite(total_annual_exceedance_rate)) {
     throw ValidationError("Total deaggregation rate must be finite and positive.");
+  }
+  if (!(std::isfinite(outside_bins_annual_exceedance_rate) && outside_bins_annual_exceedance_rate >= 0.0)) {
+    throw ValidationError("Deaggregation rate outside the bins must be finite and non-negative.");
   }
   if (is_blank(intensity_measure_) || is_blank(unit_)) {
     throw ValidationError("Deaggregation intensity measure and unit must not be empty.");

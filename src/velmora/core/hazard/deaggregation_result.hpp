@@ -58,13 +58,15 @@ class EpsilonDeaggregationCell {
 // The annual rate of exceeding one level at a site, split over the non-empty bins. The cell rates
 // add up to the total and the fractions to one, within rounding (Neumaier sums in cell order:
 // rates within a relative 1e-10 or an absolute 1e-15, fractions within a relative 1e-10 or an
-// absolute 1e-12). Immutable; validated.
+// absolute 1e-12). The bins cover only the events within their magnitude and distance edges: the
+// rate of the other events (finite, 0 or more) is kept beside them, never spread over the bins.
+// Immutable; validated.
 template <typename Cell>
 class BasicHazardDeaggregation {
  public:
   BasicHazardDeaggregation(double intensity_level, std::string intensity_measure, std::string unit,
-                           std::optional<double> period_s, double total_annual_exceedance_rate,
-                           std::vector<Cell> cells);
+                           std::optional<double> period_s, double total_annual_exceedance_rate, std::vector<Cell> cells,
+                           double outside_bins_annual_exceedance_rate = 0.0);
 
   double intensity_level() const noexcept { return intensity_level_; }
   const std::string& intensity_measure() const noexcept { return intensity_measure_; }
@@ -72,6 +74,13 @@ class BasicHazardDeaggregation {
   std::optional<double> period_s() const noexcept { return period_s_; }
   double total_annual_exceedance_rate() const noexcept { return total_annual_exceedance_rate_; }
   const std::vector<Cell>& cells() const noexcept { return cells_; }
+  // The annual rate of exceeding the level from events outside every bin.
+  double outside_bins_annual_exceedance_rate() const noexcept { return outside_bins_annual_exceedance_rate_; }
+  // Their share of the level's whole rate: outside / (total + outside).
+  double outside_bins_fraction() const noexcept {
+    return outside_bins_annual_exceedance_rate_ /
+           (total_annual_exceedance_rate_ + outside_bins_annual_exceedance_rate_);
+  }
 
  private:
   double intensity_level_;
@@ -80,6 +89,7 @@ class BasicHazardDeaggregation {
   std::optional<double> period_s_;
   double total_annual_exceedance_rate_;
   std::vector<Cell> cells_;
+  double outside_bins_annual_exceedance_rate_;
 };
 
 using HazardDeaggregation = BasicHazardDeaggregation<DeaggregationCell>;
