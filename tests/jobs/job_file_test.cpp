@@ -111,12 +111,11 @@ TEST_F(JobFileTest, RefusesABadValueNamingItsKeyPath) {
       {"period a branch lacks",
        [](Json& j) {
          j.erase("gmpe");
+         j["user_models"] = Json::array({(EXAMPLES / "jobs" / "data" / "local_user_model.json").string()});
          j["logic_tree"] = {{{"name", "AkkarCagnan2010"}, {"weight", 0.5}},
-                            {{"name", "YoungsEtAl1997SInter"}, {"weight", 0.5}}};
-         j["intensity_measures"].push_back({{"imt", "SA"}, {"period_s", 0.3}, {"levels", {0.1, 1.0}}});
+                            {{"name", "LocalExample2024"}, {"weight", 0.5}}};
        },
-       "logic_tree[1] (branch-2, YoungsEtAl1997SInter): This GMPE does not support SA(0.3 s). Supported periods "
-       "(s): 0.1, 0.2, 0.5, 1, 2."},
+       "logic_tree[1] (branch-2, LocalExample2024): This GMPE does not support SA(0.2 s)."},
       {"period the model lacks",
        [](Json& j) {
          j["intensity_measures"].push_back({{"imt", "SA"}, {"period_s", 7.5}, {"levels", {0.1, 1.0}}});
@@ -174,6 +173,7 @@ TEST_F(JobFileTest, RefusesABadValueNamingItsKeyPath) {
     c.change(document);
     test::expect_error<ValidationError>([&] { read(document); }, c.message);
   }
+  clear_user_defined_gmpes();
 }
 
 // The project and the user models a job names are read as strictly as the job itself; their

@@ -13,8 +13,13 @@
 #include "support/run_program.hpp"
 #include "support/temp_folder.hpp"
 #include "velmora/core/hazard/engine.hpp"
+#include "velmora/core/hazard/poisson.hpp"
 #include "velmora/core/json_reader.hpp"
+#include "velmora/core/json_writer.hpp"
+#include "velmora/core/sha256.hpp"
 #include "velmora/core/text.hpp"
+#include "velmora/gmpe/registry.hpp"
+#include "velmora/jobs/job_record.hpp"
 #include "velmora/output/output_manager.hpp"
 
 namespace velmora {
@@ -56,12 +61,18 @@ Json full_job(const fs::path& folder) {
 }
 
 // The planned files by path, with the results' creation time and the input digest, which covers
-// it, blanked out: they are the only values that differ between two runs.
+// it, blanked out, and the run record without the files' digests, which cover them: they are the
+// only values that differ between two runs.
 std::map<std::string, std::string> output_files(const Job& job, const JobOutcome& outcome) {
   const std::string input_hash = OutputManager().plan_package(outcome.results, job.output_formats).receipt.input_hash;
   std::map<std::string, std::string> files;
   for (PlannedFile& file : plan_job_output(job, outcome)) {
     std::string bytes = std::move(file.bytes);
+    if (file.path == JOB_MANIFEST_NAME) {
+      Json record = parse_json_strict(bytes);
+      record.erase("sha256");
+      bytes = record.dump();
+    }
     for (const std::string& varying : {outcome.results.created_utc(), input_hash}) {
       for (std::size_t at = bytes.find(varying); at != std::string::npos; at = bytes.find(varying)) {
         bytes.replace(at, varying.size(), "");
@@ -72,7 +83,17 @@ std::map<std::string, std::string> output_files(const Job& job, const JobOutcome
   return files;
 }
 
-class JobRunnerTest : public test::TempFolderTest {};
+class JobRunnerTest : public test::TempFolderTest {
+ protected:
+  // The files of an output directory by their paths relative to it.
+  static std::map<std::string, std::string> files_below(const fs::path& root) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+      if (entry.is_regular_file()) files[fs::relative(entry.path(), root).generic_string()] = read(entry.path());
+    }
+    return files;
+  }
+};
 
 // The job's results are the library's: the same calls made directly give a result package of the
 // same bytes. And the output depends neither on the thread count nor on the map's step size.
@@ -85,7 +106,8 @@ TEST_F(JobRunnerTest, ResultsEqualDirectLibraryCallsBitForBitOnAnyThreadCount) {
   const std::vector<SourcePtr> sources(project.sources().begin(), project.sources().end());
   ProjectResults direct({.project_name = project.name(),
                          .project_id = project.project_id(),
-                         .created_utc = outcome.results.created_utc()});
+                         .created_utc = outcome.results.created_utc(),
+                         .metadata = run_metadata(resolved_job(job), job_input_files(job))});
   std::vector<HazardCurve> curves;
   for (const JobIntensityMeasure& measure : job.intensity_measures) {
     curves.push_back(engine.compute_hazard_curve({.site = project.site(),
@@ -146,7 +168,7 @@ TEST_F(JobRunnerTest, ResultsEqualDirectLibraryCallsBitForBitOnAnyThreadCount) {
 
   const std::map<std::string, std::string> two_threads = output_files(job, outcome);
   EXPECT_EQ(output_files(job, compute_job(job, {.max_threads = 1})), two_threads);
-  EXPECT_EQ(two_threads.size(), 55u);
+  EXPECT_EQ(two_threads.size(), 57u);
   EXPECT_TRUE(two_threads.contains("return_periods/SA_0.2.csv"));
   EXPECT_TRUE(two_threads.contains("output/machine_readable/results.json"));
 }
@@ -192,6 +214,61 @@ TEST_F(JobRunnerTest, WritesTheWholeOutputOnceAndNeverOverAnEarlierOne) {
   const double stored = again.results.hazard_maps().find("list_PGA_475yr")->points()[0].intensity_level();
   EXPECT_NEAR(*value, stored, 1e-14 * stored);
   EXPECT_THAT(features.out, ::testing::HasSubstr("site_name (String) = far"));
+}
+
+// The output records what it was computed from: the job as it was run, which reruns from the
+// package alone to the same results bit for bit and the same inputs, an inputs digest that is the
+// same on both runs, and the SHA-256 of every file. The results' manifest names the site, the
+// models and the measures.
+TEST_F(JobRunnerTest, TheOutputRecordsItsInputsAndRerunsFromThemAlone) {
+  Json document = full_job(folder_);
+  // A user model the tree does not use is still part of the job, and so of its record.
+  document["user_models"] = Json::array({(EXAMPLES / "jobs" / "data" / "local_user_model.json").string()});
+  document.erase("gmpe");
+  document["logic_tree"] =
+      Json::array({{{"name", "AkkarCagnan2010"}, {"options", {{"faulting_style", "reverse"}}}, {"weight", 0.8}},
+                   {{"name", "BooreEtAl2014"}, {"weight", 0.2}}});
+  document["return_periods"] = {{"probabilities", Json::array({{{"probability", 0.1}, {"years", 50}}})}};
+  const fs::path first = folder_ / "first";
+  run_job(read_job(document, folder_), first);
+  clear_user_defined_gmpes();  // the rerun registers the recorded definition itself
+  const fs::path second = folder_ / "second";
+  run_job(load_job_file(first / "inputs" / "job.json"), second);
+  clear_user_defined_gmpes();
+
+  const std::map<std::string, std::string> a = files_below(first);
+  const std::map<std::string, std::string> b = files_below(second);
+  ASSERT_EQ(a.size(), b.size());
+  for (const auto& [path, bytes] : a) {
+    SCOPED_TRACE(path);
+    // The creation time differs, and with it the manifests and the digests taken over them.
+    const bool timed = path == "results/project.json" || path.starts_with("output/") || path == "velmora_run.json";
+    if (!timed) {
+      EXPECT_EQ(b.at(path), bytes);
+    }
+  }
+  EXPECT_TRUE(a.contains("inputs/job.json"));
+  EXPECT_TRUE(a.contains("inputs/user_models/1.json"));
+  EXPECT_TRUE(a.contains("inputs/sites/1.csv"));
+
+  const Json record = parse_json_strict(a.at("velmora_run.json"));
+  EXPECT_EQ(record.at("inputs_digest"), parse_json_strict(b.at("velmora_run.json")).at("inputs_digest"));
+  std::map<std::string, std::string> inputs;
+  for (const auto& [path, bytes] : a) {
+    if (path.starts_with("inputs/")) inputs[path.substr(7)] = sha256_hex(bytes);
+  }
+  EXPECT_EQ(record.at("inputs_digest"), sha256_hex(canonical_json(Json(inputs))));
+  ASSERT_EQ(record.at("sha256").size(), a.size() - 1);
+  for (const auto& [path, digest] : record.at("sha256").items()) EXPECT_EQ(digest, sha256_hex(a.at(path))) << path;
+
+  const Json manifest = parse_json_strict(a.at("results/project.json"));
+  EXPECT_EQ(manifest.at("metadata").at("inputs_digest"), record.at("inputs_digest"));
+  const Json& job = manifest.at("metadata").at("job");
+  EXPECT_EQ(canonical_json(job), canonical_json(parse_json_strict(a.at("inputs/job.json"))));  // keys sorted there
+  EXPECT_EQ(job.at("project").at("site").at("vs30"),
+            parse_json_strict(read(EXAMPLES / "point_source_project.json")).at("site").at("vs30"));
+  EXPECT_EQ(job.at("logic_tree")[1], Json({{"name", "BooreEtAl2014"}, {"options", Json::object()}, {"weight", 0.2}}));
+  EXPECT_EQ(job.at("return_periods").at("return_periods_years")[0], 1.0 / annual_rate_from_probability(0.1, 50));
 }
 
 }  // namespace job_runner_cases

@@ -12,7 +12,10 @@
 #include "velmora/core/format.hpp"
 #include "velmora/core/hazard/engine.hpp"
 #include "velmora/core/json_values.hpp"
+#include "velmora/core/json_writer.hpp"
+#include "velmora/core/sha256.hpp"
 #include "velmora/gmpe/catalogue.hpp"
+#include "velmora/gmpe/registry.hpp"
 
 namespace velmora {
 namespace {
@@ -82,6 +85,34 @@ TEST_F(ProjectRunnerTest, ProjectFileRunExportsWhatItReturns) {
   EXPECT_EQ(results.hazard_curves().find("pga")->intensity_levels(), (std::vector{0.05, 0.1, 0.2}));
   EXPECT_TRUE(fs::is_regular_file(package / "hazard_curves" / "pga.csv"));
   EXPECT_NE(read(package / "project.json").find("\"project_id\": \"" + project.project_id() + "\""), std::string::npos);
+}
+
+// The package records its run: the job of the same calculation (project inlined), which gives the
+// same curve bit for bit, and the inputs digest of that job, the same on every run.
+TEST_F(ProjectRunnerTest, ProjectFileRunRecordsItsJobAndInputsDigest) {
+  const ProjectFileRunRequest request{.project_file = VELMORA_EXAMPLE_PROJECT,
+                                      .gmpe = get_builtin_gmpe("GulkanKalkan2002"),
+                                      .intensity_levels = {0.05, 0.1, 0.2},
+                                      .output_directory = folder_ / "first"};
+  const ProjectResults results = run_project_file(request);
+  const Json& job = results.metadata().at("job");
+  EXPECT_EQ(job.at("schema_version"), "velmora.job.v1");
+  EXPECT_EQ(job.at("project"), project.to_dict());
+  EXPECT_EQ(job.at("gmpe"), Json({{"name", "GulkanKalkan2002"}, {"options", Json::object()}}));
+  EXPECT_EQ(job.at("intensity_measures"), Json::array({{{"imt", "PGA"}, {"levels", {0.05, 0.1, 0.2}}}}));
+  const std::string digest = results.metadata().at("inputs_digest");
+  EXPECT_EQ(digest, sha256_hex(canonical_json({{"job.json", sha256_hex(write_json(job, {.final_newline = true}))}})));
+  ProjectFileRunRequest again = request;
+  again.output_directory = folder_ / "second";
+  EXPECT_EQ(run_project_file(again).metadata().at("inputs_digest"), digest);
+  EXPECT_NE(read(folder_ / "first" / "project.json").find("\"inputs_digest\": \"" + digest + "\""), std::string::npos);
+
+  const Project recorded = Project::from_dict(job.at("project"));
+  const HazardCurve rerun = compute_project_hazard_curve(
+      {.project = recorded,
+       .gmpe = make_gmpe(job.at("gmpe").at("name"), &job.at("gmpe").at("options")),
+       .intensity_levels = job.at("intensity_measures")[0].at("levels").get<std::vector<double>>()});
+  EXPECT_EQ(rerun.annual_exceedance_rates(), results.hazard_curves().find("pga")->annual_exceedance_rates());
 }
 
 // The cap is the request's: the example project runs under the default and is refused under a

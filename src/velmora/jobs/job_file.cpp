@@ -51,13 +51,26 @@ std::shared_ptr<const Project> read_project(const DocumentValue& job, const fs::
   return file->at_path([&] { return std::make_shared<const Project>(Project::from_dict(parse_json_strict(text))); });
 }
 
-void register_user_models(const DocumentValue& job, const fs::path& base_folder) {
+// Registers the user models and returns their definitions' texts.
+std::vector<std::string> register_user_models(const DocumentValue& job, const fs::path& base_folder) {
+  std::vector<std::string> texts;
   const std::optional<DocumentValue> files = job.find("user_models");
-  if (!files) return;
+  if (!files) return texts;
   for (const DocumentValue& file : files->items(MAX_JOB_USER_MODELS)) {
-    const std::string text = read_job_input(file, base_folder);
+    std::string text = read_job_input(file, base_folder);
     file.at_path([&] { return create_user_defined_gmpe(parse_json_strict(text)); });
+    texts.push_back(std::move(text));
   }
+  return texts;
+}
+
+// A model entry as the run's record gives it: its name, its options ({} for none), its weight.
+Json model_entry(const DocumentValue& model) {
+  Json entry = {{"name", model.at("name").json()}};
+  const std::optional<DocumentValue> options = model.find("options");
+  entry["options"] = options ? options->json() : Json::object();
+  if (const std::optional<DocumentValue> weight = model.find("weight")) entry["weight"] = weight->json();
+  return entry;
 }
 
 // {"name": ..., "options": {...}} and, in a logic tree, "weight".
@@ -74,14 +87,20 @@ GmpePtr read_model(const DocumentValue& model, bool weighted) {
   return model.at_path([&] { return make_gmpe(type_name, options ? &options->json() : nullptr); });
 }
 
-GmpeOrLogicTree read_gmpe(const DocumentValue& job) {
+GmpeOrLogicTree read_gmpe(const DocumentValue& job, Json& entries) {
   const std::optional<DocumentValue> gmpe = job.find("gmpe");
   const std::optional<DocumentValue> tree = job.find("logic_tree");
   if (gmpe.has_value() == tree.has_value()) job.fail("A job needs exactly one of \"gmpe\" and \"logic_tree\"");
-  if (gmpe) return read_model(*gmpe, false);
+  if (gmpe) {
+    GmpePtr model = read_model(*gmpe, false);
+    entries = model_entry(*gmpe);
+    return model;
+  }
+  entries = Json::array();
   std::vector<GmpeLogicTreeBranch> branches;
   for (const DocumentValue& branch : tree->items(MAX_JOB_BRANCHES)) {
     GmpePtr model = read_model(branch, true);
+    entries.push_back(model_entry(branch));
     const double weight = branch.at("weight").number();
     std::string id = "branch-" + std::to_string(branches.size() + 1);
     branches.push_back(branch.at_path([&] { return GmpeLogicTreeBranch(std::move(id), std::move(model), weight); }));
@@ -108,15 +127,17 @@ void require_measures_supported(const DocumentValue& job, const GmpeOrLogicTree&
       }
     }
   };
+  // A model is named as the job names it: a user model's type is the same for all of them.
+  const auto job_name = [](const DocumentValue& entry) { return entry.at("name").json().get<std::string>(); };
   if (const GmpePtr* model = std::get_if<GmpePtr>(&gmpe)) {
-    check(fmt::format("gmpe ({})", (*model)->type_name()), **model);
+    check(fmt::format("gmpe ({})", job_name(job.at("gmpe"))), **model);
     return;
   }
   const std::vector<GmpeLogicTreeBranch>& branches = std::get<LogicTreePtr>(gmpe)->branches();
   const std::vector<DocumentValue> entries = job.at("logic_tree").elements();
   for (std::size_t index = 0; index < branches.size(); ++index) {
     const GmpeLogicTreeBranch& branch = branches[index];
-    check(fmt::format("{} ({}, {})", entries[index].path(), branch.branch_id(), branch.gmpe()->type_name()),
+    check(fmt::format("{} ({}, {})", entries[index].path(), branch.branch_id(), job_name(entries[index])),
           *branch.gmpe());
   }
 }
@@ -179,7 +200,7 @@ double number_within(const DocumentValue& value, double low, double high) {
   return number;
 }
 
-std::vector<Site> read_grid(const DocumentValue& grid) {
+SiteGrid read_grid(const DocumentValue& grid) {
   grid.require_object({"longitude_min", "longitude_max", "latitude_min", "latitude_max", "spacing_deg", "vs30_m_s"});
   const SiteGrid sampled{
       .longitude_min = number_within(grid.at("longitude_min"), -180.0, 180.0),
@@ -198,7 +219,7 @@ std::vector<Site> read_grid(const DocumentValue& grid) {
     grid.fail("must have at most " + std::to_string(MAX_JOB_MAP_SITES) + " sites (has " + format_general(count, 15) +
               ")");
   }
-  return grid.at_path([&] { return grid_sites(sampled); });
+  return sampled;
 }
 
 std::vector<JobMap> read_maps(const DocumentValue& job, const fs::path& base_folder) {
@@ -212,7 +233,8 @@ std::vector<JobMap> read_maps(const DocumentValue& job, const fs::path& base_fol
     const std::optional<DocumentValue> grid = entry.find("grid");
     if (list.has_value() == grid.has_value()) entry.fail("exactly one of \"sites_csv\" and \"grid\" is required");
     if (grid) {
-      map.sites = read_grid(*grid);
+      map.grid = read_grid(*grid);
+      map.sites = grid->at_path([&] { return grid_sites(*map.grid); });
     } else {
       const std::string text = read_job_input(*list, base_folder);
       map.sites = list->at_path([&] { return parse_site_list(text, MAX_JOB_MAP_SITES); });
@@ -294,8 +316,8 @@ Job read_job(const Json& document, const fs::path& base_folder) {
                       "intensity_measures", "return_periods", "maps", "deaggregation", "uniform_hazard_spectra",
                       "output_formats"});
   Job read{.project = read_project(job, base_folder)};
-  register_user_models(job, base_folder);
-  read.gmpe = read_gmpe(job);
+  read.user_model_texts = register_user_models(job, base_folder);
+  read.gmpe = read_gmpe(job, read.model_entries);
   read.intensity_measures = read_intensity_measures(job);
   require_measures_supported(job, read.gmpe, read.intensity_measures);
   if (const std::optional<DocumentValue> section = job.find("return_periods")) {

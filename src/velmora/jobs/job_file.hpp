@@ -10,14 +10,15 @@
 #include <vector>
 
 #include "velmora/core/geometry/site.hpp"
-#include "velmora/core/json_fwd.hpp"
+#include "velmora/core/json_values.hpp"
 #include "velmora/core/sources/project.hpp"
 #include "velmora/gmpe/logic_tree.hpp"
+#include "velmora/jobs/site_list.hpp"
+#include "velmora/results/run_record.hpp"
 
 namespace velmora {
 
-// The one job file format read; its "schema_version" must be exactly this text.
-inline constexpr std::string_view JOB_SCHEMA_VERSION = "velmora.job.v1";
+// The one job file format read is JOB_SCHEMA_VERSION: its "schema_version" must be exactly that text.
 
 // Caps on the counts a job file sets, checked before anything of that size is allocated.
 inline constexpr std::size_t MAX_JOB_INTENSITY_MEASURES = 100;
@@ -47,6 +48,8 @@ struct JobMap {
   std::string name;
   std::vector<Site> sites;
   std::vector<double> return_periods_years;
+  // The grid the sites were sampled from, when the job gives a grid rather than a site list.
+  std::optional<SiteGrid> grid;
 };
 
 struct JobDeaggregation {
@@ -70,6 +73,11 @@ struct Job {
   std::vector<double> spectrum_return_periods_years;
   // Normalised output-manager formats; empty for none.
   std::vector<std::string> output_formats;
+  // The models as the job names them, for the record of the run: {"name", "options"} ({} for
+  // none), with "weight" in a logic tree; an object for "gmpe", an array for "logic_tree".
+  Json model_entries;
+  // The definitions of the user models, as read from their files, in the job's order.
+  std::vector<std::string> user_model_texts;
 };
 
 // Reads a job document. Relative file names in it (project file, user-model files, site lists) are

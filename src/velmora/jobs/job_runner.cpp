@@ -19,9 +19,11 @@
 #include "velmora/distributed/work_blocks.hpp"
 #include "velmora/jobs/curve_share_bytes.hpp"
 #include "velmora/jobs/job_output_names.hpp"
+#include "velmora/jobs/job_record.hpp"
 #include "velmora/jobs/map_geojson.hpp"
 #include "velmora/jobs/map_share.hpp"
 #include "velmora/output/output_manager.hpp"
+#include "velmora/results/run_record.hpp"
 
 namespace velmora {
 namespace {
@@ -304,7 +306,11 @@ JobOutcome compute_job_here(const Job& job, ProgressReport& progress, std::size_
                            .progress = progress,
                            .map_sites_per_step = map_sites_per_step,
                            .processes = processes};
-  JobOutcome outcome{.results = ProjectResults({.project_name = project.name(), .project_id = project.project_id()})};
+  std::vector<PlannedFile> input_files = job_input_files(job);
+  JobOutcome outcome{.results = ProjectResults({.project_name = project.name(),
+                                                .project_id = project.project_id(),
+                                                .metadata = run_metadata(resolved_job(job), input_files)}),
+                     .input_files = std::move(input_files)};
   compute_site_results(context, outcome);
   compute_maps(context, outcome);
   return outcome;
@@ -360,12 +366,17 @@ std::vector<PlannedFile> plan_job_output(const Job& job, const JobOutcome& outco
       files.push_back({"output/" + file.path, std::move(file.bytes)});
     }
   }
+  for (const PlannedFile& file : outcome.input_files) {
+    files.push_back({std::string(JOB_INPUTS_FOLDER) + "/" + file.path, file.bytes});
+  }
   Json listed = Json::array();
   for (const PlannedFile& file : files) listed.push_back(file.path);
   files.push_back(
       {std::string(JOB_MANIFEST_NAME), write_json({{"files", std::move(listed)},
+                                                   {"inputs_digest", inputs_digest(outcome.input_files)},
                                                    {"job_schema_version", JOB_SCHEMA_VERSION},
-                                                   {"map_failures", map_failures_record(outcome.map_failures)}},
+                                                   {"map_failures", map_failures_record(outcome.map_failures)},
+                                                   {"sha256", file_sha256s(files)}},
                                                   {.final_newline = true})});
   return files;
 }

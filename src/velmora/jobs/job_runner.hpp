@@ -16,8 +16,8 @@ namespace velmora {
 
 // The folders of a job's output directory and its manifest. Nothing else is ever part of one.
 inline constexpr std::string_view JOB_MANIFEST_NAME = "velmora_run.json";
-inline constexpr std::array<std::string_view, 4> JOB_OUTPUT_FOLDERS = {"results", "return_periods", "geojson",
-                                                                       "output"};
+inline constexpr std::array<std::string_view, 5> JOB_OUTPUT_FOLDERS = {"results", "return_periods", "geojson", "output",
+                                                                       "inputs"};
 
 struct JobRunOptions {
   std::optional<int> max_threads;  // all cores when absent; the output is the same for any count
@@ -49,6 +49,9 @@ struct JobOutcome {
   ProjectResults results;
   std::vector<ReturnPeriodAccelerationCurve> return_period_tables;
   std::vector<MapFailureCount> map_failures;
+  // The job as it was run (job_input_files), whose inputs digest and resolved job are the results'
+  // metadata (run_metadata).
+  std::vector<PlannedFile> input_files;
 };
 
 // What a run has to say although it succeeded, one line each (no newline), in this order: per map
@@ -79,7 +82,9 @@ JobOutcome compute_job(const Job& job, const JobRunOptions& options = {});
 //   return_periods/{label}.csv    each return-period table
 //   geojson/{map}.geojson         each hazard map as GeoJSON
 //   output/...                    the output manager's package, when the job asks for formats
-//   velmora_run.json              the job schema version, the list of files and the maps' failures
+//   inputs/...                    the job as it was run (job_input_files)
+//   velmora_run.json              the job schema version, the list of files, the SHA-256 of each
+//                                 ("sha256"), the inputs digest and the maps' failures
 std::vector<PlannedFile> plan_job_output(const Job& job, const JobOutcome& outcome);
 
 // Computes the job and writes its output directory, which must be absent or empty: an earlier

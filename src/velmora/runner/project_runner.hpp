@@ -51,13 +51,21 @@ struct ProjectFileRunRequest {
 // calculation estimated at more than max_estimated_events events is refused before it starts.
 HazardCurve compute_project_hazard_curve(const ProjectHazardCurveRequest& request);
 
-// New results named after the project (its name and ID, created now, no metadata) holding the
+// New results named after the project (its name and ID, created now, with `metadata`) holding the
 // project's hazard curve under `result_name`.
-ProjectResults run_project_hazard_curve(const ProjectHazardCurveRequest& request, std::string_view result_name = "pga");
+ProjectResults run_project_hazard_curve(const ProjectHazardCurveRequest& request, std::string_view result_name = "pga",
+                                        const Metadata& metadata = {});
+
+// The run as the document of a job file of the same calculation (velmora-run computes the same
+// curve from it): the project inlined (Project::to_dict), the model as {"name": its type name,
+// "options": {}} or the logic tree's branches with their weights, the measure and its levels.
+Json project_run_job(const Project& project, const ProjectFileRunRequest& request);
 
 // Loads the project file, runs it and exports the results into the output directory, which must
 // be absent or empty: an earlier package is never replaced. The result name and the output
-// directory are checked before the calculation starts, and the directory again at export.
+// directory are checked before the calculation starts, and the directory again at export. The
+// results' metadata records the run (run_metadata): its job (project_run_job) and the inputs
+// digest of that job as the one input file "job.json" (write_json with a final newline).
 ProjectResults run_project_file(const ProjectFileRunRequest& request);
 
 }  // namespace velmora
