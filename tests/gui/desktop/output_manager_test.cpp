@@ -24,7 +24,8 @@ GuiHazardMap two_by_three_map() {
           .longitudes = {30.0, 30.5, 31.0},
           .values_g = {{0.1, std::nullopt, 0.3}, {0.4, 0.5, 0.6}},
           .target_annual_rate = 1.0 / 475.0,
-          .return_period_years = 475.0};
+          .return_period_years = 475.0,
+          .model_name = "AkkarCagnan2010"};
 }
 
 GuiSolutionSummary summary_with(std::size_t levels, std::size_t periods) {
@@ -83,7 +84,19 @@ TEST(ModelSpreadsheetsTest, MapRowsRunByLatitudeThenLongitude) {
   EXPECT_EQ(sheet.rows[2][0], XlsxCell(30.5));
   EXPECT_TRUE(is_empty(sheet.rows[2][2]));
   EXPECT_EQ(sheet.rows[4], (XlsxRow{30.0, 40.5, 0.4}));
-  EXPECT_EQ(sheet.report_lines, (std::vector<std::string>{"Grid: 2 × 3", "Return period: 475 yr", "Rows: 6"}));
+  EXPECT_EQ(sheet.report_lines, (std::vector<std::string>{"GMPE: AkkarCagnan2010", "Intensity measure: PGA",
+                                                          "Grid: 2 × 3", "Return period: 475 yr", "Rows: 6"}));
+  EXPECT_EQ(sheet.rows[0][2], XlsxCell(std::string("PGA (g)")));
+
+  GuiHazardMap spectral = two_by_three_map();
+  spectral.intensity_measure = "SA";
+  spectral.period_s = 1.0;
+  spectral.model_name = "Logic Tree: AkkarCagnan2010 (0.600) + BooreEtAl2014 (0.400)";
+  const ModelSpreadsheet sa_sheet = map_spreadsheet(3, spectral);
+  EXPECT_EQ(sa_sheet.proposed_file_name, "Velmora_MODEL3_SA_1s_Hazard_Map.xlsx");
+  EXPECT_EQ(sa_sheet.rows[0][2], XlsxCell(std::string("SA(1 s) (g)")));
+  EXPECT_EQ(sa_sheet.report_lines[0], "GMPE: Logic Tree: AkkarCagnan2010 (0.600) + BooreEtAl2014 (0.400)");
+  EXPECT_EQ(sa_sheet.report_lines[1], "Intensity measure: SA(1 s)");
 }
 
 TEST(ModelSpreadsheetsTest, Model1HasOneColumnPerPlottedMagnitude) {
@@ -142,7 +155,8 @@ TEST_F(OutputManagerPageTest, EachModelWorkbookIsWrittenAndReadsBack) {
     EXPECT_TRUE(page().report_text(model - 1).endsWith("\n\nFile:\n" + QString::fromStdString(path.string())));
   }
   EXPECT_EQ(page().report_text(2).section("\n\nFile:", 0, 0),
-            "Excel export completed.\n\nGrid: 2 × 3\nReturn period: 475 yr\nRows: 6");
+            "Excel export completed.\n\nGMPE: AkkarCagnan2010\nIntensity measure: PGA\nGrid: 2 × 3\n"
+            "Return period: 475 yr\nRows: 6");
   ASSERT_EQ(dialogs_.save_requests.size(), 4u);
   EXPECT_EQ(dialogs_.save_requests[0].title, "Save Velmora Excel Output");
   EXPECT_EQ(dialogs_.save_requests[0].proposed_path,

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
 #include <QGraphicsView>
 #include <QGroupBox>
 #include <QLabel>
@@ -410,11 +411,70 @@ TEST_F(SolutionRunTest, Model4MapIsDrawnAndShot) {
   ASSERT_TRUE(state().map(4).has_value());
   EXPECT_EQ(state().map(4)->return_period_years, 100.0);
   EXPECT_EQ(state().audit_context->model_number, 4);
-  EXPECT_TRUE(details().startsWith("MODEL 4 — Return-Period Hazard Map\n"));
+  EXPECT_TRUE(details().startsWith("MODEL 4 — Return-Period Hazard Map — PGA\n"));
   window_.resize(1200, 900);
   window_.select_manager(1);
   window_.show();
   test::save_screenshot(window_, "solution_manager_map");
+}
+
+// Each model's frames show that model's own last result; a map run leaves MODEL 2's result.
+TEST_F(SolutionRunTest, EachModelShowsItsOwnLastResult) {
+  window_.resize(1296, 720);
+  window_.select_manager(1);
+  window_.show();
+  manager().run_solution();
+  ASSERT_TRUE(wait_for_idle());
+  ASSERT_EQ(manager().results_table().topLevelItemCount(), 30);
+  const auto switch_to = [&](int model) {
+    manager().select_model(model);
+    QTest::qWait(100);  // the frames follow the model choice once the layout has settled
+  };
+
+  switch_to(3);
+  EXPECT_TRUE(manager().hazard_canvas().scene()->items().isEmpty()) << "MODEL 2's curve is not MODEL 3's map";
+  EXPECT_EQ(details(), "Create or load a project in Input Manager, then click Run Analysis.");
+
+  set_small_map_window();
+  switch_to(4);
+  manager().run_solution();
+  ASSERT_TRUE(wait_for_idle());
+  EXPECT_TRUE(details().startsWith("MODEL 4 — Return-Period Hazard Map — PGA\nGMPE: AkkarCagnan2010\n"));
+
+  switch_to(2);
+  EXPECT_EQ(manager().results_table().topLevelItemCount(), 30) << "the map run left MODEL 2's table";
+  EXPECT_TRUE(details().startsWith("Project: Example Project\n"));
+  EXPECT_FALSE(manager().hazard_canvas().scene()->items().isEmpty());
+
+  switch_to(4);
+  EXPECT_TRUE(details().startsWith("MODEL 4 — Return-Period Hazard Map — PGA\n"));
+  EXPECT_EQ(manager().results_table().topLevelItemCount(), 0);
+  switch_to(3);
+  EXPECT_TRUE(manager().hazard_canvas().scene()->items().isEmpty());
+}
+
+TEST_F(SolutionRunTest, ASpectralLogicTreeMapIsNamedAfterItsMeasureAndBranches) {
+  set_small_map_window();
+  window_.form().intensity_measure.set_value("SA");
+  window_.form().sa_period.set_value("1");
+  window_.form().logic_tree_enabled = true;
+  window_.form().logic_tree_branches = {{"AkkarCagnan2010", 0.6}, {"BooreEtAl2014", 0.4}};
+  window_.select_manager(1);
+  window_.show();
+  manager().select_model(4);
+  manager().run_solution();
+  ASSERT_TRUE(wait_for_idle());
+  EXPECT_TRUE(dialogs_.errors.empty());
+  EXPECT_TRUE(
+      details().startsWith("MODEL 4 — Return-Period Hazard Map — SA(1 s)\n"
+                           "GMPE: Logic Tree: AkkarCagnan2010 (0.600) + BooreEtAl2014 (0.400)\n"
+                           "Intensity measure: SA(1 s)\n"))
+      << details().toStdString();
+  const auto titles = manager().hazard_canvas().scene()->items();
+  EXPECT_TRUE(std::any_of(titles.begin(), titles.end(), [](QGraphicsItem* item) {
+    auto* text = dynamic_cast<QGraphicsSimpleTextItem*>(item);
+    return text != nullptr && text->text() == "MODEL 4 — Return-Period Hazard Map — SA(1 s)";
+  }));
 }
 
 TEST_F(SolutionRunTest, CancelledMapStopsBetweenNodesAndKeepsNoResult) {

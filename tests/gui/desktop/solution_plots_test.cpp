@@ -148,10 +148,10 @@ TEST_F(SolutionPlotsTest, ACanvasNotLaidOutYetIsDrawnAtTheDefaultSize) {
   expect_point(text_item(hazard_, "Not enough positive hazard-curve points.").sceneBoundingRect().center(), {280, 125});
 
   hazard_.resize(50, 600);
-  show_hazard_map(canvases(), {{40.0}, {30.0}, {{std::nullopt}}, 1e-3, 1e3, {}, {}}, "MODEL 4", "AkkarCagnan2010");
+  show_hazard_map(canvases(), {{40.0}, {30.0}, {{std::nullopt}}, 1e-3, 1e3, {}, {}}, "MODEL 4");
   EXPECT_EQ(hazard_.sceneRect(), QRectF(0, 0, 900, 560));
   hazard_.resize(51, 600);
-  show_hazard_map(canvases(), {{40.0}, {30.0}, {{std::nullopt}}, 1e-3, 1e3, {}, {}}, "MODEL 4", "AkkarCagnan2010");
+  show_hazard_map(canvases(), {{40.0}, {30.0}, {{std::nullopt}}, 1e-3, 1e3, {}, {}}, "MODEL 4");
   EXPECT_EQ(hazard_.sceneRect(), QRectF(0, 0, 51, 600));
 }
 
@@ -297,7 +297,10 @@ class HazardMapPlotTest : public SolutionPlotsTest {
             1.0 / 475.0,
             475.0,
             {},
-            {}};
+            {},
+            "PGA",
+            {},
+            "AkkarCagnan2010"};
   }
 
   QImage raster() const {
@@ -317,10 +320,10 @@ class HazardMapPlotTest : public SolutionPlotsTest {
 
 TEST_F(HazardMapPlotTest, MapShowsBandsIsoLinesTicksAndDetails) {
   const GuiHazardMap map = map_fixture();
-  const QString details = show_hazard_map(canvases(), map, "MODEL 4 — Return-Period Hazard Map", "AkkarCagnan2010");
+  const QString details = show_hazard_map(canvases(), map, "MODEL 4 — Return-Period Hazard Map");
   EXPECT_EQ(details,
-            "MODEL 4 — Return-Period Hazard Map\nGMPE: AkkarCagnan2010\nGrid: 3 × 4 nodes\nReturn period: 475 yr\n"
-            "PGA/SA range: 0.1–0.6 g");
+            "MODEL 4 — Return-Period Hazard Map — PGA\nGMPE: AkkarCagnan2010\nIntensity measure: PGA\n"
+            "Grid: 3 × 4 nodes\nReturn period: 475 yr\nPGA range: 0.1–0.6 g");
   EXPECT_TRUE(return_period_.scene()->items().isEmpty());
 
   const PlotBox box = map_plot_box(geographic_plot_ratio(map.longitudes, map.latitudes), 900, 560);
@@ -369,15 +372,16 @@ TEST_F(HazardMapPlotTest, ProbabilityMapDetailsNameExposureAndProbability) {
   map.probability = 0.1;
   map.exposure_years = 50.0;
   map.return_period_years = 474.5607;
-  EXPECT_EQ(show_hazard_map(canvases(), map, "MODEL 3 — Probability-Based Hazard Map", "AkkarCagnan2010"),
-            "MODEL 3 — Probability-Based Hazard Map\nGMPE: AkkarCagnan2010\nGrid: 3 × 4 nodes\n"
-            "Return period: 474.561 yr\nExposure: 50 yr\nExceedance probability: 10%\nPGA/SA range: 0.1–0.6 g");
+  EXPECT_EQ(show_hazard_map(canvases(), map, "MODEL 3 — Probability-Based Hazard Map"),
+            "MODEL 3 — Probability-Based Hazard Map — PGA\nGMPE: AkkarCagnan2010\nIntensity measure: PGA\n"
+            "Grid: 3 × 4 nodes\nReturn period: 474.561 yr\nExposure: 50 yr\nExceedance probability: 10%\n"
+            "PGA range: 0.1–0.6 g");
 }
 
 TEST_F(HazardMapPlotTest, EqualValuesAreOneGreenBandAndAbsentValuesOnlyAMessage) {
   GuiHazardMap flat = map_fixture();
   flat.values_g = {{0.3, 0.3, 0.3, 0.3}, {0.3, 0.3, 0.3, 0.3}, {0.3, std::nullopt, 0.3, 0.3}};
-  show_hazard_map(canvases(), flat, "MODEL 4 — Return-Period Hazard Map", "AkkarCagnan2010");
+  show_hazard_map(canvases(), flat, "MODEL 4 — Return-Period Hazard Map");
   EXPECT_EQ(raster().pixelColor(10, 10).name().toUpper(), "#35F435");
   EXPECT_TRUE(iso_lines().empty());
 
@@ -385,12 +389,13 @@ TEST_F(HazardMapPlotTest, EqualValuesAreOneGreenBandAndAbsentValuesOnlyAMessage)
   empty.values_g = {{std::nullopt, std::nullopt, std::nullopt, std::nullopt},
                     {std::nullopt, std::nullopt, std::nullopt, std::nullopt},
                     {std::nullopt, std::nullopt, std::nullopt, std::nullopt}};
-  const QString details = show_hazard_map(canvases(), empty, "MODEL 4 — Return-Period Hazard Map", "AkkarCagnan2010");
+  const QString details = show_hazard_map(canvases(), empty, "MODEL 4 — Return-Period Hazard Map");
   ASSERT_EQ(hazard_.scene()->items().size(), 1);
   expect_point(text_item(hazard_, "No map values within computed hazard range.").sceneBoundingRect().center(),
                {450, 280});
   EXPECT_EQ(details,
-            "MODEL 4 — Return-Period Hazard Map\nGMPE: AkkarCagnan2010\nGrid: 3 × 4 nodes\nReturn period: 475 yr");
+            "MODEL 4 — Return-Period Hazard Map — PGA\nGMPE: AkkarCagnan2010\nIntensity measure: PGA\n"
+            "Grid: 3 × 4 nodes\nReturn period: 475 yr");
 }
 
 TEST_F(HazardMapPlotTest, ACellWithoutNodesStaysWhiteAndGetsNoIsoLines) {
@@ -402,7 +407,7 @@ TEST_F(HazardMapPlotTest, ACellWithoutNodesStaysWhiteAndGetsNoIsoLines) {
                          475.0,
                          {},
                          {}};
-  show_hazard_map(canvases(), map, "MODEL 4 — Return-Period Hazard Map", "AkkarCagnan2010");
+  show_hazard_map(canvases(), map, "MODEL 4 — Return-Period Hazard Map");
   const QImage image = raster();
   EXPECT_EQ(image.pixelColor(image.width() - 1, 0), QColor(Qt::white));
   EXPECT_EQ(image.pixelColor(image.width() * 3 / 4, image.height() / 4), QColor(Qt::white));

@@ -1,8 +1,10 @@
 #include "velmora/gui/output/model_spreadsheets.hpp"
 
 #include <algorithm>
+#include <cctype>
 
 #include "velmora/core/format.hpp"
+#include "velmora/gui/session/run_configuration.hpp"
 
 namespace velmora::gui {
 namespace {
@@ -15,6 +17,16 @@ template <typename Value>
 XlsxCell cell_at(const std::vector<Value>& values, std::size_t index) {
   if (index >= values.size()) return std::monostate{};
   return XlsxCell(values[index]);
+}
+
+// The measure as a file name has it: "PGA", "SA(1 s)" → "SA_1s".
+std::string file_name_part(const std::string& measure) {
+  std::string part;
+  for (const char c : measure) {
+    if (c == '(') part += '_';
+    if (std::isalnum(static_cast<unsigned char>(c)) || c == '.') part += c;
+  }
+  return part;
 }
 
 }  // namespace
@@ -50,8 +62,9 @@ ModelSpreadsheet model2_spreadsheet(const GuiSolutionSummary& summary) {
   ModelSpreadsheet sheet{.proposed_file_name = "Velmora_MODEL2_Site_PSHA.xlsx",
                          .sheet_name = "MODEL 2",
                          .column_widths = {25, 16, 4, 20, 16}};
-  sheet.rows.push_back({std::string("Annual exceedance rate (1/yr)"), std::string("PGA (g)"), std::string(),
-                        std::string("Return period (yr)"), std::string("PGA (g)")});
+  const std::string level = measure_label(summary.intensity_measure, summary.period_s) + " (g)";
+  sheet.rows.push_back(
+      {std::string("Annual exceedance rate (1/yr)"), level, std::string(), std::string("Return period (yr)"), level});
   const auto& periods = summary.return_period_results;
   const std::size_t count = std::max(summary.intensity_levels.size(), periods.size());
   for (std::size_t i = 0; i < count; ++i) {
@@ -69,17 +82,20 @@ ModelSpreadsheet model2_spreadsheet(const GuiSolutionSummary& summary) {
 
 ModelSpreadsheet map_spreadsheet(int model_number, const GuiHazardMap& map) {
   const std::string model = std::to_string(model_number);
-  ModelSpreadsheet sheet{.proposed_file_name = "Velmora_MODEL" + model + "_PGA_Hazard_Map.xlsx",
-                         .sheet_name = "MODEL " + model,
-                         .column_widths = {22, 22, 18}};
-  sheet.rows.push_back({std::string("X — Longitude (deg)"), std::string("Y — Latitude (deg)"), std::string("PGA (g)")});
+  const std::string measure = measure_label(map.intensity_measure, map.period_s);
+  ModelSpreadsheet sheet{
+      .proposed_file_name = "Velmora_MODEL" + model + "_" + file_name_part(measure) + "_Hazard_Map.xlsx",
+      .sheet_name = "MODEL " + model,
+      .column_widths = {22, 22, 18}};
+  sheet.rows.push_back({std::string("X — Longitude (deg)"), std::string("Y — Latitude (deg)"), measure + " (g)"});
   for (std::size_t row = 0; row < map.latitudes.size(); ++row) {
     for (std::size_t column = 0; column < map.longitudes.size(); ++column) {
       sheet.rows.push_back(
           {map.longitudes[column], map.latitudes[row], optional_number(map.values_g.at(row).at(column))});
     }
   }
-  sheet.report_lines = {"Grid: " + std::to_string(map.latitudes.size()) + " × " + std::to_string(map.longitudes.size()),
+  sheet.report_lines = {"GMPE: " + map.model_name, "Intensity measure: " + measure,
+                        "Grid: " + std::to_string(map.latitudes.size()) + " × " + std::to_string(map.longitudes.size()),
                         "Return period: " + format_general(map.return_period_years) + " yr",
                         "Rows: " + std::to_string(sheet.rows.size() - 1)};
   return sheet;

@@ -27,7 +27,9 @@ ModelSpreadsheet model1_spreadsheet(const GmpeAttenuationCurves& curves, const s
 ModelSpreadsheet model2_spreadsheet(const GuiSolutionSummary& summary);
 
 // MODEL 3 or 4: one row (longitude, latitude, value) per node, latitudes ascending outside,
-// longitudes ascending inside; a node without a value has an empty value cell.
+// longitudes ascending inside; a node without a value has an empty value cell. The value column,
+// the proposed file name and the report name the map's measure ("SA(1 s) (g)",
+// "Velmora_MODEL4_SA_1s_Hazard_Map.xlsx"); the report also names its model or logic tree.
 ModelSpreadsheet map_spreadsheet(int model_number, const GuiHazardMap& map);
 
 }  // namespace velmora::gui

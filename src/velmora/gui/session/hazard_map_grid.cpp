@@ -12,6 +12,7 @@
 #include "velmora/core/hazard/thread_limit.hpp"
 #include "velmora/core/parallel.hpp"
 #include "velmora/gui/session/form_numbers.hpp"
+#include "velmora/gui/session/run_configuration.hpp"
 #include "velmora/runner/project_runner.hpp"
 
 namespace velmora {
@@ -87,7 +88,10 @@ GuiHazardMap hazard_map_grid(const GuiHazardMapRequest& request, const Calculati
                    .target_annual_rate = target.annual_rate,
                    .return_period_years = target.return_period_years,
                    .probability = target.probability,
-                   .exposure_years = target.exposure_years};
+                   .exposure_years = target.exposure_years,
+                   .intensity_measure = request.intensity_measure,
+                   .period_s = request.period_s,
+                   .model_name = model_display_name(request.gmpe_name, request.logic_tree_branches)};
   const GmpeOrLogicTree gmpe = gmpe_or_logic_tree(request.gmpe_name, request.logic_tree_branches);
   const Project& base = request.base_project;
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "velmora/core/format.hpp"
 #include "velmora/core/text.hpp"
 #include "velmora/gui/session/form_numbers.hpp"
 
@@ -21,6 +22,21 @@ std::vector<double> checked_intensity_levels(std::string_view text) {
     if (!(levels[i] > levels[i - 1])) throw std::invalid_argument("Intensity levels must be strictly increasing.");
   }
   return levels;
+}
+
+std::string model_display_name(const std::string& gmpe_name, const std::vector<GmpeBranchChoice>& branches) {
+  if (branches.empty()) return gmpe_name;
+  std::string text = "Logic Tree: ";
+  for (std::size_t i = 0; i < branches.size(); ++i) {
+    if (i > 0) text.append(" + ");
+    text.append(branches[i].first).append(" (").append(format_fixed(branches[i].second, 3)).append(")");
+  }
+  return text;
+}
+
+std::string measure_label(const std::string& intensity_measure, const std::optional<double>& period_s) {
+  if (intensity_measure != "SA" || !period_s) return intensity_measure;
+  return std::string("SA(").append(format_general(*period_s)).append(" s)");
 }
 
 std::filesystem::path expand_home(const std::filesystem::path& path) {

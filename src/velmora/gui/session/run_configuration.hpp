@@ -50,6 +50,13 @@ struct GuiRunConfiguration {
 // levels must be strictly increasing.".
 std::vector<double> checked_intensity_levels(std::string_view text);
 
+// The name a result shows for its model: the model's own, or "Logic Tree: A (0.600) + B (0.400)"
+// with every branch and its weight.
+std::string model_display_name(const std::string& gmpe_name, const std::vector<GmpeBranchChoice>& branches);
+
+// The measure as results name it: "PGA", or "SA(1 s)" with the period in its shortest form.
+std::string measure_label(const std::string& intensity_measure, const std::optional<double>& period_s);
+
 // The path with a leading "~" or "~/" replaced by the user's home folder ($HOME); any other path,
 // or any path when $HOME is unset, as it is.
 std::filesystem::path expand_home(const std::filesystem::path& path);

@@ -46,13 +46,7 @@ void require_project_path(const std::filesystem::path& project_file) {
 
 // The name a summary shows: the model's, or the logic tree's branches with their weights.
 std::string summary_gmpe_name(const GuiRunConfiguration& configuration) {
-  if (configuration.logic_tree_branches.empty()) return configuration.gmpe_name;
-  std::string text = "Logic Tree: ";
-  const std::vector<GmpeBranchChoice>& branches = configuration.logic_tree_branches;
-  for (std::size_t i = 0; i < branches.size(); ++i) {
-    text += (i > 0 ? " + " : "") + branches[i].first + " (" + format_fixed(branches[i].second, 3) + ")";
-  }
-  return text;
+  return model_display_name(configuration.gmpe_name, configuration.logic_tree_branches);
 }
 
 const HazardCurve& curve_of(const ProjectResults& results, const GuiRunConfiguration& configuration) {

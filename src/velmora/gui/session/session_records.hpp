@@ -42,6 +42,9 @@ struct GuiHazardMap {
   double return_period_years;
   std::optional<double> probability;
   std::optional<double> exposure_years;
+  std::string intensity_measure = "PGA";  // "PGA" or "SA"
+  std::optional<double> period_s;         // SA only
+  std::string model_name;                 // the model, or the logic tree with its weights
 
   friend bool operator==(const GuiHazardMap&, const GuiHazardMap&) = default;
 };

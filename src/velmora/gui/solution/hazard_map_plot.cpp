@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "velmora/core/format.hpp"
+#include "velmora/gui/session/run_configuration.hpp"
 #include "velmora/gui/solution/canvas_items.hpp"
 #include "velmora/gui/solution/map_rules.hpp"
 #include "velmora/gui/solution/marching_squares.hpp"
@@ -134,27 +135,28 @@ void draw_axis_ticks(QGraphicsScene& scene, const GeographicMapping& mapping, co
   }
 }
 
-QString map_details(const GuiHazardMap& map, const std::string& title, const std::string& gmpe_name,
-                    const std::optional<ValueRange>& range) {
-  QStringList lines{QString::fromStdString(title), "GMPE: " + QString::fromStdString(gmpe_name),
+QString map_details(const GuiHazardMap& map, const QString& title, const std::optional<ValueRange>& range) {
+  const QString measure = QString::fromStdString(measure_label(map.intensity_measure, map.period_s));
+  QStringList lines{title, "GMPE: " + QString::fromStdString(map.model_name), "Intensity measure: " + measure,
                     QString("Grid: %1 × %2 nodes").arg(map.latitudes.size()).arg(map.longitudes.size()),
                     "Return period: " + general_text(map.return_period_years) + " yr"};
   if (map.probability) {
     if (map.exposure_years) lines << "Exposure: " + general_text(*map.exposure_years) + " yr";
     lines << "Exceedance probability: " + general_text(100.0 * *map.probability) + "%";
   }
-  if (range) lines << "PGA/SA range: " + general_text(range->min) + "–" + general_text(range->max) + " g";
+  if (range) lines << measure + " range: " + general_text(range->min) + "–" + general_text(range->max) + " g";
   return lines.join('\n');
 }
 
 }  // namespace
 
-QString show_hazard_map(SolutionCanvases canvases, const GuiHazardMap& map, const std::string& title,
-                        const std::string& gmpe_name) {
+QString show_hazard_map(SolutionCanvases canvases, const GuiHazardMap& map, const std::string& model_title) {
+  const QString title =
+      QString::fromStdString(model_title + " — " + measure_label(map.intensity_measure, map.period_s));
   const Canvas canvas = begin_drawing(canvases.hazard, MAP_CANVAS_NOT_LAID_OUT_PX, MAP_CANVAS_WIDTH, MAP_CANVAS_HEIGHT);
   begin_drawing(canvases.return_period, 0.0, 0.0, 0.0);  // emptied only: nothing is drawn on it
   const std::optional<ValueRange> range = present_value_range(map);
-  QString details = map_details(map, title, gmpe_name, range);
+  QString details = map_details(map, title, range);
   if (!range) {
     add_text(canvas.scene, "No map values within computed hazard range.", {canvas.width / 2.0, canvas.height / 2.0},
              Anchor::center);
@@ -176,7 +178,7 @@ QString show_hazard_map(SolutionCanvases canvases, const GuiHazardMap& map, cons
   canvas.scene.addRect(box.left, box.top, box.right - box.left, box.bottom - box.top, line_pen(1.0, FRAME_COLOUR));
   draw_axis_ticks(canvas.scene, GeographicMapping(box, map), map);
 
-  add_text(canvas.scene, QString::fromStdString(title), {canvas.width / 2.0, 14.0}, Anchor::center, map_font(9, true));
+  add_text(canvas.scene, title, {canvas.width / 2.0, 14.0}, Anchor::center, map_font(9, true));
   add_text(canvas.scene, "Longitude", {(box.left + box.right) / 2.0, canvas.height - 13.0}, Anchor::center,
            map_font(8));
   add_text(canvas.scene, "Latitude", {std::max(14.0, box.left - 30.0), (box.top + box.bottom) / 2.0}, Anchor::center,

@@ -41,6 +41,7 @@ constexpr int CANVAS_HEIGHT = 250;
 
 // A run the user stopped rather than replace a project file that holds other inputs.
 const QString PROJECT_FILE_KEPT = "Run not started: the project file was kept.";
+const QString NO_RESULT_DETAILS = "Create or load a project in Input Manager, then click Run Analysis.";
 const QString RUNNING_DETAILS = "Analysis is running in the background. The interface remains responsive.";
 
 // One entry of a parameter group: its label, variable and width in characters.
@@ -116,6 +117,10 @@ QGraphicsView* canvas(QGroupBox* frame) {
   layout->setContentsMargins(8, 8, 8, 8);
   layout->addWidget(view);
   return view;
+}
+
+QString map_title(int model_number) {
+  return model_number == 3 ? "MODEL 3 — Probability-Based Hazard Map" : "MODEL 4 — Return-Period Hazard Map";
 }
 
 // The divider position at `fraction` of the pane's length, never below `minimum` pixels in all.
@@ -319,7 +324,7 @@ void SolutionManager::build_results(QWidget& page) {
   QGroupBox* details_frame = labelled_frame("Calculation Details", horizontal_pane_);
   auto* details_layout = new QVBoxLayout(details_frame);
   details_ = new QTextEdit(details_frame);
-  details_->setPlainText("Create or load a project in Input Manager, then click Run Analysis.");
+  details_->setPlainText(NO_RESULT_DETAILS);
   details_->setReadOnly(true);
   details_->setLineWrapMode(QTextEdit::WidgetWidth);
   details_->setFrameShape(QFrame::NoFrame);
@@ -355,6 +360,8 @@ void SolutionManager::update_model_controls() {
     } else {
       apply_standard_layout();
     }
+    // Drawn once the layout has given the canvases their size.
+    QTimer::singleShot(0, this, [this, current] { show_last_result(current); });
   });
 }
 
@@ -410,12 +417,10 @@ void SolutionManager::run_model1() {
     if (form.gmpe_name.value().isEmpty()) throw std::invalid_argument("Select a GMPE.");
     GmpeAttenuationCurves curves = app_.session().gmpe_attenuation_curves(
         {.gmpe_name = gmpe_name, .vs30_m_s = form_number(form.site_vs30), .rake_degrees = form_number(form.rake)});
-    const QString details =
-        show_model1({*hazard_canvas_, *return_period_canvas_}, curves,
-                    {.gmpe_name = gmpe_name, .vs30_text = form.site_vs30.text(), .rake_text = form.rake.text()});
-    clear_result_table();
-    set_details(details);
-    state_.model1 = Model1Result{std::move(curves), gmpe_name};
+    Model1Result result{std::move(curves), gmpe_name, form.site_vs30.text(), form.rake.text()};
+    set_details(show_model1({*hazard_canvas_, *return_period_canvas_}, result.curves,
+                            {.gmpe_name = gmpe_name, .vs30_text = result.vs30_text, .rake_text = result.rake_text}));
+    state_.model1 = std::move(result);
     app_.set_status("MODEL 1 completed successfully.");
   } catch (const std::exception& error) {
     app_.set_status("MODEL 1 failed.");
@@ -476,8 +481,7 @@ void SolutionManager::run_map(int model_number) {
     return;
   }
   state_.audit_context = AuditContext{*project, model_number, settings->gmpe_name, settings->logic_tree_branches};
-  const QString title =
-      model_number == 3 ? "MODEL 3 — Probability-Based Hazard Map" : "MODEL 4 — Return-Period Hazard Map";
+  const QString title = map_title(model_number);
   const int token = begin_run(QString("Running %1 grid calculations…").arg(app_.form().solution_model.value()));
   const VelmoraGuiSession* session = &app_.session();
   QPointer<SolutionManager> self(this);
@@ -545,7 +549,7 @@ void SolutionManager::finish_run(int token, const GuiSolutionSummary* summary, c
     return;
   }
   state_.model2 = *summary;
-  show_solution_summary(*summary);
+  if (solution_model_number(app_.form().solution_model.value()) == 2) show_solution_summary(*summary);
   app_.set_status("Analysis completed successfully.");
   app_.select_manager(1);
 }
@@ -555,12 +559,12 @@ void SolutionManager::finish_map_run(int token, const GuiHazardMap* map, const Q
   end_run();
   try {
     if (map == nullptr) throw std::runtime_error(error.toStdString());
-    state_.map(title.startsWith("MODEL 3") ? 3 : 4) = *map;
+    const int model_number = title.startsWith("MODEL 3") ? 3 : 4;
+    state_.map(model_number) = *map;
+    app_.set_status(QString("MODEL %1 completed successfully.").arg(model_number));
+    if (solution_model_number(app_.form().solution_model.value()) != model_number) return;
     apply_map_layout();
-    clear_result_table();
-    set_details(show_hazard_map({*hazard_canvas_, *return_period_canvas_}, *map, title.toStdString(),
-                                app_.form().gmpe_name.text()));
-    app_.set_status(app_.form().solution_model.value() + " completed successfully.");
+    set_details(show_hazard_map({*hazard_canvas_, *return_period_canvas_}, *map, title.toStdString()));
   } catch (const std::exception& failure) {
     app_.set_status("Hazard-map analysis failed.");
     app_.dialogs().show_error(this, "Velmora — Hazard Map", QString::fromStdString(failure.what()));
@@ -577,6 +581,27 @@ void SolutionManager::show_solution_summary(const GuiSolutionSummary& summary) {
   draw_hazard_curve(*hazard_canvas_, summary.intensity_levels, summary.annual_exceedance_rates);
   draw_return_period_curve(*return_period_canvas_, summary.return_period_results, summary.intensity_levels,
                            summary.annual_exceedance_rates, app_.form().site_name.text(), summary.intensity_measure);
+}
+
+void SolutionManager::show_last_result(int model_number) {
+  if (is_running() || solution_model_number(app_.form().solution_model.value()) != model_number) return;
+  const SolutionCanvases canvases{*hazard_canvas_, *return_period_canvas_};
+  for (QGraphicsView* canvas : {hazard_canvas_, return_period_canvas_}) {
+    if (canvas->scene() != nullptr) canvas->scene()->clear();
+  }
+  clear_result_table();
+  if (model_number == 1 && state_.model1) {
+    const Model1Result& result = *state_.model1;
+    set_details(
+        show_model1(canvases, result.curves,
+                    {.gmpe_name = result.gmpe_name, .vs30_text = result.vs30_text, .rake_text = result.rake_text}));
+  } else if (model_number == 2 && state_.model2) {
+    show_solution_summary(*state_.model2);
+  } else if ((model_number == 3 || model_number == 4) && state_.map(model_number)) {
+    set_details(show_hazard_map(canvases, *state_.map(model_number), map_title(model_number).toStdString()));
+  } else {
+    set_details(NO_RESULT_DETAILS);
+  }
 }
 
 void SolutionManager::set_details(const QString& text) { details_->setPlainText(text); }

@@ -50,6 +50,9 @@ class SolutionManager : public QWidget {
   void run_map(int model_number);
   void cancel_run();
   void show_solution_summary(const GuiSolutionSummary& summary);
+  // The last result of the model in the result frames: its plots, table and details, or empty
+  // frames when it has none. A running calculation's frames are left as they are.
+  void show_last_result(int model_number);
 
   int run_token() const { return run_token_; }
   bool is_running() const { return run_started_.has_value(); }

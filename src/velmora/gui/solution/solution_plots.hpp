@@ -48,10 +48,10 @@ struct Model1FormTexts {
 QString show_model1(SolutionCanvases canvases, const GmpeAttenuationCurves& result, const Model1FormTexts& form);
 
 // MODEL 3/4 on the top canvas: the grid as coloured bands with iso-acceleration lines and their
-// labels, titled `title`; the bottom canvas is cleared. The caller applies the map layout first
-// (the drawing finishes pending layout itself) and empties the Engineering Results table. Returns
-// the details text; `gmpe_name` is the GMPE name of the form.
-QString show_hazard_map(SolutionCanvases canvases, const GuiHazardMap& map, const std::string& title,
-                        const std::string& gmpe_name);
+// labels, titled "{model_title} — {measure}" ("SA(1 s)"); the bottom canvas is cleared. The caller
+// applies the map layout first (the drawing finishes pending layout itself) and empties the
+// Engineering Results table. Returns the details text, which names the map's model or logic tree
+// and its measure.
+QString show_hazard_map(SolutionCanvases canvases, const GuiHazardMap& map, const std::string& model_title);
 
 }  // namespace velmora::gui

@@ -21,6 +21,8 @@ class VelmoraApp;
 struct Model1Result {
   GmpeAttenuationCurves curves;
   std::string gmpe_name;
+  std::string vs30_text;  // as typed when it ran: the plot shows them
+  std::string rake_text;
 };
 
 // What the calculation audit traces: the inputs of the last MODEL 2-4 run that passed its checks.
