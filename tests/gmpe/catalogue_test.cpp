@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <set>
@@ -15,6 +17,7 @@
 #include "support/expect_error.hpp"
 #include "velmora/core/errors.hpp"
 #include "velmora/gmpe/builtin_limits.hpp"
+#include "velmora/gmpe/model_list.hpp"
 #include "velmora/gmpe/national/akkar_cagnan_2010.hpp"
 
 namespace velmora {
@@ -193,6 +196,24 @@ TEST(BuiltinLimits, EngineLookupIsAViewOverTheModelList) {
     EXPECT_FALSE(builtin_gmpe_distance_limits(name).has_value()) << name;
     EXPECT_FALSE(builtin_gmpe_magnitude_limits(name).has_value()) << name;
     EXPECT_FALSE(builtin_gmpe_limits(name).has_value()) << name;
+  }
+}
+
+// The full-period spectrum example (examples/spectra) asks each branch of its logic tree for each
+// of its 20 SA periods: every branch offers every one.
+TEST(GmpeCatalogue, SpectrumExampleBranchesShareItsPeriods) {
+  std::ifstream file(std::filesystem::path(VELMORA_EXAMPLES) / "spectra" / "full_period_spectrum.json");
+  const Json job = Json::parse(file);
+  std::vector<double> periods_s;
+  for (const Json& measure : job.at("intensity_measures")) periods_s.push_back(measure.at("period_s").get<double>());
+  EXPECT_EQ(periods_s.size(), 20U);
+  for (const Json& branch : job.at("logic_tree")) {
+    const GmpeModelEntry* entry = find_gmpe_model(branch.at("name").get<std::string>());
+    ASSERT_NE(entry, nullptr) << branch.at("name");
+    const GmpePtr model = entry->factory();
+    for (const double period_s : periods_s) {
+      EXPECT_NO_THROW(model->capabilities().require_sa(period_s)) << model->type_name() << " at " << period_s << " s";
+    }
   }
 }
 
