@@ -271,5 +271,42 @@ TEST_F(JobRunnerTest, TheOutputRecordsItsInputsAndRerunsFromThemAlone) {
   EXPECT_EQ(job.at("return_periods").at("return_periods_years")[0], 1.0 / annual_rate_from_probability(0.1, 50));
 }
 
+// Events above a model's maximum magnitude are evaluated as given and counted, for any thread
+// count: the count is the source's events above it (all within the model's distance window here),
+// a model that covers them all is not named, and the run says so once per model.
+TEST_F(JobRunnerTest, CountsTheInputsAboveEachModelsMaximumMagnitude) {
+  Json model = parse_json_strict(read(EXAMPLES / "jobs" / "data" / "local_user_model.json"));
+  model["name"] = "UpToSix2024";
+  model["magnitude_range"] = Json::array({4.0, 6.0});
+  std::ofstream(folder_ / "up_to_six.json") << model.dump();
+  Json document = parse_json_strict(R"({"schema_version": "velmora.job.v1",
+    "user_models": ["up_to_six.json"],
+    "logic_tree": [{"name": "AkkarCagnan2010", "weight": 0.5}, {"name": "UpToSix2024", "weight": 0.5}],
+    "intensity_measures": [{"imt": "PGA", "levels": [0.01, 0.1, 1.0]}]})");
+  document["project_file"] = (EXAMPLES / "point_source_project.json").string();
+  const Job job = read_job(document, folder_);
+  std::uint64_t above_six = 0;
+  job.project->sources()[0]->for_each_event([&](const EarthquakeEvent& event) {
+    if (event.magnitude() > 6.0) ++above_six;
+  });
+  ASSERT_GT(above_six, 0u);
+
+  for (const int threads : {1, 2}) {
+    const JobOutcome outcome = compute_job(job, {.max_threads = threads});
+    ASSERT_EQ(outcome.model_range_counts.size(), 1u);
+    EXPECT_EQ(outcome.model_range_counts[0].above_maximum_magnitude, above_six);
+    EXPECT_EQ(job_warnings(outcome),
+              std::vector<std::string>{"Model UpToSix2024 (logic_tree[1]): " + std::to_string(above_six) +
+                                       " inputs above its maximum magnitude 6 were evaluated "
+                                       "as given"});
+    const Json record = parse_json_strict(plan_job_output(job, outcome).back().bytes);
+    EXPECT_EQ(record.at("model_range_counts"), Json::array({{{"inputs_above_maximum_magnitude", above_six},
+                                                             {"maximum_magnitude", 6.0},
+                                                             {"model", "UpToSix2024"},
+                                                             {"place", "logic_tree[1]"}}}));
+  }
+  clear_user_defined_gmpes();
+}
+
 }  // namespace job_runner_cases
 }  // namespace velmora

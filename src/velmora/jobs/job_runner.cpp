@@ -6,8 +6,10 @@
 #include <chrono>
 #include <functional>
 #include <span>
+#include <sstream>
 #include <string>
 #include <utility>
+#include <variant>
 
 #include "velmora/core/format.hpp"
 #include "velmora/core/hazard/engine.hpp"
@@ -41,6 +43,15 @@ const PackageLayout JOB_OUTPUT_LAYOUT = {.description = "a job output",
                                          .manifest_name = JOB_MANIFEST_NAME,
                                          .folders = JOB_OUTPUT_FOLDERS,
                                          .is_own_manifest = is_own_job_manifest};
+
+// The job's models in order: its GMPE, or each branch's of its logic tree.
+std::vector<const PgaGmpe*> job_models(const GmpeOrLogicTree& gmpe) {
+  if (const GmpePtr* model = std::get_if<GmpePtr>(&gmpe)) return {model->get()};
+  std::vector<const PgaGmpe*> models;
+  for (const GmpeLogicTreeBranch& branch : std::get<LogicTreePtr>(gmpe)->branches())
+    models.push_back(branch.gmpe().get());
+  return models;
+}
 
 // Everything the calculations of one job share.
 struct JobContext {
@@ -297,6 +308,39 @@ void compute_site_results(const JobContext& context, JobOutcome& outcome) {
   });
 }
 
+// The models' inputs outside their published ranges, summed over every process at rank 0 (empty
+// at the other ranks): the models whose count is not 0, named as the job names them.
+std::vector<ModelRangeCount> gather_range_counts(const JobContext& context) {
+  const std::vector<std::uint64_t> own = context.engine.range_counts().above_maximum_magnitude();
+  const std::vector<std::string> shares = gather_step(context.processes, [&] {
+    std::string text;
+    for (const std::uint64_t count : own) text.append(std::to_string(count)).append(" ");
+    return text;
+  });
+  std::vector<ModelRangeCount> counts;
+  if (!context.processes.is_root()) return counts;
+  std::vector<std::uint64_t> total(own.size(), 0);
+  for (const std::string& share : shares) {
+    std::istringstream numbers(share);
+    for (std::uint64_t& sum : total) {
+      std::uint64_t count = 0;
+      numbers >> count;
+      sum += count;
+    }
+  }
+  const Json& entries = context.job.model_entries;
+  const std::vector<const PgaGmpe*> models = job_models(context.job.gmpe);
+  for (std::size_t index = 0; index < total.size(); ++index) {
+    if (total[index] == 0) continue;
+    const bool tree = entries.is_array();
+    counts.push_back({.model = (tree ? entries[index] : entries).at("name").get<std::string>(),
+                      .place = tree ? "logic_tree[" + std::to_string(index) + "]" : std::string("gmpe"),
+                      .maximum_magnitude = gmpe_maximum_magnitude(*models[index]).value_or(0.0),
+                      .above_maximum_magnitude = total[index]});
+  }
+  return counts;
+}
+
 JobOutcome compute_job_here(const Job& job, ProgressReport& progress, std::size_t map_sites_per_step,
                             ProcessGroup& processes) {
   const Project& project = *job.project;
@@ -313,7 +357,19 @@ JobOutcome compute_job_here(const Job& job, ProgressReport& progress, std::size_
                      .input_files = std::move(input_files)};
   compute_site_results(context, outcome);
   compute_maps(context, outcome);
+  outcome.model_range_counts = gather_range_counts(context);
   return outcome;
+}
+
+Json model_range_record(const std::vector<ModelRangeCount>& counts) {
+  Json record = Json::array();
+  for (const ModelRangeCount& count : counts) {
+    record.push_back({{"inputs_above_maximum_magnitude", count.above_maximum_magnitude},
+                      {"maximum_magnitude", count.maximum_magnitude},
+                      {"model", count.model},
+                      {"place", count.place}});
+  }
+  return record;
 }
 
 Json map_failures_record(const std::vector<MapFailureCount>& failures) {
@@ -337,6 +393,11 @@ std::vector<std::string> job_warnings(const JobOutcome& outcome) {
   for (const MapFailureCount& failure : outcome.map_failures) {
     lines.push_back(fmt::format("Map {}: {} of {} sites failed; see {}", failure.map_name, failure.failed_sites,
                                 failure.sites, failure.failures_file()));
+  }
+  for (const ModelRangeCount& count : outcome.model_range_counts) {
+    lines.push_back(fmt::format("Model {} ({}): {} inputs above its maximum magnitude {} were evaluated as given",
+                                count.model, count.place, count.above_maximum_magnitude,
+                                format_general(count.maximum_magnitude)));
   }
   return lines;
 }
@@ -371,13 +432,14 @@ std::vector<PlannedFile> plan_job_output(const Job& job, const JobOutcome& outco
   }
   Json listed = Json::array();
   for (const PlannedFile& file : files) listed.push_back(file.path);
-  files.push_back(
-      {std::string(JOB_MANIFEST_NAME), write_json({{"files", std::move(listed)},
-                                                   {"inputs_digest", inputs_digest(outcome.input_files)},
-                                                   {"job_schema_version", JOB_SCHEMA_VERSION},
-                                                   {"map_failures", map_failures_record(outcome.map_failures)},
-                                                   {"sha256", file_sha256s(files)}},
-                                                  {.final_newline = true})});
+  files.push_back({std::string(JOB_MANIFEST_NAME),
+                   write_json({{"files", std::move(listed)},
+                               {"inputs_digest", inputs_digest(outcome.input_files)},
+                               {"job_schema_version", JOB_SCHEMA_VERSION},
+                               {"map_failures", map_failures_record(outcome.map_failures)},
+                               {"model_range_counts", model_range_record(outcome.model_range_counts)},
+                               {"sha256", file_sha256s(files)}},
+                              {.final_newline = true})});
   return files;
 }
 

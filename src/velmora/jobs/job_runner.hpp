@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -42,6 +43,16 @@ struct MapFailureCount {
   std::string failures_file() const;
 };
 
+// A model of the job that was given inputs outside its published ranges: its name and place in the
+// job ("gmpe", "logic_tree[1]"), its maximum magnitude and how many events above it it evaluated,
+// as given, over the whole run (every process).
+struct ModelRangeCount {
+  std::string model;
+  std::string place;
+  double maximum_magnitude = 0.0;
+  std::uint64_t above_maximum_magnitude = 0;
+};
+
 // What a job computed: its results, named as the output names them, the return-period table of
 // each site curve (when the job asks for return periods), in intensity-measure order, and the maps
 // at which sites failed, in the order computed.
@@ -49,13 +60,17 @@ struct JobOutcome {
   ProjectResults results;
   std::vector<ReturnPeriodAccelerationCurve> return_period_tables;
   std::vector<MapFailureCount> map_failures;
+  // The models given inputs outside their published ranges, in the job's order.
+  std::vector<ModelRangeCount> model_range_counts;
   // The job as it was run (job_input_files), whose inputs digest and resolved job are the results'
   // metadata (run_metadata).
   std::vector<PlannedFile> input_files;
 };
 
 // What a run has to say although it succeeded, one line each (no newline), in this order: per map
-// with failing sites, "Map {map}: {failed} of {sites} sites failed; see {failures file}".
+// with failing sites, "Map {map}: {failed} of {sites} sites failed; see {failures file}"; per model
+// given inputs outside its published ranges, "Model {model} ({place}): {n} inputs above its
+// maximum magnitude {M} were evaluated as given".
 std::vector<std::string> job_warnings(const JobOutcome& outcome);
 
 // Computes everything the job asks for at the project's site and over its maps:
@@ -84,7 +99,8 @@ JobOutcome compute_job(const Job& job, const JobRunOptions& options = {});
 //   output/...                    the output manager's package, when the job asks for formats
 //   inputs/...                    the job as it was run (job_input_files)
 //   velmora_run.json              the job schema version, the list of files, the SHA-256 of each
-//                                 ("sha256"), the inputs digest and the maps' failures
+//                                 ("sha256"), the inputs digest, the maps' failures and the
+//                                 models' inputs outside their ranges
 std::vector<PlannedFile> plan_job_output(const Job& job, const JobOutcome& outcome);
 
 // Computes the job and writes its output directory, which must be absent or empty: an earlier

@@ -125,15 +125,22 @@ std::vector<double> model_rates(const ModelEvaluation& evaluation, const SourceS
 class RateCalculation {
  public:
   RateCalculation(const Site& site, std::span<const SourcePtr> sources, std::span<const double> levels,
-                  const IntensityRequest& request, const EffectiveAreaMap* effective_map)
-      : site_(site), sources_(sources), request_(request), effective_map_(effective_map), ln_levels_(levels.size()) {
+                  const IntensityRequest& request, const EffectiveAreaMap* effective_map,
+                  const ModelRangeCounts& range_counts)
+      : site_(site),
+        sources_(sources),
+        request_(request),
+        effective_map_(effective_map),
+        range_counts_(range_counts),
+        ln_levels_(levels.size()) {
     std::ranges::transform(levels, ln_levels_.begin(), [](double level) { return std::log(level); });
   }
 
-  std::vector<double> rates(const PgaGmpe& model) {
-    const ModelEvaluation evaluation(model, request_, site_);
-    return model_rates(evaluation, events(), ln_levels_);
+  ModelEvaluation evaluation(const PgaGmpe& model) const {
+    return ModelEvaluation(model, request_, site_, range_counts_.counter_for(model));
   }
+
+  std::vector<double> rates(const PgaGmpe& model) { return model_rates(evaluation(model), events(), ln_levels_); }
 
   // The sources' events, prepared on the first call: after the first model's checks.
   const SourceSiteEvents& events() {
@@ -152,7 +159,8 @@ class RateCalculation {
   const Site& site_;
   std::span<const SourcePtr> sources_;
   const IntensityRequest& request_;
-  const EffectiveAreaMap* effective_map_;    // given by the caller, or null
+  const EffectiveAreaMap* effective_map_;  // given by the caller, or null
+  const ModelRangeCounts& range_counts_;
   std::optional<EffectiveAreaMap> own_map_;  // built by the call when none is given
   std::vector<double> ln_levels_;
   std::optional<SourceSiteEvents> events_;
@@ -226,12 +234,14 @@ HazardEngine::HazardEngine(GmpeOrLogicTree gmpe) : gmpe_(std::move(gmpe)) {
   if (std::visit([](const auto& pointer) { return pointer == nullptr; }, gmpe_)) {
     throw std::invalid_argument("A hazard engine needs a GMPE or a GMPE logic tree.");
   }
+  range_counts_ = std::make_shared<const ModelRangeCounts>(models_of(gmpe_));
 }
 
 HazardCurve HazardEngine::compute_hazard_curve(const HazardCurveRequest& request) const {
   const IntensityRequest intensity = check_intensity_request(request.intensity_measure, request.unit, request.period_s);
   std::vector<double> levels = validate_levels(request.intensity_levels);
-  RateCalculation calculation(request.site, request.sources, levels, intensity, request.effective_area_map);
+  RateCalculation calculation(request.site, request.sources, levels, intensity, request.effective_area_map,
+                              *range_counts_);
   const std::vector<const PgaGmpe*> models = models_of(gmpe_);
   std::vector<double> rates =
       curve_rates(gmpe_, levels.size(), [&](std::size_t model) { return calculation.rates(*models[model]); });
@@ -242,14 +252,15 @@ CurveShare HazardEngine::compute_hazard_curve_share(const HazardCurveRequest& re
                                                     const BlockShareChooser& choose) const {
   const IntensityRequest intensity = check_intensity_request(request.intensity_measure, request.unit, request.period_s);
   const std::vector<double> levels = validate_levels(request.intensity_levels);
-  RateCalculation calculation(request.site, request.sources, levels, intensity, request.effective_area_map);
+  RateCalculation calculation(request.site, request.sources, levels, intensity, request.effective_area_map,
+                              *range_counts_);
   const std::vector<const PgaGmpe*> models = models_of(gmpe_);
   CurveShare share;
   std::vector<std::size_t> block_starts;
   for (std::size_t model = 0; model < models.size(); ++model) {
     std::optional<ModelEvaluation> evaluation;
     try {
-      evaluation.emplace(*models[model], intensity, request.site);
+      evaluation.emplace(calculation.evaluation(*models[model]));
       calculation.events();
     } catch (...) {
       share.failure = CurveShareFailure{model, CurveShareFailure::BEFORE_BLOCKS, std::current_exception()};
@@ -307,7 +318,8 @@ HazardCurve HazardEngine::calculate_pga_curve(const Site& site, std::span<const 
 std::vector<double> HazardEngine::calculate_rates(const PgaGmpe& model, const Site& site,
                                                   std::span<const SourcePtr> sources, std::span<const double> levels,
                                                   const IntensityRequest& request) {
-  return RateCalculation(site, sources, levels, request, nullptr).rates(model);
+  const ModelRangeCounts uncounted({});
+  return RateCalculation(site, sources, levels, request, nullptr, uncounted).rates(model);
 }
 
 }  // namespace velmora

@@ -36,12 +36,15 @@ struct HazardCurveRequest {
 // level's rate is an exactly rounded sum, so the result does not depend on the order of the terms:
 // a calculation spreads its sources and their event blocks over the cores and the result has the
 // same bits for any thread count. Immutable; one engine serves any number of calls, from any
-// number of threads.
+// number of threads. It keeps one record: the inputs its models were given outside their published
+// ranges (range_counts), counted over every hazard curve and map it computes, shared by its copies.
 class HazardEngine {
  public:
   explicit HazardEngine(GmpeOrLogicTree gmpe);
 
   const GmpeOrLogicTree& gmpe() const noexcept { return gmpe_; }
+  // Per model of the GMPE or the logic tree's branches, in order.
+  const ModelRangeCounts& range_counts() const noexcept { return *range_counts_; }
 
   HazardCurve compute_hazard_curve(const HazardCurveRequest& request) const;
   // One process's share of compute_hazard_curve(request): the sums over the blocks `choose` picks.
@@ -70,6 +73,7 @@ class HazardEngine {
 
  private:
   GmpeOrLogicTree gmpe_;
+  std::shared_ptr<const ModelRangeCounts> range_counts_;
 };
 
 }  // namespace velmora

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "velmora/core/errors.hpp"
 #include "velmora/core/format.hpp"
@@ -80,6 +81,28 @@ std::optional<double> gmpe_minimum_magnitude(const PgaGmpe& model) {
   if (const auto own = model.own_limits().min_magnitude) return own;
   if (const auto row = builtin_gmpe_magnitude_limits(model.type_name())) return row->lower;
   return std::nullopt;
+}
+
+std::optional<double> gmpe_maximum_magnitude(const PgaGmpe& model) {
+  if (const auto own = model.own_limits().max_magnitude) return own;
+  if (const auto row = builtin_gmpe_magnitude_limits(model.type_name())) return row->upper;
+  return std::nullopt;
+}
+
+ModelRangeCounts::ModelRangeCounts(std::vector<const PgaGmpe*> models)
+    : models_(std::move(models)), counts_(std::make_unique<std::atomic<std::uint64_t>[]>(models_.size())) {}
+
+std::atomic<std::uint64_t>* ModelRangeCounts::counter_for(const PgaGmpe& model) const noexcept {
+  for (std::size_t i = 0; i < models_.size(); ++i) {
+    if (models_[i] == &model) return &counts_[i];
+  }
+  return nullptr;
+}
+
+std::vector<std::uint64_t> ModelRangeCounts::above_maximum_magnitude() const {
+  std::vector<std::uint64_t> counts(models_.size());
+  for (std::size_t i = 0; i < models_.size(); ++i) counts[i] = counts_[i].load(std::memory_order_relaxed);
+  return counts;
 }
 
 std::optional<LimitRange> gmpe_distance_limits(const PgaGmpe& model) {
@@ -201,13 +224,16 @@ bool ModelEventFilter::reads_hypocenter_position() const noexcept {
          distance_measure_ == DistanceMeasureType::HYPOCENTRAL;
 }
 
-ModelEvaluation::ModelEvaluation(const PgaGmpe& model, const IntensityRequest& request, const Site& site)
+ModelEvaluation::ModelEvaluation(const PgaGmpe& model, const IntensityRequest& request, const Site& site,
+                                 std::atomic<std::uint64_t>* above_maximum_magnitude)
     : model_(model),
       sa_model_(nullptr),
       period_s_(request.period_s.value_or(0.0)),
       filter_(model, site.point()),
       vs30_m_s_(site.vs30()),
-      basin_(default_gmpe_context(site.vs30())) {
+      basin_(default_gmpe_context(site.vs30())),
+      maximum_magnitude_(gmpe_maximum_magnitude(model).value_or(std::numeric_limits<double>::infinity())),
+      above_maximum_magnitude_(above_maximum_magnitude) {
   if (request.measure == IntensityMeasureType::PGA) {
     model.capabilities().require_pga();
     return;
@@ -260,10 +286,17 @@ void ModelEvaluation::evaluate_block(const SiteEvents& events, std::size_t block
   std::optional<GmpeInput> previous_input;
   std::optional<LognormalGroundMotion> previous_motion;
   const bool sees_moves = filter_.reads_hypocenter_position();
+  // Events evaluated above the model's maximum magnitude, a plain count added to the shared one
+  // once the block is done.
+  std::uint64_t above_maximum = 0;
+  const auto give = [&](const EarthquakeEvent& event, const LognormalGroundMotion& motion, std::uint32_t copies) {
+    if (event.magnitude() > maximum_magnitude_) above_maximum += copies;
+    sink(event, motion, copies);
+  };
   const auto visit = [&](const EarthquakeEvent& event, const SiteEventFacts& facts) {
     // Same magnitude, rupture, planes and depth: the same filtering, the same input as the model reads it.
     if (facts.moved_copy_of_previous && !sees_moves) {
-      if (previous_motion) sink(event, *previous_motion, facts.group_size);
+      if (previous_motion) give(event, *previous_motion, facts.group_size);
       return;
     }
     std::optional<GmpeInput> input = input_for(event, facts.distances);
@@ -274,12 +307,15 @@ void ModelEvaluation::evaluate_block(const SiteEvents& events, std::size_t block
     }
     if (!previous_input || !same_model_input(*input, *previous_input)) previous_motion = evaluate(*input);
     previous_input = input;
-    sink(event, *previous_motion, facts.group_size);
+    give(event, *previous_motion, facts.group_size);
   };
   if (grouped) {
     events.for_each_site_event_group_in_block(block, visit);
   } else {
     events.for_each_site_event_in_block(block, visit);
+  }
+  if (above_maximum > 0 && above_maximum_magnitude_ != nullptr) {
+    above_maximum_magnitude_->fetch_add(above_maximum, std::memory_order_relaxed);
   }
 }
 

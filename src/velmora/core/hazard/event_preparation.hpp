@@ -3,6 +3,7 @@
 // The steps the engine applies to every request and every event, shared by hazard curves,
 // deaggregation and the calculation audit so that all of them integrate exactly the same events.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -46,6 +47,28 @@ std::vector<double> validate_levels(std::span<const double> levels);
 std::optional<double> gmpe_minimum_magnitude(const PgaGmpe& model);
 // (minimum, maximum) distance in km: the model's own pair, else its built-in row, else none.
 std::optional<LimitRange> gmpe_distance_limits(const PgaGmpe& model);
+// Highest magnitude the model's publication covers: its own limit, else its built-in row, else none.
+std::optional<double> gmpe_maximum_magnitude(const PgaGmpe& model);
+
+// The inputs each model of an engine was given outside its published ranges, counted over every
+// calculation of the engine. The engine's filters keep events below a model's minimum magnitude
+// and outside its distance window from it, so what remains is a magnitude above the model's
+// maximum: such an event is evaluated as it is, never changed, and counted here. Each evaluation
+// adds the plain count of one block of events at once, so the per-event loop only compares and
+// adds. Thread-safe.
+class ModelRangeCounts {
+ public:
+  explicit ModelRangeCounts(std::vector<const PgaGmpe*> models);
+
+  // The counter of `model`, or null for a model that is not counted.
+  std::atomic<std::uint64_t>* counter_for(const PgaGmpe& model) const noexcept;
+  // Per model, in the order given: the events evaluated above the model's maximum magnitude.
+  std::vector<std::uint64_t> above_maximum_magnitude() const;
+
+ private:
+  std::vector<const PgaGmpe*> models_;
+  std::unique_ptr<std::atomic<std::uint64_t>[]> counts_;
+};
 
 // Rupture geometry of one event as the model sees it.
 struct EventContext {
@@ -148,7 +171,9 @@ using EventInputFilter = FunctionRef<bool(const EarthquakeEvent&, const GmpeInpu
 // capability checks, and its limits and the site's basin context are looked up once.
 class ModelEvaluation {
  public:
-  ModelEvaluation(const PgaGmpe& model, const IntensityRequest& request, const Site& site);
+  // Events above the model's maximum magnitude are added to `above_maximum_magnitude` when given.
+  ModelEvaluation(const PgaGmpe& model, const IntensityRequest& request, const Site& site,
+                  std::atomic<std::uint64_t>* above_maximum_magnitude = nullptr);
 
   // The model input of one event, or none when the model's filters (ModelEventFilter) skip it.
   std::optional<GmpeInput> input_for(const EarthquakeEvent& event,
@@ -177,6 +202,8 @@ class ModelEvaluation {
   ModelEventFilter filter_;
   double vs30_m_s_;
   BasinContext basin_;
+  double maximum_magnitude_;  // +infinity for a model without one
+  std::atomic<std::uint64_t>* above_maximum_magnitude_;
 };
 
 }  // namespace velmora
