@@ -55,7 +55,8 @@ class MpiRunTest : public test::TempFolderTest {
   }
 
   // Every file of an output directory by its relative path, with the results' creation time (the
-  // one value that differs between two runs) blanked out.
+  // one value that differs between two runs) blanked out, and the run record without the digests
+  // of the files, which cover that time.
   static std::map<std::string, std::string> files_of(const fs::path& directory) {
     const std::string created =
         nlohmann::json::parse(read(directory / "results" / "project.json"))["created_utc"].get<std::string>();
@@ -66,7 +67,13 @@ class MpiRunTest : public test::TempFolderTest {
       for (std::size_t at = bytes.find(created); at != std::string::npos; at = bytes.find(created)) {
         bytes.erase(at, created.size());
       }
-      files[fs::relative(entry.path(), directory).string()] = std::move(bytes);
+      const std::string path = fs::relative(entry.path(), directory).string();
+      if (path == "velmora_run.json") {
+        nlohmann::ordered_json record = nlohmann::ordered_json::parse(bytes);
+        record.erase("sha256");
+        bytes = record.dump();
+      }
+      files[path] = std::move(bytes);
     }
     return files;
   }
@@ -103,12 +110,13 @@ TEST_F(MpiRunTest, OutputIsTheSameForAnyNumberOfProcessesAndThreads) {
   ASSERT_EQ(alone.status, 0) << alone.err;
   const std::map<std::string, std::string> expected = files_of(folder_ / "alone");
   ASSERT_TRUE(expected.contains("results/hazard_maps/list_PGA_475yr_failures.csv")) << "the far site fails";
+  EXPECT_EQ(alone.err.find("Map list: 1 of 4 sites failed; see results/hazard_maps/list_PGA_475yr_failures.csv\n"), 0u);
 
   for (const auto& [ranks, threads] : std::vector<std::pair<int, std::string>>{{1, "2"}, {2, "1"}, {3, "2"}}) {
     const fs::path output = folder_ / ("ranks" + std::to_string(ranks));
     const test::ProgramOutcome shared = run_ranks(ranks, {job, output.string(), "--threads", threads}, folder_);
     ASSERT_EQ(shared.status, 0) << shared.err;
-    EXPECT_EQ(shared.out + shared.err, "") << ranks << " processes print nothing";
+    EXPECT_EQ(shared.out + shared.err, alone.out + alone.err) << ranks << " processes print what one prints";
     EXPECT_EQ(files_of(output), expected) << ranks << " processes";
   }
 }
@@ -249,6 +257,53 @@ TEST_F(MpiRunTest, AProcessThatDiesEndsTheRunCleanly) {
   EXPECT_EQ(find_rank(2, output.string()), 0) << "no rank is left running";
   EXPECT_FALSE(fs::exists(output));
   EXPECT_EQ(entries(), (std::vector<std::string>{"long.json", "stderr.txt"}));
+}
+
+// Killing the launcher itself, even with SIGKILL, ends every process it started with no output
+// and no staging folder left behind.
+TEST_F(MpiRunTest, KillingTheLauncherLeavesNoProcessAndNoOutput) {
+  const fs::path job = folder_ / "long.json";
+  std::ofstream(job) << R"({"schema_version": "velmora.job.v1", "project_file": ")"
+                     << (EXAMPLES / "area_source_project.json").string() << R"(",
+    "gmpe": {"name": "AkkarCagnan2010"}, "intensity_measures": [{"imt": "PGA", "levels": [0.01, 0.1, 1.0]}],
+    "maps": [{"name": "m", "grid": {"longitude_min": 29, "longitude_max": 32, "latitude_min": 39, "latitude_max": 42,
+              "spacing_deg": 0.01, "vs30_m_s": 760}, "return_periods_years": [475]}]})";
+  const fs::path output = folder_ / "never";
+  std::vector<std::string> texts{VELMORA_MPIRUN, "--oversubscribe", "-np",        "2",    VELMORA_RUN_EXECUTABLE,
+                                 job.string(),   output.string(),   "--progress", "never"};
+  std::vector<char*> argv;
+  argv.reserve(texts.size() + 1);
+  for (std::string& text : texts) argv.push_back(text.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t launcher = 0;
+  ASSERT_EQ(posix_spawn(&launcher, argv[0], &actions, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+
+  // Both ranks run before the launcher is killed.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  int status = 0;
+  while ((find_rank(0, output.string()) == 0 || find_rank(1, output.string()) == 0) &&
+         std::chrono::steady_clock::now() < deadline) {
+    ASSERT_EQ(waitpid(launcher, &status, WNOHANG), 0) << "the launch ended early";
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  kill(launcher, SIGKILL);
+  waitpid(launcher, &status, 0);
+  while ((find_rank(0, output.string()) != 0 || find_rank(1, output.string()) != 0) &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  for (const int rank : {0, 1}) {
+    const pid_t left = find_rank(rank, output.string());
+    EXPECT_EQ(left, 0) << "no rank is left running";
+    if (left != 0) kill(left, SIGKILL);  // so that a failing test leaves nothing running
+  }
+  EXPECT_FALSE(fs::exists(output));
+  EXPECT_EQ(entries(), (std::vector<std::string>{"long.json"}));
 }
 
 }  // namespace
