@@ -155,7 +155,8 @@ TEST(GmpeTool, ListDescribesEveryModel) {
               HasSubstr("\nAkkarCagnan2010,Akkar & Cagnan (2010),Turkiye,Active Shallow Crust,Rjb,5,7.6,"
                         "0,200,yes,yes,yes,0.03 0.05 0.075 0.1 0.15 0.2 0.25 0.3 0.4 0.5 0.75 1 1.5 2,\n"));
   EXPECT_THAT(outcome.out, HasSubstr("\nIdriss2014,Idriss (2014),International,Active Shallow Crust,Rrup,5,8.5,0,150,"
-                                     "no,yes,yes,0.1 0.2 0.5 1 2,\n"));
+                                     "no,yes,yes,0.01 0.02 0.03 0.05 0.075 0.1 0.15 0.2 0.25 0.3 0.4 0.5 0.75 1 1.5 2 "
+                                     "3 4 5 7.5 10,\n"));
   // An intraslab model defined as the offset form of its interface partner says so.
   EXPECT_THAT(outcome.out, HasSubstr("\nAbrahamsonGulerce2020SSlab,Abrahamson & Gulerce (2020) Subduction Intraslab — "
                                      "Global,International,Subduction Intraslab,Rrup,5,9.5,0,500,yes,yes,yes,"
