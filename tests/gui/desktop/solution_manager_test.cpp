@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QGraphicsPathItem>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
 #include <QGraphicsView>
@@ -416,6 +417,64 @@ TEST_F(SolutionRunTest, Model4MapIsDrawnAndShot) {
   window_.select_manager(1);
   window_.show();
   test::save_screenshot(window_, "solution_manager_map");
+}
+
+std::vector<QGraphicsSimpleTextItem*> texts_on(QGraphicsView& canvas) {
+  std::vector<QGraphicsSimpleTextItem*> texts;
+  for (QGraphicsItem* item : canvas.scene()->items()) {
+    if (auto* text = dynamic_cast<QGraphicsSimpleTextItem*>(item)) texts.push_back(text);
+  }
+  return texts;
+}
+
+// MODEL 2's plots are drawn at the size of their panes, again after every resize, with tick labels
+// that do not overlap, axis titles clear of the curve, both plots inside the window and the
+// callouts inside the axes.
+TEST_F(SolutionRunTest, Model2PlotsFitTheirPanesAtEverySize) {
+  window_.form().intensity_levels.set_value(default_intensity_levels());
+  window_.select_manager(1);
+  window_.show();
+  manager().run_solution();
+  ASSERT_TRUE(wait_for_idle());
+  for (const QSize size : {QSize(1296, 720), QSize(1600, 1000), QSize(1920, 1080)}) {
+    window_.resize(size);
+    QTest::qWait(300);  // the layout settles, then the canvases are drawn again
+    for (QGraphicsView* canvas : {&manager().hazard_canvas(), &manager().return_period_canvas()}) {
+      const std::string where = std::to_string(size.width()) + "x" + std::to_string(size.height());
+      EXPECT_EQ(canvas->scene()->sceneRect().size(), QSizeF(canvas->viewport()->size())) << where;
+      const QRect in_window(canvas->mapTo(&window_, QPoint(0, 0)), canvas->size());
+      EXPECT_TRUE(window_.rect().contains(in_window)) << where << " below the fold";
+      std::vector<QRectF> powers;
+      int x_labels = 0;
+      for (QGraphicsSimpleTextItem* text : texts_on(*canvas)) {
+        if (!text->text().startsWith("10")) continue;
+        const QRectF rect = text->sceneBoundingRect();
+        for (const QRectF& other : powers)
+          EXPECT_FALSE(rect.intersects(other)) << where << " " << text->text().toStdString();
+        powers.push_back(rect);
+        if (rect.top() > canvas->viewport()->height() - 60.0) ++x_labels;
+      }
+      EXPECT_GE(x_labels, 2) << where;
+    }
+    QRectF curve;
+    for (QGraphicsItem* item : manager().hazard_canvas().scene()->items()) {
+      if (auto* path = dynamic_cast<QGraphicsPathItem*>(item); path != nullptr && path->pen().widthF() == 2.0) {
+        curve = path->sceneBoundingRect();
+      }
+    }
+    ASSERT_FALSE(curve.isEmpty());
+    for (QGraphicsSimpleTextItem* text : texts_on(manager().hazard_canvas())) {
+      if (text->text() == "Annual exceedance rate" || text->text() == "PGA / SA (g)") {
+        EXPECT_FALSE(text->sceneBoundingRect().intersects(curve)) << text->text().toStdString();
+      }
+    }
+    for (QGraphicsSimpleTextItem* text : texts_on(manager().return_period_canvas())) {
+      if (text->text().contains(" yr — ")) {
+        EXPECT_GE(text->sceneBoundingRect().left(), 82.0) << "over the axis";
+      }
+    }
+    test::save_screenshot(window_, QString("solution_manager_model2_%1x%2").arg(size.width()).arg(size.height()));
+  }
 }
 
 // Each model's frames show that model's own last result; a map run leaves MODEL 2's result.

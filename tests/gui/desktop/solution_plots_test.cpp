@@ -181,9 +181,12 @@ TEST_F(SolutionPlotsTest, ReturnPeriodCurveCallsOutTheReferencePeriods) {
     const QRectF text = text_item(return_period_, callouts[k].text).sceneBoundingRect();
     const QPointF corner{callouts[k].left ? text.right() : text.left(), callouts[k].up ? text.bottom() : text.top()};
     const Callout expected = place_callout({ring.x(), ring.y()}, callouts[k].period, k, box);
-    expect_point(corner, {expected.text.x, expected.text.y});
+    const QRectF inside(box.left, box.top, box.right - box.left, box.bottom - box.top);
+    // Where the rule's place keeps the text inside the axes it stands there; otherwise it is moved in.
+    const QRectF at_rule = text.translated(expected.text.x - corner.x(), expected.text.y - corner.y());
+    if (inside.adjusted(2, 2, -2, -2).contains(at_rule)) expect_point(corner, {expected.text.x, expected.text.y});
+    EXPECT_TRUE(inside.contains(text)) << k;
     EXPECT_EQ(corner.y() < ring.y(), callouts[k].up) << k;
-    EXPECT_EQ(corner.x() < ring.x(), callouts[k].left) << k;
   }
   EXPECT_EQ(text_item(return_period_, callouts[0].text).font().pointSize(), 9);
   EXPECT_TRUE(text_item(return_period_, callouts[0].text).font().bold());
@@ -326,7 +329,7 @@ TEST_F(HazardMapPlotTest, MapShowsBandsIsoLinesTicksAndDetails) {
             "Grid: 3 × 4 nodes\nReturn period: 475 yr\nPGA range: 0.1–0.6 g");
   EXPECT_TRUE(return_period_.scene()->items().isEmpty());
 
-  const PlotBox box = map_plot_box(geographic_plot_ratio(map.longitudes, map.latitudes), 900, 560);
+  const PlotBox box = map_plot_box(geographic_plot_ratio(map.longitudes, map.latitudes), 900 - 90, 560);
   const auto pixmaps = items_of<QGraphicsPixmapItem>(hazard_);
   ASSERT_EQ(pixmaps.size(), 1u);
   expect_point(pixmaps[0]->pos(), {box.left, box.top});
@@ -350,9 +353,21 @@ TEST_F(HazardMapPlotTest, MapShowsBandsIsoLinesTicksAndDetails) {
     EXPECT_LE(std::abs(item.rotation()), 90.0);
   }
   const auto frames = items_of<QGraphicsRectItem>(hazard_);
-  ASSERT_EQ(frames.size(), 1u);
-  EXPECT_EQ(frames[0]->pen().color(), QColor(0x33, 0x33, 0x33));
-  EXPECT_EQ(frames[0]->rect(), QRectF(box.left, box.top, box.right - box.left, box.bottom - box.top));
+  const QRectF plot_rect(box.left, box.top, box.right - box.left, box.bottom - box.top);
+  EXPECT_EQ(std::count_if(frames.begin(), frames.end(),
+                          [&](QGraphicsRectItem* frame) {
+                            return frame->rect() == plot_rect && frame->pen().color() == QColor(0x33, 0x33, 0x33);
+                          }),
+            1);
+  // The colour legend right of the map names the measure and its unit; no label overlaps another.
+  EXPECT_GT(text_item(hazard_, "PGA (g)").sceneBoundingRect().left(), box.right);
+  std::vector<QRectF> labels;
+  for (auto* text : items_of<QGraphicsSimpleTextItem>(hazard_)) {
+    if (text->text().endsWith(" g")) labels.push_back(text->sceneBoundingRect());
+  }
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    for (std::size_t j = i + 1; j < labels.size(); ++j) EXPECT_FALSE(labels[i].intersects(labels[j])) << i << "," << j;
+  }
 
   const QRectF west = text_item(hazard_, "29.00°").sceneBoundingRect();
   expect_point({west.center().x(), west.top()}, {box.left, box.bottom + 7});
@@ -411,7 +426,7 @@ TEST_F(HazardMapPlotTest, ACellWithoutNodesStaysWhiteAndGetsNoIsoLines) {
   const QImage image = raster();
   EXPECT_EQ(image.pixelColor(image.width() - 1, 0), QColor(Qt::white));
   EXPECT_EQ(image.pixelColor(image.width() * 3 / 4, image.height() / 4), QColor(Qt::white));
-  const PlotBox box = map_plot_box(geographic_plot_ratio(map.longitudes, map.latitudes), 900, 560);
+  const PlotBox box = map_plot_box(geographic_plot_ratio(map.longitudes, map.latitudes), 900 - 90, 560);
   const QRectF north_east((box.left + box.right) / 2 + 1, box.top, (box.right - box.left) / 2,
                           (box.bottom - box.top) / 2 - 1);
   ASSERT_FALSE(iso_lines().empty());

@@ -1,6 +1,8 @@
 // The MODEL 3/4 hazard map of the Solution Manager.
+#include <QFontMetricsF>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
 #include <QImage>
 #include <QPixmap>
 #include <QStringList>
@@ -24,6 +26,10 @@ constexpr double MAP_CANVAS_HEIGHT = 560.0;
 constexpr int CONTOUR_MESH_STEP_PX = 4;
 constexpr double TICK_PX = 4.0;
 constexpr double TICK_LABEL_GAP_PX = 7.0;
+// The colour legend: its distance from the map, bar width, and the width kept free for it.
+constexpr double LEGEND_GAP_PX = 14.0;
+constexpr double LEGEND_BAR_PX = 14.0;
+constexpr double LEGEND_WIDTH_PX = 90.0;
 const QColor CONTOUR_COLOUR{0x20, 0x20, 0x20};
 const QColor LABEL_COLOUR{0x11, 0x11, 0x11};
 const QColor FRAME_COLOUR{0x33, 0x33, 0x33};
@@ -110,11 +116,41 @@ void draw_iso_lines(QGraphicsScene& scene, const PlotBox& box, const MapField& f
     for (const Segment& segment : segments) add_line(scene, segment.a, segment.b, pen);
     if (!segments.empty()) labels.emplace_back(level, label_segment(segments, centre));
   }
+  // A label that would overlap one placed before it is left out: its line stays.
+  std::vector<QRectF> placed;
   for (const auto& [level, segment] : labels) {
-    add_text(scene, general_text(level, 3) + " g",
-             {(segment.a.x + segment.b.x) / 2.0, (segment.a.y + segment.b.y) / 2.0}, Anchor::center, map_font(8, true),
-             LABEL_COLOUR, label_angle_degrees(segment));
+    QGraphicsSimpleTextItem* label = add_text(
+        scene, general_text(level, 3) + " g", {(segment.a.x + segment.b.x) / 2.0, (segment.a.y + segment.b.y) / 2.0},
+        Anchor::center, map_font(8, true), LABEL_COLOUR, label_angle_degrees(segment));
+    const QRectF rect = label->sceneBoundingRect();
+    if (std::any_of(placed.begin(), placed.end(), [&](const QRectF& other) { return other.intersects(rect); })) {
+      scene.removeItem(label);
+      delete label;
+      continue;
+    }
+    placed.push_back(rect);
   }
+}
+
+// The colour bar right of the map: one box per band, lowest at the bottom, the band edges beside
+// it (thinned so that none overlap) and the measure with its unit above it.
+void draw_legend(QGraphicsScene& scene, const PlotBox& box, const std::vector<double>& edges,
+                 const std::vector<QColor>& colours, const QString& measure) {
+  const double left = box.right + LEGEND_GAP_PX;
+  const double band_height = (box.bottom - box.top) / static_cast<double>(colours.size());
+  const QFont font = map_font(8);
+  const double label_height = QFontMetricsF(font).height();
+  const int stride = std::max(1, static_cast<int>(std::ceil((label_height + 2.0) / std::max(1.0, band_height))));
+  for (std::size_t band = 0; band < colours.size(); ++band) {
+    const double top = box.bottom - band_height * static_cast<double>(band + 1);
+    scene.addRect(left, top, LEGEND_BAR_PX, band_height, QPen(colours[band]), QBrush(colours[band]));
+  }
+  scene.addRect(left, box.top, LEGEND_BAR_PX, box.bottom - box.top, line_pen(1.0, FRAME_COLOUR));
+  for (std::size_t edge = 0; edge < edges.size(); edge += static_cast<std::size_t>(stride)) {
+    const double y = box.bottom - band_height * static_cast<double>(edge);
+    add_text(scene, general_text(edges[edge], 3), {left + LEGEND_BAR_PX + 4.0, y}, Anchor::west, font);
+  }
+  add_text(scene, measure + " (g)", {left, box.top - 4.0}, Anchor::south_west, map_font(8, true));
 }
 
 void draw_axis_ticks(QGraphicsScene& scene, const GeographicMapping& mapping, const GuiHazardMap& map) {
@@ -163,7 +199,8 @@ QString show_hazard_map(SolutionCanvases canvases, const GuiHazardMap& map, cons
     return details;
   }
 
-  const PlotBox box = map_plot_box(geographic_plot_ratio(map.longitudes, map.latitudes), canvas.width, canvas.height);
+  const PlotBox box =
+      map_plot_box(geographic_plot_ratio(map.longitudes, map.latitudes), canvas.width - LEGEND_WIDTH_PX, canvas.height);
   const std::vector<double> edges = band_edges(*range);
   const int band_count = static_cast<int>(edges.size()) - 1;
   std::vector<QColor> colours;
@@ -177,6 +214,8 @@ QString show_hazard_map(SolutionCanvases canvases, const GuiHazardMap& map, cons
   draw_iso_lines(canvas.scene, box, field, contour_levels(*range), width, height);
   canvas.scene.addRect(box.left, box.top, box.right - box.left, box.bottom - box.top, line_pen(1.0, FRAME_COLOUR));
   draw_axis_ticks(canvas.scene, GeographicMapping(box, map), map);
+  draw_legend(canvas.scene, box, edges, colours,
+              QString::fromStdString(measure_label(map.intensity_measure, map.period_s)));
 
   add_text(canvas.scene, title, {canvas.width / 2.0, 14.0}, Anchor::center, map_font(9, true));
   add_text(canvas.scene, "Longitude", {(box.left + box.right) / 2.0, canvas.height - 13.0}, Anchor::center,

@@ -110,6 +110,11 @@ bool is_reference_return_period(double return_period_years) {
                      [&](double reference) { return std::abs(return_period_years - reference) <= 1e-9; });
 }
 
+int label_stride(double pixels_per_decade, double label_extent_px) {
+  if (!(pixels_per_decade > 0.0)) return 1;
+  return std::max(1, static_cast<int>(std::ceil((label_extent_px + LABEL_GAP_PX) / pixels_per_decade)));
+}
+
 Callout place_callout(PlotPoint marker_px, double return_period_years, int index, const PlotBox& box) {
   constexpr double RISE_PX = 46.0;
   constexpr double RUN_PX = 34.0;

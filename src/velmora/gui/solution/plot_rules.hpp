@@ -41,6 +41,11 @@ std::vector<LogTick> log_ticks(LogRange range);
 // The same candidates, kept when the value itself lies in [value_min, value_max].
 std::vector<LogTick> log_ticks_between(LogRange range, double value_min, double value_max);
 
+// Every how many powers of ten a label is drawn so that neighbouring labels, `label_extent_px`
+// across along the axis, keep a gap of LABEL_GAP_PX: 1 when a decade spans enough pixels.
+inline constexpr double LABEL_GAP_PX = 4.0;
+int label_stride(double pixels_per_decade, double label_extent_px);
+
 // Long (labelled) and short tick lengths in pixels.
 inline constexpr double MAJOR_TICK_PX = 7.0;
 inline constexpr double MINOR_TICK_PX = 3.0;

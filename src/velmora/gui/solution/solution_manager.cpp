@@ -1,6 +1,7 @@
 #include "velmora/gui/solution/solution_manager.hpp"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QGridLayout>
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QTextEdit>
@@ -38,6 +40,11 @@ constexpr int LAYOUT_DELAY_MS = 20;
 constexpr int ELAPSED_TICK_MS = 1000;
 constexpr int CANVAS_WIDTH = 560;
 constexpr int CANVAS_HEIGHT = 250;
+constexpr int CANVAS_MIN_WIDTH = 360;
+constexpr int CANVAS_MIN_HEIGHT = 200;
+constexpr int REDRAW_DELAY_MS = 60;
+// The height a plot with its frame needs when the MODEL 2 plots stand one above the other.
+constexpr int STACKED_PLOT_MIN_PX = CANVAS_MIN_HEIGHT + 50;
 
 // A run the user stopped rather than replace a project file that holds other inputs.
 const QString PROJECT_FILE_KEPT = "Run not started: the project file was kept.";
@@ -111,7 +118,11 @@ QGraphicsView* canvas(QGroupBox* frame) {
   view->setScene(new QGraphicsScene(view));
   view->setBackgroundBrush(Qt::white);
   view->setStyleSheet(QString("QGraphicsView { background: white; border: 1px solid %1; }").arg(SOLUTION_LINE));
-  view->setMinimumSize(CANVAS_WIDTH / 2, CANVAS_HEIGHT / 2);
+  // Drawings are made at the size of the pane and redrawn when it changes, so a canvas never
+  // scrolls; below this size a plot's labels would not fit.
+  view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  view->setMinimumSize(CANVAS_MIN_WIDTH, CANVAS_MIN_HEIGHT);
   view->resize(CANVAS_WIDTH, CANVAS_HEIGHT);
   auto* layout = new QVBoxLayout(frame);
   layout->setContentsMargins(8, 8, 8, 8);
@@ -158,7 +169,8 @@ SolutionManager::SolutionManager(VelmoraApp& app, QWidget* parent)
   apply_named_style(*this, "Solution.TFrame");
   auto* outer = new QGridLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
-  auto* scroll = new QScrollArea(this);
+  scroll_ = new QScrollArea(this);
+  auto* scroll = scroll_;
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -177,6 +189,13 @@ SolutionManager::SolutionManager(VelmoraApp& app, QWidget* parent)
   build_results(*page);
   scroll->setWidget(page);
 
+  redraw_timer_ = new QTimer(this);
+  redraw_timer_->setSingleShot(true);
+  redraw_timer_->setInterval(REDRAW_DELAY_MS);
+  connect(redraw_timer_, &QTimer::timeout, this,
+          [this] { show_last_result(solution_model_number(app_.form().solution_model.value())); });
+  hazard_canvas_->viewport()->installEventFilter(this);
+  return_period_canvas_->viewport()->installEventFilter(this);
   connect(&app_.form().solution_model, &FormVariable::changed, this, [this] { update_model_controls(); });
   update_model_controls();
 }
@@ -376,7 +395,15 @@ void SolutionManager::apply_standard_layout() {
   vertical_pane_->setStretchFactor(1, 1);
   QTimer::singleShot(0, this, [this, model] {
     horizontal_pane_->setSizes(divided(horizontal_pane_->width(), 700, 0.5));
-    vertical_pane_->setSizes(divided(vertical_pane_->height(), 400, model == 1 ? 0.94 : 0.5));
+    // Where the page below the table is too low for two plots one above the other (the window at
+    // its opening size), MODEL 2 shows the curve and the return periods side by side, both above
+    // the fold.
+    const int below_table = scroll_->viewport()->height() - horizontal_pane_->mapTo(scroll_->widget(), QPoint()).y();
+    const bool side_by_side = model == 2 && below_table < 2 * STACKED_PLOT_MIN_PX;
+    vertical_pane_->setOrientation(side_by_side ? Qt::Horizontal : Qt::Vertical);
+    if (side_by_side) horizontal_pane_->setSizes(divided(horizontal_pane_->width(), 700, 0.78));
+    const int length = side_by_side ? vertical_pane_->width() : vertical_pane_->height();
+    vertical_pane_->setSizes(divided(length, 400, model == 1 ? 0.94 : 0.5));
   });
 }
 
@@ -602,6 +629,20 @@ void SolutionManager::show_last_result(int model_number) {
   } else {
     set_details(NO_RESULT_DETAILS);
   }
+}
+
+void SolutionManager::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  const int model = solution_model_number(app_.form().solution_model.value());
+  if (model == 1 || model == 2) apply_standard_layout();
+}
+
+bool SolutionManager::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize &&
+      (watched == hazard_canvas_->viewport() || watched == return_period_canvas_->viewport())) {
+    redraw_timer_->start();
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void SolutionManager::set_details(const QString& text) { details_->setPlainText(text); }

@@ -13,7 +13,9 @@ class QComboBox;
 class QGraphicsView;
 class QGroupBox;
 class QLabel;
+class QScrollArea;
 class QTextEdit;
+class QTimer;
 class QProgressBar;
 class QPushButton;
 class QSplitter;
@@ -69,6 +71,12 @@ class SolutionManager : public QWidget {
   QGraphicsView& hazard_canvas() { return *hazard_canvas_; }
   QGraphicsView& return_period_canvas() { return *return_period_canvas_; }
 
+ protected:
+  // A canvas that changes size is drawn again at its new size once resizing pauses.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  // The plots are arranged for the new size: side by side where stacking would push one below.
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   void build_ribbon(QWidget& page);
   void build_controls(QWidget& page);
@@ -108,6 +116,8 @@ class SolutionManager : public QWidget {
   QGraphicsView* hazard_canvas_ = nullptr;
   QGraphicsView* return_period_canvas_ = nullptr;
   QTextEdit* details_ = nullptr;
+  QTimer* redraw_timer_ = nullptr;
+  QScrollArea* scroll_ = nullptr;
 };
 
 // Builds the Solution Manager into its manager frame.

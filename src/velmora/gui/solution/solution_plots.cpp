@@ -1,6 +1,8 @@
 #include "velmora/gui/solution/solution_plots.hpp"
 
+#include <QFontMetricsF>
 #include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
 #include <QGraphicsTextItem>
 #include <QGraphicsView>
 #include <QStringList>
@@ -35,7 +37,11 @@ Canvas begin_line_drawing(QGraphicsView& view) {
 
 PlotPoint canvas_centre(const Canvas& canvas) { return {canvas.width / 2.0, canvas.height / 2.0}; }
 
-// The two axis lines, the ticks and the labels of the powers of ten.
+// Whether a power of ten carries its label at this stride.
+bool labelled(const LogTick& tick, int stride) { return tick.mantissa == 1 && tick.power % stride == 0; }
+
+// The two axis lines, the ticks and the labels of the powers of ten, thinned to every second,
+// third … power where a decade is too short for its label.
 void draw_log_axes(QGraphicsScene& scene, const LogAxes& axes, const std::vector<LogTick>& x_ticks,
                    const std::vector<LogTick>& y_ticks, double x_label_gap_px) {
   const PlotBox& box = axes.box;
@@ -43,17 +49,21 @@ void draw_log_axes(QGraphicsScene& scene, const LogAxes& axes, const std::vector
   add_line(scene, {box.left, box.bottom}, {box.right, box.bottom}, pen);
   add_line(scene, {box.left, box.bottom}, {box.left, box.top}, pen);
   const auto length = [](const LogTick& tick) { return tick.mantissa == 1 ? MAJOR_TICK_PX : MINOR_TICK_PX; };
+  const QFontMetricsF metrics{QFont()};
+  const double widest_label = metrics.horizontalAdvance(text_of(pow10_label(-88)));
+  const int x_stride = label_stride((box.right - box.left) / std::max(1e-9, axes.x.max - axes.x.min), widest_label);
+  const int y_stride = label_stride((box.bottom - box.top) / std::max(1e-9, axes.y.max - axes.y.min), metrics.height());
   for (const LogTick& tick : x_ticks) {
     const double x = axes.x_px(tick.value);
     add_line(scene, {x, box.bottom}, {x, box.bottom + length(tick)}, pen);
-    if (tick.mantissa == 1) {
+    if (labelled(tick, x_stride)) {
       add_text(scene, text_of(pow10_label(tick.power)), {x, box.bottom + x_label_gap_px}, Anchor::north);
     }
   }
   for (const LogTick& tick : y_ticks) {
     const double y = axes.y_px(tick.value);
     add_line(scene, {box.left, y}, {box.left - length(tick), y}, pen);
-    if (tick.mantissa == 1) {
+    if (labelled(tick, y_stride)) {
       add_text(scene, text_of(pow10_label(tick.power)), {box.left - Y_LABEL_GAP_PX, y}, Anchor::east);
     }
   }
@@ -94,6 +104,19 @@ Anchor callout_text_anchor(const Callout& callout) {
   return callout.left ? Anchor::north_east : Anchor::north_west;
 }
 
+// The callout's text moved, if need be, so that all of it lies inside the plot box.
+void keep_inside(QGraphicsSimpleTextItem& text, const PlotBox& box) {
+  constexpr double INSET_PX = 2.0;
+  const QRectF rect = text.sceneBoundingRect();
+  double dx = 0.0;
+  double dy = 0.0;
+  if (rect.right() > box.right - INSET_PX) dx = box.right - INSET_PX - rect.right();
+  if (rect.left() + dx < box.left + INSET_PX) dx = box.left + INSET_PX - rect.left();
+  if (rect.bottom() > box.bottom - INSET_PX) dy = box.bottom - INSET_PX - rect.bottom();
+  if (rect.top() + dy < box.top + INSET_PX) dy = box.top + INSET_PX - rect.top();
+  text.moveBy(dx, dy);
+}
+
 void draw_return_period_markers(QGraphicsScene& scene, const LogAxes& axes,
                                 const std::vector<GuiReturnPeriodResult>& results, double min_years, double max_years) {
   QFont callout_font;
@@ -109,8 +132,9 @@ void draw_return_period_markers(QGraphicsScene& scene, const LogAxes& axes,
     scene.addEllipse(marker.x - 5, marker.y - 5, 10, 10, line_pen(1.0));
     const Callout callout = place_callout(marker, period, callouts, axes.box);
     add_polyline(scene, {marker, {marker.x, callout.elbow.y}, callout.elbow}, line_pen(1.0));
-    add_text(scene, general_text(period) + " yr — " + general_text(*result.intensity_g, 4) + " g", callout.text,
-             callout_text_anchor(callout), callout_font);
+    keep_inside(*add_text(scene, general_text(period) + " yr — " + general_text(*result.intensity_g, 4) + " g",
+                          callout.text, callout_text_anchor(callout), callout_font),
+                axes.box);
     ++callouts;
   }
 }
