@@ -135,6 +135,22 @@ TEST_F(RunCommandLineTest, AMapWithFailingSitesWarnsAndRecordsTheCount) {
                         "the annual rate 0.00210526 (return period 475 years).\""));
 }
 
+// A site where a source's geometry cannot be integrated fails naming the source.
+TEST_F(RunCommandLineTest, ASourceThatCannotBePreparedAtASiteIsNamed) {
+  std::ofstream(folder_ / "sites.csv") << "site_name,latitude,longitude,vs30_m_s\nnear,40.6,30.5,760\n"
+                                          "antipodal,0,0,760\n";
+  const fs::path job = folder_ / "job.json";
+  std::ofstream(job) << R"({"schema_version": "velmora.job.v1", "project_file": ")"
+                     << (EXAMPLES / "area_source_project.json").string() << R"(",
+    "gmpe": {"name": "AkkarCagnan2010"}, "intensity_measures": [{"imt": "PGA", "levels": [0.001, 0.01, 0.1, 1.0]}],
+    "maps": [{"name": "m", "sites_csv": "sites.csv", "return_periods_years": [475]}]})";
+  const Outcome outcome = run({job.string(), output("out")});
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(read(folder_ / "out" / "results" / "hazard_maps" / "m_PGA_475yr_failures.csv"),
+            "site_name,latitude,longitude,error\r\n"
+            "antipodal,0.0,0.0,Source EXAMPLE-S1: Adaptive annulus construction requires R_max > R_min.\r\n");
+}
+
 // An output place that cannot be written fails before anything is computed (no progress line),
 // naming the folder the user gave: a folder of the kernel's, and a read-only folder.
 TEST_F(RunCommandLineTest, AnOutputPlaceThatCannotBeWrittenFailsAtOnce) {

@@ -103,7 +103,7 @@ TEST(ParallelEngine, GaussianSourcesIntegrateWithThePolygonOfTheEffectiveMap) {
         engine.compute_hazard_curve(
             {.site = SITE, .sources = sources, .intensity_levels = LEVELS, .effective_area_map = &no_halo});
       },
-      test::throws_validation_error(no_weight));
+      test::throws_validation_error("Source gaussian: " + no_weight));
 }
 
 TEST(ParallelEngine, MapsAndDeaggregationUseTheEffectiveMapToo) {

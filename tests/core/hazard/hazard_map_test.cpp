@@ -210,7 +210,7 @@ TEST(HazardMap, ContinueOnErrorRecordsFailuresInSiteOrder) {
       .sites = sites, .sources = sources, .intensity_levels = LEVELS, .annual_exceedance_rate = 2e-3};
   // Without continue_on_error the error of the first failing site in site order ends the run,
   // however the sites were shared between threads.
-  EXPECT_THAT([&] { ENGINE.compute_hazard_map(request); }, test::throws_validation_error("Site S2 has \"bad\", data."));
+  EXPECT_THAT([&] { ENGINE.compute_hazard_map(request); }, test::throws_validation_error("Source checking: Site S2 has \"bad\", data."));
 
   request.continue_on_error = true;
   const HazardMap map = ENGINE.compute_hazard_map(request);
@@ -221,7 +221,8 @@ TEST(HazardMap, ContinueOnErrorRecordsFailuresInSiteOrder) {
   for (std::size_t k = 0; k < 3; ++k) {
     const std::string name = std::vector<std::string>{"S2", "S5", "S7"}[k];
     EXPECT_EQ(map.failures()[k].site_name(), name);
-    EXPECT_EQ(map.failures()[k].message(), "Site " + name + " has \"bad\", data.");
+    // A source's preparation error names the source.
+    EXPECT_EQ(map.failures()[k].message(), "Source checking: Site " + name + " has \"bad\", data.");
   }
 }
 
@@ -230,7 +231,7 @@ TEST(HazardMap, ErrorsOtherThanValidationErrorsAlwaysPropagate) {
   const auto sources = failing_at_some_sites(8);
   HazardMapRequest request{
       .sites = sites, .sources = sources, .intensity_levels = LEVELS, .annual_exceedance_rate = 2e-3};
-  EXPECT_THAT([&] { ENGINE.compute_hazard_map(request); }, test::throws_validation_error("Site S2 has \"bad\", data."));
+  EXPECT_THAT([&] { ENGINE.compute_hazard_map(request); }, test::throws_validation_error("Source checking: Site S2 has \"bad\", data."));
   request.continue_on_error = true;
   EXPECT_THAT([&] { ENGINE.compute_hazard_map(request); },
               ::testing::ThrowsMessage<std::runtime_error>(::testing::StrEq("Event generation broke.")));

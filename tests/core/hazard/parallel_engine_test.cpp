@@ -216,7 +216,7 @@ TEST(ParallelEngine, RaisesTheErrorASequentialRunMeetsFirst) {
         {.blocks = blocks, .failure = "first", .preparation_fails = true},
         {.blocks = blocks, .failing_block = 0},
         {.blocks = blocks, .preparation_fails = true}},
-       "first"},
+       "Source blocks: first"},
   };
   const auto model = std::make_shared<TestPgaGmpe>();
   for (const FailureCase& failure : cases) {

@@ -194,6 +194,11 @@ SourceSiteEvents::SourceSiteEvents(std::span<const SourcePtr> sources, const Geo
       if (!failure_.should_run(i)) return;
       try {
         events_[i] = events_for_source(*sources[i], site_point, effective_map);
+      } catch (const ValidationError& error) {
+        // What the source's geometry cannot do at this site names the source.
+        failure_.record(i,
+                        std::make_exception_ptr(ValidationError(
+                            std::string("Source ").append(sources[i]->source_id()).append(": ").append(error.what()))));
       } catch (...) {
         failure_.record(i, std::current_exception());
       }

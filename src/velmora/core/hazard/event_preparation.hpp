@@ -113,6 +113,7 @@ std::unique_ptr<const SiteEvents> events_for_source(const SeismicSource& source,
 // The events of every source of a calculation at one site, prepared once for every model of the
 // calculation, the sources in parallel. A failed preparation is kept for the caller to raise when
 // that source's turn comes in source order; sources after the first failure may stay unprepared.
+// A ValidationError of a source's preparation is kept as "Source {source ID}: {message}".
 class SourceSiteEvents {
  public:
   SourceSiteEvents(std::span<const SourcePtr> sources, const GeoPoint& site_point,
