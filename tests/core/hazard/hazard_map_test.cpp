@@ -210,7 +210,8 @@ TEST(HazardMap, ContinueOnErrorRecordsFailuresInSiteOrder) {
       .sites = sites, .sources = sources, .intensity_levels = LEVELS, .annual_exceedance_rate = 2e-3};
   // Without continue_on_error the error of the first failing site in site order ends the run,
   // however the sites were shared between threads.
-  EXPECT_THAT([&] { ENGINE.compute_hazard_map(request); }, test::throws_validation_error("Source checking: Site S2 has \"bad\", data."));
+  EXPECT_THAT([&] { ENGINE.compute_hazard_map(request); },
+              test::throws_validation_error("Source checking: Site S2 has \"bad\", data."));
 
   request.continue_on_error = true;
   const HazardMap map = ENGINE.compute_hazard_map(request);
@@ -231,7 +232,8 @@ TEST(HazardMap, ErrorsOtherThanValidationErrorsAlwaysPropagate) {
   const auto sources = failing_at_some_sites(8);
   HazardMapRequest request{
       .sites = sites, .sources = sources, .intensity_levels = LEVELS, .annual_exceedance_rate = 2e-3};
-  EXPECT_THAT([&] { ENGINE.compute_hazard_map(request); }, test::throws_validation_error("Source checking: Site S2 has \"bad\", data."));
+  EXPECT_THAT([&] { ENGINE.compute_hazard_map(request); },
+              test::throws_validation_error("Source checking: Site S2 has \"bad\", data."));
   request.continue_on_error = true;
   EXPECT_THAT([&] { ENGINE.compute_hazard_map(request); },
               ::testing::ThrowsMessage<std::runtime_error>(::testing::StrEq("Event generation broke.")));
