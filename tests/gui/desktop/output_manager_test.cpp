@@ -218,6 +218,8 @@ TEST_F(OutputManagerPageTest, AuditOfAPointProjectIsProposedAndWritten) {
 
   dialogs_.save_answer = "audit";  // the extension is added
   page().export_calculation_audit();
+  EXPECT_EQ(status(), "Exporting calculation audit…");  // written on a worker
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !status().startsWith("Exporting"); }, RUN_TIMEOUT_MS));
   EXPECT_TRUE(dialogs_.errors.empty());
   const std::filesystem::path workbook = output_directory() / "audit.xlsx";
   EXPECT_TRUE(std::filesystem::is_regular_file(workbook));
@@ -227,26 +229,45 @@ TEST_F(OutputManagerPageTest, AuditOfAPointProjectIsProposedAndWritten) {
   EXPECT_EQ(status(), "Calculation Audit export completed.");
 }
 
-TEST_F(OutputManagerPageTest, EngineeringPackageIsWrittenOnAWorkerOnceAndRefusedTheSecondTime) {
+TEST_F(OutputManagerPageTest, EachEngineeringPackageGoesIntoAFolderOfItsOwn) {
   const std::filesystem::path project_file = home_.filePath("point.json").toStdString();
   std::filesystem::copy_file(VELMORA_EXAMPLES "/point_source_project.json", project_file);
-  window_.session().run(GuiRunConfiguration::from_strings(
-      {.project_file = project_file.string(), .gmpe_name = "AkkarCagnan2010", .intensity_levels = "0.01,0.1,0.4"}));
+  const GuiRunConfiguration configuration = GuiRunConfiguration::from_strings(
+      {.project_file = project_file.string(), .gmpe_name = "AkkarCagnan2010", .intensity_levels = "0.01,0.1,0.4"});
+  const GuiSolutionSummary on_screen = window_.session().solution_summary(configuration);
   window_.select_manager(0);
 
+  dialogs_.save_answer = "Velmora_Engineering_Package";
   page().export_results();
+  ASSERT_EQ(dialogs_.save_requests.size(), 1u);
+  EXPECT_EQ(dialogs_.save_requests[0].title, "Save Velmora Engineering Package");
+  EXPECT_TRUE(dialogs_.save_requests[0].proposed_path.endsWith("/deeper/Velmora_Engineering_Package"));
   EXPECT_EQ(status(), "Exporting engineering package…");  // the calculation runs in the background
   ASSERT_TRUE(QTest::qWaitFor([&] { return !status().startsWith("Exporting"); }, RUN_TIMEOUT_MS));
   EXPECT_EQ(status(), "Engineering output export completed.");
-  EXPECT_TRUE(std::filesystem::is_regular_file(output_directory() / "engineering_summary.txt"));
-  EXPECT_TRUE(std::filesystem::is_regular_file(output_directory() / "velmora_package" / "output_manifest.json"));
+  const std::filesystem::path first = output_directory() / "Velmora_Engineering_Package";
+  EXPECT_TRUE(std::filesystem::is_regular_file(first / "engineering_summary.txt"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(first / "velmora_package" / "output_manifest.json"));
+  EXPECT_EQ(page().report_text(1), "Engineering package written to:\n" + QString::fromStdString(first.string()));
+  EXPECT_EQ(*window_.session().last_summary(), on_screen) << "built from the results on screen";
   EXPECT_TRUE(dialogs_.errors.empty());
 
+  // The project changes after the run: the second package is computed again and says so.
+  const Project example = Project::load_json(project_file);
+  Project({.name = "Changed", .site = example.site(), .sources = example.sources()}).save_json(project_file);
+  dialogs_.save_answer = "Velmora_Engineering_Package_2";
   page().export_results();
+  EXPECT_TRUE(dialogs_.save_requests[1].proposed_path.endsWith("/deeper/Velmora_Engineering_Package_2"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !status().startsWith("Exporting"); }, RUN_TIMEOUT_MS));
-  EXPECT_EQ(status(), "Export failed.");
-  ASSERT_EQ(dialogs_.errors.size(), 1u);
-  EXPECT_EQ(dialogs_.errors[0].title, "Velmora — Output Manager");
+  EXPECT_EQ(status(), "Engineering output export completed.");
+  EXPECT_TRUE(dialogs_.errors.empty());
+  EXPECT_TRUE(page().report_text(1).endsWith(
+      "\n\nThe package was computed again: the project file or the analysis settings changed since the results on "
+      "screen, so its values can differ from them."));
+
+  dialogs_.save_answer.clear();  // cancelled: nothing starts
+  page().export_results();
+  EXPECT_EQ(status(), "Engineering output export completed.");
 }
 
 TEST_F(OutputManagerPageTest, Screenshot) {

@@ -78,6 +78,9 @@ QString workbook_path(WindowDialogs& dialogs, QWidget* parent, const QString& ti
   return path;
 }
 
+// The engineering package's folder in the output folder; a second package is proposed "…_2".
+constexpr const char* PACKAGE_FOLDER = "Velmora_Engineering_Package";
+
 QString message_of(const std::exception& error) { return QString::fromStdString(error.what()); }
 
 }  // namespace
@@ -165,6 +168,7 @@ QWidget* OutputManagerPage::audit_page() {
   apply_named_style(*audit_flag_, "OutputAudit.TCheckbutton");
   layout->addWidget(audit_flag_, 1, 0);
   auto* export_button = new QPushButton("Export Calculation Audit…", page);
+  audit_button_ = export_button;
   apply_named_style(*export_button, "OutputAudit.TButton");
   connect(export_button, &QPushButton::clicked, this, &OutputManagerPage::export_calculation_audit);
   layout->addWidget(export_button, 2, 0, Qt::AlignLeft);
@@ -236,30 +240,66 @@ void OutputManagerPage::export_calculation_audit() {
                                  .arg(QString::fromStdString(audit_source_type(context.project)));
     const QString path = workbook_path(app_.dialogs(), this, "Save Velmora Calculation Audit", directory, proposed);
     if (path.isEmpty()) return;
-    const CalculationAuditReceipt receipt = velmora::export_calculation_audit(
-        path.toStdString(), context.project, context.model_number, context.gmpe_name, context.logic_tree_branches);
-    QStringList text{"Calculation Audit completed.",
-                     QString(),
-                     QString("Model: %1").arg(context.model_number),
-                     "Source type: " + QString::fromStdString(receipt.source_type),
-                     QString("Event trace rows: %1").arg(receipt.event_rows),
-                     "Workbook:",
-                     QString::fromStdString(receipt.workbook_path.string())};
-    if (receipt.geometry_path) {
-      text << QString() << "Area geometry figure:" << QString::fromStdString(receipt.geometry_path->string());
-    }
-    reports_.at(4)->setPlainText(text.join('\n'));
-    app_.set_status("Calculation Audit export completed.");
+    audit_button_->setEnabled(false);
+    app_.set_status("Exporting calculation audit…");
+    reports_.at(4)->setPlainText("Calculation Audit is being written in the background:\n" + path);
+    QPointer<OutputManagerPage> self(this);
+    state_.runs.start(
+        "VelmoraAudit",
+        delivering(
+            [context, path = path.toStdString()](const CalculationControl&) {
+              return velmora::export_calculation_audit(path, context.project, context.model_number, context.gmpe_name,
+                                                       context.logic_tree_branches);
+            },
+            [self, model_number = context.model_number](const CalculationAuditReceipt* receipt, const QString& error) {
+              if (self) self->finish_audit_export(model_number, receipt, error);
+            }),
+        [self](std::size_t done, std::size_t total) {
+          if (self) self->app_.set_status(QString("Exporting calculation audit… %1 of %2").arg(done).arg(total));
+        });
   } catch (const std::exception& error) {
     app_.dialogs().show_error(this, "Velmora — Calculation Audit", message_of(error));
   }
 }
 
+void OutputManagerPage::finish_audit_export(int model_number, const CalculationAuditReceipt* receipt,
+                                            const QString& error) {
+  audit_button_->setEnabled(true);
+  if (receipt == nullptr) {
+    app_.set_status("Calculation Audit export failed.");
+    reports_.at(4)->setPlainText("Calculation Audit failed:\n" + error);
+    app_.dialogs().show_error(this, "Velmora — Calculation Audit", error);
+    return;
+  }
+  {
+    QStringList text{"Calculation Audit completed.",
+                     QString(),
+                     QString("Model: %1").arg(model_number),
+                     "Source type: " + QString::fromStdString(receipt->source_type),
+                     QString("Event trace rows: %1").arg(receipt->event_rows),
+                     "Workbook:",
+                     QString::fromStdString(receipt->workbook_path.string())};
+    if (receipt->geometry_path) {
+      text << QString() << "Area geometry figure:" << QString::fromStdString(receipt->geometry_path->string());
+    }
+    reports_.at(4)->setPlainText(text.join('\n'));
+    app_.set_status("Calculation Audit export completed.");
+  }
+}
+
 void OutputManagerPage::export_results() {
   std::optional<GuiRunConfiguration> configuration;
+  QString folder;
   try {
     configuration = app_.session().configuration();
     if (!configuration) configuration = app_.configuration();
+    // Each package goes into a folder of its own: the proposed name is the first one not taken.
+    const QDir output(prepared_output_directory());
+    QString proposed = output.filePath(PACKAGE_FOLDER);
+    for (int copy = 2; QFileInfo::exists(proposed); ++copy)
+      proposed = output.filePath(QString("%1_%2").arg(PACKAGE_FOLDER).arg(copy));
+    folder = app_.dialogs().save_file_name(this, "Save Velmora Engineering Package", proposed, "Folder (*)");
+    if (folder.isEmpty()) return;
   } catch (const std::exception& error) {
     finish_package_export(nullptr, message_of(error));
     return;
@@ -267,7 +307,10 @@ void OutputManagerPage::export_results() {
   package_button_->setEnabled(false);
   app_.set_status("Exporting engineering package…");
   VelmoraGuiSession* session = &app_.session();
-  const std::filesystem::path output_directory = app_.form().output_directory.text();
+  const std::filesystem::path output_directory = folder.toStdString();
+  // The package is written from the summary on screen when it still answers this configuration
+  // and project; otherwise the session computes it again, and the report says so.
+  screen_summary_ = app_.session().last_summary();
   QPointer<OutputManagerPage> self(this);
   state_.runs.start(
       "VelmoraExport",
@@ -290,8 +333,17 @@ void OutputManagerPage::finish_package_export(const std::filesystem::path* direc
     app_.dialogs().show_error(this, "Velmora — Output Manager", error);
     return;
   }
+  QStringList report{"Engineering package written to:", QString::fromStdString(directory->string())};
+  const std::optional<GuiSolutionSummary> written = app_.session().last_summary();
+  if (!screen_summary_ || written != screen_summary_) {
+    report << QString()
+           << "The package was computed again: the project file or the analysis settings changed since the results "
+              "on screen, so its values can differ from them.";
+  }
+  reports_.at(1)->setPlainText(report.join('\n'));
   app_.set_status("Engineering output export completed.");
   app_.select_manager(2);
+  select_page(1);
 }
 
 void build_output_manager(VelmoraApp& app, QWidget& frame) {

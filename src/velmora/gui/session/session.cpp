@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "velmora/core/format.hpp"
+#include "velmora/core/json_values.hpp"
 #include "velmora/core/text.hpp"
 #include "velmora/gui/session/engineering_bundle.hpp"
 #include "velmora/results/result_name.hpp"
@@ -61,6 +62,14 @@ double smallest_positive_rate(const HazardCurve& curve) {
   return smallest;
 }
 
+// What a project holds, without the identity and creation time a newly saved copy gets.
+Json project_content(const Project& project) {
+  Json content = project.to_dict();
+  content.erase("project_id");
+  content.erase("created_utc");
+  return content;
+}
+
 std::vector<std::string> all_formats() { return {"standard", "machine_readable", "explainable"}; }
 
 }  // namespace
@@ -68,6 +77,7 @@ std::vector<std::string> all_formats() { return {"standard", "machine_readable",
 struct VelmoraGuiSession::SummaryRun {
   GuiSolutionSummary summary;
   GuiRunConfiguration requested;  // as the caller gave it, before any level extension
+  GuiRunConfiguration extended;   // as it last ran, the levels extended (the session's configuration)
   std::shared_ptr<const Project> project;
   std::shared_ptr<const ProjectResults> results;  // of the run the summary was read from
 };
@@ -260,8 +270,11 @@ std::shared_ptr<const VelmoraGuiSession::SummaryRun> VelmoraGuiSession::compute_
     summary.return_period_results.push_back(
         {.return_period_years = years, .annual_exceedance_rate = rate, .intensity_g = intensity});
   }
-  auto run = std::make_shared<const SummaryRun>(
-      SummaryRun{.summary = std::move(summary), .requested = configuration, .project = project, .results = results});
+  auto run = std::make_shared<const SummaryRun>(SummaryRun{.summary = std::move(summary),
+                                                           .requested = configuration,
+                                                           .extended = last_run,
+                                                           .project = project,
+                                                           .results = results});
   commit(ticket, [&](State& state) {
     state.project = project;
     state.results = results;
@@ -309,9 +322,11 @@ std::filesystem::path VelmoraGuiSession::export_engineering_bundle(const GuiRunC
                                                                    const CalculationControl& control) {
   std::filesystem::path output = expand_home(output_directory);
   std::shared_ptr<const SummaryRun> run = snapshot()->last_summary;
-  // The summary serves only the very request it answered, over the same project content.
-  const bool reusable = run && run->requested == configuration &&
-                        run->project->to_dict() == Project::load_json(configuration.project_file).to_dict();
+  // The summary serves only the very request it answered (as the caller gave it, or extended as
+  // configuration() gives it back), over the same project content.
+  const bool reusable =
+      run && (run->requested == configuration || run->extended == configuration) &&
+      project_content(*run->project) == project_content(Project::load_json(configuration.project_file));
   if (!reusable) run = compute_summary(configuration, return_periods, control);
   std::filesystem::create_directories(output);
   const OutputReceipt package = export_package(*run->results, output / "velmora_package", all_formats());

@@ -104,8 +104,9 @@ class VelmoraGuiSession {
   // The engineering bundle in `output_directory`: the output package in "velmora_package" and the
   // bundle's own files (engineering_bundle.hpp). The last summary is reused only when it was made
   // for exactly this configuration (levels and branches included) from a project file whose
-  // content is still the same; otherwise a new summary is computed, and nothing is written until it
-  // is complete. The package is written from the summary's own results. Returns the directory.
+  // content is still the same (its identity and creation time aside, as a save renews them); otherwise a new summary is
+  // computed, and nothing is written until it is complete. The package is written from the summary's own results.
+  // Returns the directory.
   std::filesystem::path export_engineering_bundle(const GuiRunConfiguration& configuration,
                                                   const std::filesystem::path& output_directory,
                                                   const std::vector<double>& return_periods = {475.0, 975.0, 2475.0},
