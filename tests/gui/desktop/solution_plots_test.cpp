@@ -329,7 +329,7 @@ TEST_F(HazardMapPlotTest, MapShowsBandsIsoLinesTicksAndDetails) {
             "Grid: 3 × 4 nodes\nReturn period: 475 yr\nPGA range: 0.1–0.6 g");
   EXPECT_TRUE(return_period_.scene()->items().isEmpty());
 
-  const PlotBox box = map_plot_box(geographic_plot_ratio(map.longitudes, map.latitudes), 900 - 90, 560);
+  const PlotBox box = map_plot_box(geographic_plot_ratio(map.longitudes, map.latitudes), 900 - 110, 560);
   const auto pixmaps = items_of<QGraphicsPixmapItem>(hazard_);
   ASSERT_EQ(pixmaps.size(), 1u);
   expect_point(pixmaps[0]->pos(), {box.left, box.top});
@@ -426,7 +426,7 @@ TEST_F(HazardMapPlotTest, ACellWithoutNodesStaysWhiteAndGetsNoIsoLines) {
   const QImage image = raster();
   EXPECT_EQ(image.pixelColor(image.width() - 1, 0), QColor(Qt::white));
   EXPECT_EQ(image.pixelColor(image.width() * 3 / 4, image.height() / 4), QColor(Qt::white));
-  const PlotBox box = map_plot_box(geographic_plot_ratio(map.longitudes, map.latitudes), 900 - 90, 560);
+  const PlotBox box = map_plot_box(geographic_plot_ratio(map.longitudes, map.latitudes), 900 - 110, 560);
   const QRectF north_east((box.left + box.right) / 2 + 1, box.top, (box.right - box.left) / 2,
                           (box.bottom - box.top) / 2 - 1);
   ASSERT_FALSE(iso_lines().empty());

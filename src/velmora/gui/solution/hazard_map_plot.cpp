@@ -27,9 +27,9 @@ constexpr int CONTOUR_MESH_STEP_PX = 4;
 constexpr double TICK_PX = 4.0;
 constexpr double TICK_LABEL_GAP_PX = 7.0;
 // The colour legend: its distance from the map, bar width, and the width kept free for it.
-constexpr double LEGEND_GAP_PX = 14.0;
+constexpr double LEGEND_GAP_PX = 30.0;  // clear of the last longitude label, centred on the frame
 constexpr double LEGEND_BAR_PX = 14.0;
-constexpr double LEGEND_WIDTH_PX = 90.0;
+constexpr double LEGEND_WIDTH_PX = 110.0;
 const QColor CONTOUR_COLOUR{0x20, 0x20, 0x20};
 const QColor LABEL_COLOUR{0x11, 0x11, 0x11};
 const QColor FRAME_COLOUR{0x33, 0x33, 0x33};
@@ -133,7 +133,7 @@ void draw_iso_lines(QGraphicsScene& scene, const PlotBox& box, const MapField& f
 }
 
 // The colour bar right of the map: one box per band, lowest at the bottom, the band edges beside
-// it (thinned so that none overlap) and the measure with its unit above it.
+// it (thinned so that none overlap) and the measure with its unit below it.
 void draw_legend(QGraphicsScene& scene, const PlotBox& box, const std::vector<double>& edges,
                  const std::vector<QColor>& colours, const QString& measure) {
   const double left = box.right + LEGEND_GAP_PX;
@@ -150,7 +150,8 @@ void draw_legend(QGraphicsScene& scene, const PlotBox& box, const std::vector<do
     const double y = box.bottom - band_height * static_cast<double>(edge);
     add_text(scene, general_text(edges[edge], 3), {left + LEGEND_BAR_PX + 4.0, y}, Anchor::west, font);
   }
-  add_text(scene, measure + " (g)", {left, box.top - 4.0}, Anchor::south_west, map_font(8, true));
+  // Below the bar, clear of the map's title above the plot.
+  add_text(scene, measure + " (g)", {left, box.bottom + TICK_LABEL_GAP_PX}, Anchor::north_west, map_font(8, true));
 }
 
 void draw_axis_ticks(QGraphicsScene& scene, const GeographicMapping& mapping, const GuiHazardMap& map) {
@@ -220,8 +221,11 @@ QString show_hazard_map(SolutionCanvases canvases, const GuiHazardMap& map, cons
   add_text(canvas.scene, title, {canvas.width / 2.0, 14.0}, Anchor::center, map_font(9, true));
   add_text(canvas.scene, "Longitude", {(box.left + box.right) / 2.0, canvas.height - 13.0}, Anchor::center,
            map_font(8));
-  add_text(canvas.scene, "Latitude", {std::max(14.0, box.left - 30.0), (box.top + box.bottom) / 2.0}, Anchor::center,
-           map_font(8), Qt::black, 90.0);
+  // Left of the latitude labels ("40.25°"), which end TICK_LABEL_GAP_PX left of the frame.
+  const double latitude_labels_width = QFontMetricsF(map_font(8)).horizontalAdvance("-00.00°");
+  add_text(canvas.scene, "Latitude",
+           {std::max(14.0, box.left - TICK_LABEL_GAP_PX - latitude_labels_width - 10.0), (box.top + box.bottom) / 2.0},
+           Anchor::center, map_font(8), Qt::black, 90.0);
   return details;
 }
 
