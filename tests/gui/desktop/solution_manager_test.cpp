@@ -399,7 +399,7 @@ TEST_F(SolutionRunTest, MapInputErrorIsReportedBeforeAnyWorker) {
   EXPECT_EQ(status(), "Map input validation failed.");
   ASSERT_EQ(dialogs_.errors.size(), 1u);
   EXPECT_EQ(dialogs_.errors[0].title, "Velmora — Hazard Map");
-  EXPECT_EQ(dialogs_.errors[0].message, "\"fine\" is not a number.");
+  EXPECT_EQ(dialogs_.errors[0].message, "Grid°: \"fine\" is not a number.");
   EXPECT_EQ(state().runs.running_count(), 0u);
 }
 

@@ -143,21 +143,30 @@ QList<int> divided(int length, int minimum, double fraction) {
 
 // MODEL 3 maps an exceedance probability (the percentage typed / 100) in an exposure time, MODEL 4
 // a return period. Fields are parsed in the order they are listed.
+// A map field's number; a text that is not one names the field: "Grid°: \"fine\" is not a number."
+double map_number(const FormVariable& variable, const char* label) {
+  try {
+    return form_number(variable);
+  } catch (const std::invalid_argument& error) {
+    throw std::invalid_argument(std::string(label).append(": ").append(error.what()));
+  }
+}
+
 GuiHazardMapRequest map_request(const Project& project, const FormVariables& form, int model_number) {
   GuiHazardMapRequest settings{.base_project = project,
                                .gmpe_name = form.gmpe_name.text(),
-                               .min_latitude = form_number(form.map_latitude_min),
-                               .max_latitude = form_number(form.map_latitude_max),
-                               .min_longitude = form_number(form.map_longitude_min),
-                               .max_longitude = form_number(form.map_longitude_max),
-                               .grid_spacing_degrees = form_number(form.map_grid_spacing),
+                               .min_latitude = map_number(form.map_latitude_min, "Lat min"),
+                               .max_latitude = map_number(form.map_latitude_max, "Lat max"),
+                               .min_longitude = map_number(form.map_longitude_min, "Lon min"),
+                               .max_longitude = map_number(form.map_longitude_max, "Lon max"),
+                               .grid_spacing_degrees = map_number(form.map_grid_spacing, "Grid°"),
                                .intensity_measure = form.intensity_measure.text()};
-  if (settings.intensity_measure == "SA") settings.period_s = form_number(form.sa_period);
+  if (settings.intensity_measure == "SA") settings.period_s = map_number(form.sa_period, "SA period");
   if (model_number == 3) {
-    settings.exposure_years = form_number(form.map_exposure_years);
-    settings.exceedance_probability = form_number(form.map_exceedance_percent) / 100.0;
+    settings.exposure_years = map_number(form.map_exposure_years, "Years");
+    settings.exceedance_probability = map_number(form.map_exceedance_percent, "P(exceed) %") / 100.0;
   } else {
-    settings.return_period_years = form_number(form.map_return_period);
+    settings.return_period_years = map_number(form.map_return_period, "Return period (yr)");
   }
   return settings;
 }
