@@ -1,4 +1,5 @@
-// One QApplication for every test of the desktop window, on Qt's offscreen platform.
+// One QApplication for every test of the desktop window, on Qt's offscreen platform unless
+// QT_QPA_PLATFORM names another (xcb under Xvfb, to check the window on a real X server).
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,7 +12,7 @@ namespace {
 class QtApplicationEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     application_ = std::make_unique<QApplication>(argc_, argv_.data());
     std::setlocale(LC_NUMERIC, "C");
   }

@@ -180,6 +180,9 @@ TEST_F(SourceEditorsTest, PresetsRefillTheListsAndSaveTheProject) {
 // window's opening size and larger; Tab moves through them and the page follows the focus.
 TEST_F(SourceEditorsTest, EveryFieldAndButtonIsReachableAtEverySize) {
   auto* book = window.findChild<QTabWidget*>("SourceNotebook");
+  // On a real X server keyboard focus needs the active window.
+  window.activateWindow();
+  (void)QTest::qWaitForWindowActive(&window);
   for (const QSize size : {QSize(1296, 720), QSize(1600, 1000), QSize(1920, 1080)}) {
     window.resize(size);
     QApplication::processEvents();
@@ -213,6 +216,7 @@ TEST_F(SourceEditorsTest, EveryFieldAndButtonIsReachableAtEverySize) {
                                                                      : "Area"));
       page->verticalScrollBar()->setValue(0);
       page->widget()->findChild<QLineEdit*>("name")->setFocus();
+      ASSERT_NE(QApplication::focusWidget(), nullptr) << tab;
       for (int step = 0; step < 40 && QApplication::focusWidget() != &use; ++step) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       }
