@@ -46,8 +46,7 @@ void BM_Model3FinishedGridToDrawnMap(benchmark::State& state) {
   QGraphicsView return_period;
   hazard.resize(900, 560);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(
-        show_hazard_map({hazard, return_period}, map, "MODEL 3 — Probability-Based Hazard Map", "AkkarCagnan2010"));
+    benchmark::DoNotOptimize(show_hazard_map({hazard, return_period}, map, "MODEL 3 — Probability-Based Hazard Map"));
   }
 }
 BENCHMARK(BM_Model3FinishedGridToDrawnMap)->Unit(benchmark::kMillisecond);

@@ -45,8 +45,7 @@ void BM_DrawHazardMap(benchmark::State& state) {
   return_period.resize(560, 250);
   const GuiHazardMap map = default_window_map();
   for (auto _ : state) {
-    benchmark::DoNotOptimize(
-        show_hazard_map({hazard, return_period}, map, "MODEL 4 — Return-Period Hazard Map", "AkkarCagnan2010"));
+    benchmark::DoNotOptimize(show_hazard_map({hazard, return_period}, map, "MODEL 4 — Return-Period Hazard Map"));
   }
 }
 BENCHMARK(BM_DrawHazardMap)->Unit(benchmark::kMillisecond);
