@@ -135,8 +135,9 @@ TEST_F(RunCommandLineTest, AMapWithFailingSitesWarnsAndRecordsTheCount) {
                         "the annual rate 0.00210526 (return period 475 years).\""));
 }
 
-// A site where a source's geometry cannot be integrated fails naming the source.
-TEST_F(RunCommandLineTest, ASourceThatCannotBePreparedAtASiteIsNamed) {
+// A site beyond every area source's reach, even on the far side of the Earth, has zero hazard like
+// any site out of the sources' reach: no source refuses it.
+TEST_F(RunCommandLineTest, ASiteBeyondEveryAreaSourcesReachHasZeroHazard) {
   std::ofstream(folder_ / "sites.csv") << "site_name,latitude,longitude,vs30_m_s\nnear,40.6,30.5,760\n"
                                           "antipodal,0,0,760\n";
   const fs::path job = folder_ / "job.json";
@@ -148,7 +149,8 @@ TEST_F(RunCommandLineTest, ASourceThatCannotBePreparedAtASiteIsNamed) {
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(read(folder_ / "out" / "results" / "hazard_maps" / "m_PGA_475yr_failures.csv"),
             "site_name,latitude,longitude,error\r\n"
-            "antipodal,0.0,0.0,Source EXAMPLE-S1: Adaptive annulus construction requires R_max > R_min.\r\n");
+            "antipodal,0.0,0.0,\"Zero hazard: the PGA hazard curve is 0 at every level, so no level has the annual "
+            "rate 0.00210526 (return period 475 years).\"\r\n");
 }
 
 // An output place that cannot be written fails before anything is computed (no progress line),

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -13,8 +14,10 @@
 
 #include "engine_reference.hpp"
 #include "support/expect_error.hpp"
+#include "velmora/core/geometry/planar.hpp"
 #include "velmora/core/sources/area_source.hpp"
 #include "velmora/core/sources/project.hpp"
+#include "velmora/gmpe/national/akkar_cagnan_2010.hpp"
 
 namespace velmora {
 namespace {
@@ -104,6 +107,48 @@ TEST(ParallelEngine, GaussianSourcesIntegrateWithThePolygonOfTheEffectiveMap) {
             {.site = SITE, .sources = sources, .intensity_levels = LEVELS, .effective_area_map = &no_halo});
       },
       test::throws_validation_error("Source gaussian: " + no_weight));
+}
+
+// Sites at growing distance from the example area sources (Gaussian), a uniform source and one
+// with nodal planes, up to the far side of the Earth. A model that reads no event beyond 200 km
+// gives a finite curve everywhere, zero from where no source is within its reach, whether the
+// sources' rings still reach the site or not; a map over the same sites refuses none of them.
+TEST(ParallelEngine, FarSitesGetZeroHazardAndNeverARefusal) {
+  const Project project = Project::load_json(std::filesystem::path(VELMORA_EXAMPLES) / "area_source_project.json");
+  std::vector<SourcePtr> sources(project.sources().begin(), project.sources().end());
+  sources.push_back(area_source("uniform", 40.3, 31.0, 0.1, false, false));
+  sources.push_back(area_source("uniform-planes", 40.2, 30.8, 0.05, false, true));
+  const HazardEngine engine(std::make_shared<AkkarCagnan2010>());
+  const GeoPoint centre = project.site().point();
+
+  std::vector<Site> sites;
+  for (const double distance_km : {0.0, 100.0, 400.0, 1000.0, 3000.0, 6000.0, 10000.0, 15000.0, 19500.0}) {
+    const GeoPoint at = destination_point(centre, distance_km, 0.0, 200.0);
+    sites.emplace_back("at " + std::to_string(distance_km), at.latitude(), at.longitude(), 760.0);
+    const HazardCurve curve =
+        engine.compute_hazard_curve({.site = sites.back(), .sources = sources, .intensity_levels = LEVELS});
+    for (const double rate : curve.annual_exceedance_rates()) {
+      EXPECT_TRUE(std::isfinite(rate)) << distance_km;
+      // Every source lies within 150 km of the centre.
+      if (distance_km >= 400.0) {
+        EXPECT_EQ(rate, 0.0) << distance_km;
+      }
+    }
+    if (distance_km <= 100.0) {
+      EXPECT_GT(curve.annual_exceedance_rates().front(), 0.0) << distance_km;
+    }
+  }
+
+  const HazardMap map = engine.compute_hazard_map({.sites = sites,
+                                                   .sources = sources,
+                                                   .intensity_levels = LEVELS,
+                                                   .annual_exceedance_rate = 1e-3,
+                                                   .continue_on_error = true});
+  ASSERT_EQ(map.points().size(), 2U);
+  EXPECT_EQ(map.failures().size(), sites.size() - 2);
+  for (const HazardMapFailure& failure : map.failures()) {
+    EXPECT_THAT(failure.message(), ::testing::StartsWith("Zero hazard: ")) << failure.site_name();
+  }
 }
 
 TEST(ParallelEngine, MapsAndDeaggregationUseTheEffectiveMapToo) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <numbers>
@@ -24,6 +25,7 @@
 #include "velmora/core/geometry/planar.hpp"
 #include "velmora/core/geometry/rupture_surface.hpp"
 #include "velmora/core/json_values.hpp"
+#include "velmora/core/sources/project.hpp"
 
 namespace velmora {
 namespace area_source_cases {
@@ -544,6 +546,53 @@ TEST(AreaSource, RefusesMoreEventsPerBinThanTheCap) {
   // 1440 x 101 x 101 events per bin.
   EXPECT_THAT([&] { AreaSource(fields).events_at_site(SITE); },
               throws_validation_error("Area-source events at a site exceed 10000000 per magnitude bin."));
+}
+
+// Sites at growing distance from the example project's Gaussian sources and from uniform sources
+// with and without nodal planes, up to the far side of the Earth. Far away the polygon falls past
+// the rings or between two rays, and the source then contributes nothing; nearer, each bin's events
+// share its rate. No distance is refused.
+TEST(AreaSource, EverySiteGetsEventsOrNothingAndNeverARefusal) {
+  const Project project = Project::load_json(std::filesystem::path(VELMORA_EXAMPLES) / "area_source_project.json");
+  std::vector<const AreaSource*> sources;
+  for (const ModeledSourcePtr& source : project.sources())
+    sources.push_back(dynamic_cast<const AreaSource*>(source.get()));
+  AreaSource::Fields small = area_fields();
+  small.polygon = polygon_about(GeoPoint(40.9, 30.4), {{-2, -2}, {2, -2}, {2, 2}, {-2, 2}});
+  const AreaSource uniform(small);
+  small.nodal_plane_distribution = {{.strike_degrees = 30.0, .dip_degrees = 60.0, .rake_degrees = 90.0, .weight = 1.0}};
+  const AreaSource uniform_planes(small);
+  sources.push_back(&uniform);
+  sources.push_back(&uniform_planes);
+
+  const GeoPoint centre(40.9, 30.4);
+  std::size_t sites_beyond_reach = 0;
+  for (const double azimuth : {0.0, 75.0, 180.0, 250.0}) {
+    for (const double distance_km : {0.0, 30.0, 150.0, 600.0, 2000.0, 5000.0, 9000.0, 14000.0, 19500.0}) {
+      const GeoPoint site = destination_point(centre, distance_km, 0.0, azimuth);
+      for (const AreaSource* source : sources) {
+        SCOPED_TRACE(source->source_id() + " " + std::to_string(azimuth) + " " + std::to_string(distance_km));
+        const std::vector<EarthquakeEvent> events = events_at(*source, site);
+        if (events.empty()) {
+          ++sites_beyond_reach;
+          EXPECT_GT(distance_km, 150.0);
+          continue;
+        }
+        for (const MagnitudeBin& bin : source->mfd().bins()) {
+          ExactSum bin_rate;
+          for (const EarthquakeEvent& event : events) {
+            ASSERT_TRUE(std::isfinite(event.annual_rate()));
+            if (event.magnitude() == bin.magnitude) bin_rate.add(event.annual_rate());
+          }
+          // The last event of a bin takes what the others leave: one rounding step.
+          EXPECT_NEAR(bin_rate.value(), bin.annual_rate,
+                      2.0 * std::numeric_limits<double>::epsilon() * bin.annual_rate);
+        }
+      }
+    }
+  }
+  // The table reaches past every source somewhere.
+  EXPECT_GT(sites_beyond_reach, 0U);
 }
 
 TEST(AreaSource, MinimumDistanceIsZeroHorizontallyInsideAndToTheBoundaryOutside) {

@@ -273,12 +273,29 @@ TEST(GaussianAnnulusRecords, RefusesBadRingsBeforeIntegrating) {
                 throws_validation_error(c.message))
         << c.width << " " << c.step;
   }
+}
 
+// Both ways the site-centred grid can miss a polygon far away leave the source without rings, as
+// the uniform integration is left without rings and sectors: the source contributes nothing there.
+TEST(GaussianAnnulusRecords, ASiteBeyondThePolygonsReachGetsNoRings) {
   // A 0.5 km box 1000 km north-east: the boundary distance (projected about the site's latitude)
-  // exceeds the farthest vertex distance (projected about the mean latitude).
-  const std::vector<GeoPoint> far_box{{7.0, 7.0}, {7.0, 7.005}, {7.005, 7.005}, {7.005, 7.0}};
-  EXPECT_THAT([&] { polygon_gaussian_annulus_records(EQUATOR_SITE, far_box, far_box, 10.0, 1.0); },
-              throws_validation_error("Adaptive annulus construction requires R_max > R_min."));
+  // exceeds the farthest vertex distance (projected about the mean latitude), so the rings hold
+  // nothing. A 5 km box 3000 km east, at 1.5 degrees from the site, falls between two rays of 2
+  // degrees (at 1 and 3 degrees).
+  const std::vector<GeoPoint> past_the_rings{{7.0, 7.0}, {7.0, 7.005}, {7.005, 7.005}, {7.005, 7.0}};
+  const std::vector<GeoPoint> between_rays =
+      polygon_about(EQUATOR_SITE, {{2998.0, 76.0}, {3002.0, 76.0}, {3002.0, 81.0}, {2998.0, 81.0}});
+  for (const std::vector<GeoPoint>& polygon : {past_the_rings, between_rays}) {
+    const std::vector<GeoPoint> expanded = expand_polygon_by_equivalent_radius(polygon, 0.25);
+    EXPECT_TRUE(polygon_gaussian_annulus_records(EQUATOR_SITE, polygon, expanded, 10.0, 2.0).empty());
+    EXPECT_TRUE(polygon_gaussian_annulus_distance_weights(EQUATOR_SITE, polygon, expanded, 10.0, 2.0).empty());
+    EXPECT_TRUE(polygon_annulus_distance_weights(EQUATOR_SITE, polygon, 10.0, 2.0).empty());
+    EXPECT_TRUE(polygon_annular_sector_points(EQUATOR_SITE, polygon, 10.0, 2.0).empty());
+  }
+  // A finer step reaches the box between the rays again.
+  const std::vector<GeoPoint> expanded = expand_polygon_by_equivalent_radius(between_rays, 0.25);
+  EXPECT_FALSE(polygon_gaussian_annulus_records(EQUATOR_SITE, between_rays, expanded, 10.0, 0.05).empty());
+  EXPECT_FALSE(polygon_annulus_distance_weights(EQUATOR_SITE, between_rays, 10.0, 0.05).empty());
 }
 
 }  // namespace

@@ -133,7 +133,21 @@ void last_weight_takes_remainder(std::vector<Item>& items) {
   items.back().weight = 1.0 - others.value();
 }
 
+// Twice the signed area of the polygon (shoelace), km².
+double doubled_signed_area_km2(std::span<const PlanarPoint> vertices) noexcept {
+  double doubled = 0.0;
+  for (std::size_t i = 0, j = vertices.size() - 1; i < vertices.size(); j = i++) {
+    doubled += vertices[j].x * vertices[i].y - vertices[i].x * vertices[j].y;
+  }
+  return doubled;
+}
+
 }  // namespace
+
+bool beyond_polar_reach(double caught_area_km2, std::span<const PlanarPoint> vertices_about_site) noexcept {
+  return !(caught_area_km2 > 0.0) && !vertices_about_site.empty() &&
+         doubled_signed_area_km2(vertices_about_site) != 0.0;
+}
 
 // Both counts are formed in double and compared with their cap before any conversion, so a tiny
 // step or width is refused instead of overflowing or exhausting memory.
@@ -167,6 +181,7 @@ std::vector<DistanceWeight> polygon_annulus_distance_weights(const GeoPoint& sit
       std::max<std::size_t>(1, grid.ring_count / RING_RANGES));
 
   const double total = exact_sum(areas);
+  if (beyond_polar_reach(total, grid.vertices)) return {};
   if (!(total > 0.0)) throw ValidationError("Area-source annulus integration produced zero polygon area.");
   std::vector<DistanceWeight> pairs;
   for (std::size_t ring = 0; ring < grid.ring_count; ++ring) {
@@ -218,6 +233,7 @@ std::vector<SectorPoint> polygon_annular_sector_points(const GeoPoint& site, std
   ExactSum total_area;
   for (const SectorPoint& point : points) total_area.add(point.weight);
   const double total = total_area.value();
+  if (beyond_polar_reach(total, grid.vertices)) return {};
   if (!(total > 0.0)) throw ValidationError("Area-source polar-sector integration produced zero polygon area.");
   for (SectorPoint& point : points) point.weight /= total;
   last_weight_takes_remainder(points);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "velmora/core/geometry/geo_point.hpp"
+#include "velmora/core/geometry/planar.hpp"
 
 namespace velmora {
 
@@ -23,6 +24,13 @@ inline constexpr std::size_t MAX_SECTOR_POINTS = 1'000'000;
 std::size_t polar_ray_count(double angular_step_degrees);
 // max(1, ceil(extent / width)) rings.
 std::size_t ring_count(double radial_extent_km, double width_km);
+
+// Whether a site lies beyond an area source's reach: the site-centred grid caught none of the
+// polygon although the polygon, projected about the site as the grid sees it, has area. Far away
+// the polygon lies past the rings or between two rays; either way the source contributes nothing
+// there, while a polygon without area is refused. One test, in the grid's own distances, for both
+// occurrence models.
+bool beyond_polar_reach(double caught_area_km2, std::span<const PlanarPoint> vertices_about_site) noexcept;
 
 // A ring's share of the source: its representative distance from the site and its weight.
 struct DistanceWeight {
@@ -43,12 +51,14 @@ struct SectorPoint {
 };
 
 // Uniform activity: per ring with area, in increasing radius, the area-weighted mean radius and
-// the ring's share of the polygon's area. The weights sum to 1 (the last takes the remainder).
+// the ring's share of the polygon's area. The weights sum to 1 (the last takes the remainder);
+// none when the site is beyond the polygon's reach.
 std::vector<DistanceWeight> polygon_annulus_distance_weights(const GeoPoint& site, std::span<const GeoPoint> polygon,
                                                              double width_km, double angular_step_degrees);
 
 // Every ray-ring piece of the polygon as a point, in the order ray, interval, ring; points whose
-// weight is not positive are dropped. More than MAX_SECTOR_POINTS pieces are refused.
+// weight is not positive are dropped; none when the site is beyond the polygon's reach. More than
+// MAX_SECTOR_POINTS pieces are refused.
 std::vector<SectorPoint> polygon_annular_sector_points(const GeoPoint& site, std::span<const GeoPoint> polygon,
                                                        double width_km, double angular_step_degrees);
 

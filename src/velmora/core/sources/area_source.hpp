@@ -63,7 +63,8 @@ class AreaSource final : public ModeledSource {
   // Always refused: the events depend on the site.
   void for_each_event(EventSink sink) const override;
 
-  // The events at one site, one block per magnitude bin. The Gaussian model integrates with the
+  // The events at one site, one block per magnitude bin; blocks without events when the site is
+  // beyond the polygon's reach (beyond_polar_reach). The Gaussian model integrates with the
   // effective expanded polygon when given, else with the source's own expansion.
   std::unique_ptr<const SiteEvents> events_at_site(
       const GeoPoint& site, const std::vector<GeoPoint>* effective_expanded_polygon = nullptr) const override;

@@ -46,6 +46,9 @@ void require_away_from_poles(const GeoPoint& origin, PlanarPoint xy) {
 }
 
 // The site-centred rings: ring k spans [r_min + k w, r_min + (k + 1) w), the last ending at r_max.
+// r_min is the boundary distance and r_max the farthest vertex in the site frame, two measures
+// that far from the polygon can cross: the rings then hold nothing, and the integration finds the
+// site beyond reach by the one test of the grid's caught area.
 struct Rings {
   double r_min_km;
   double r_max_km;
@@ -68,7 +71,6 @@ Rings site_rings(const GeoPoint& site, std::span<const GeoPoint> source_polygon,
       point_in_polygon(site, source_polygon) ? 0.0 : polygon_boundary_distance_km(site, source_polygon);
   double r_max = 0.0;
   for (const PlanarPoint& vertex : around_site) r_max = std::max(r_max, std::hypot(vertex.x, vertex.y));
-  if (!(r_max > r_min)) throw ValidationError("Adaptive annulus construction requires R_max > R_min.");
   if (!std::isfinite(width_km) || !(width_km > 0.0)) {
     throw ValidationError("Gaussian annulus width must be finite and greater than zero.");
   }
@@ -341,6 +343,9 @@ std::vector<GaussianAnnulusRecord> polygon_gaussian_annulus_records(const GeoPoi
       }
     }
   });
+  ExactSum caught;
+  for (const RingSums& ring : sums) caught.add(ring.physical_area_km2);
+  if (beyond_polar_reach(caught.value(), around_site)) return {};
   return records_of(rings, sums);
 }
 

@@ -35,7 +35,8 @@ double gaussian_spatial_weight(double radius_km, double source_boundary_km, doub
 std::vector<GeoPoint> expand_polygon_by_equivalent_radius(std::span<const GeoPoint> polygon, double ratio);
 
 // The rings from the nearest to the farthest distance of the source polygon from the site, with
-// the Gaussian-weighted activity of each; rings without weighted area are left out.
+// the Gaussian-weighted activity of each; rings without weighted area are left out, and there are
+// none when the site is beyond the polygon's reach (beyond_polar_reach).
 std::vector<GaussianAnnulusRecord> polygon_gaussian_annulus_records(const GeoPoint& site,
                                                                     std::span<const GeoPoint> source_polygon,
                                                                     std::span<const GeoPoint> expanded_polygon,
