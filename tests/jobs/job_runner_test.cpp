@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -171,6 +172,56 @@ TEST_F(JobRunnerTest, ResultsEqualDirectLibraryCallsBitForBitOnAnyThreadCount) {
   EXPECT_EQ(two_threads.size(), 57u);
   EXPECT_TRUE(two_threads.contains("return_periods/SA_0.2.csv"));
   EXPECT_TRUE(two_threads.contains("output/machine_readable/results.json"));
+}
+
+// A map's return periods read one curve per site and measure: a map with four periods writes the
+// files and failure records of four jobs with one period each, byte for byte. The far site fails
+// at every period, and the longest period lies beyond some sites' curves alone.
+TEST_F(JobRunnerTest, AMapOfSeveralReturnPeriodsEqualsOneJobPerPeriod) {
+  Json document = full_job(folder_);
+  document.erase("deaggregation");
+  document.erase("uniform_hazard_spectra");
+  document.erase("return_periods");
+  document["intensity_measures"] = Json::array({document["intensity_measures"][0], document["intensity_measures"][1]});
+  const std::vector<double> periods{10, 475, 2475, 1e9};
+  const auto with_periods = [&](const Json& chosen) {
+    Json changed = document;
+    for (Json& map : changed["maps"]) map["return_periods_years"] = chosen;
+    return read_job(changed, folder_);
+  };
+  const Job job = with_periods(periods);
+  const std::map<std::string, std::string> all = output_files(job, compute_job(job, {.map_sites_per_step = 4}));
+  std::vector<MapFailureCount> failures;
+  std::size_t compared = 0;
+  for (const double period : periods) {
+    SCOPED_TRACE(period);
+    const Job single = with_periods(Json::array({period}));
+    const JobOutcome outcome = compute_job(single);
+    failures.insert(failures.end(), outcome.map_failures.begin(), outcome.map_failures.end());
+    for (const auto& [path, bytes] : output_files(single, outcome)) {
+      if (!path.starts_with("results/hazard_maps/") && !path.starts_with("geojson/")) continue;
+      EXPECT_EQ(all.at(path), bytes) << path;
+      ++compared;
+    }
+  }
+  // Every map file of the four periods' output is one of the single jobs'.
+  EXPECT_EQ(compared, std::ranges::count_if(all, [](const auto& file) {
+              return file.first.starts_with("results/hazard_maps/") || file.first.starts_with("geojson/");
+            }));
+  // The failure records come per map, measure and period; the single jobs give them per period.
+  std::ranges::sort(failures, {}, &MapFailureCount::result_name);
+  std::vector<MapFailureCount> recorded = compute_job(job).map_failures;
+  std::ranges::sort(recorded, {}, &MapFailureCount::result_name);
+  ASSERT_EQ(recorded.size(), failures.size());
+  for (std::size_t k = 0; k < recorded.size(); ++k) {
+    EXPECT_EQ(recorded[k].result_name, failures[k].result_name);
+    EXPECT_EQ(recorded[k].failed_sites, failures[k].failed_sites) << failures[k].result_name;
+  }
+  EXPECT_EQ(parse_json_strict(all.at(std::string(JOB_MANIFEST_NAME))).at("map_failures").size(), failures.size());
+  // 10 years lies beyond every site's curve, 1e9 years beyond some: 12 of the grid's 36 sites
+  // give PGA there (a header line and a CR LF per row).
+  EXPECT_EQ(std::ranges::count(all.at("results/hazard_maps/grid_PGA_1e_09yr.csv"), '\n'), 13);
+  EXPECT_EQ(std::ranges::count(all.at("results/hazard_maps/grid_PGA_10yr.csv"), '\n'), 1);
 }
 
 TEST_F(JobRunnerTest, WritesTheWholeOutputOnceAndNeverOverAnEarlierOne) {

@@ -102,7 +102,7 @@ TEST_F(RunCommandLineTest, EveryExampleJobRuns) {
   const Outcome shown = run({grid, output("shown"), "--progress", "always", "--threads", "2"});
   EXPECT_EQ(shown.status, 0) << shown.err;
   EXPECT_THAT(shown.err, StartsWith("Prepared 3 sources (elapsed "));
-  EXPECT_THAT(shown.err, HasSubstr("Map grid_PGA_475yr: 12 of 12 sites done (elapsed "));
+  EXPECT_THAT(shown.err, HasSubstr("Map grid_PGA: 12 of 12 sites done (elapsed "));
   EXPECT_EQ(run({grid, output("terminal")}, true).err.empty(), false);
   EXPECT_EQ(run({grid, output("never"), "--progress", "never"}, true).err, "");
 }

@@ -53,7 +53,11 @@ std::string at_period(std::string_view subject, const JobIntensityMeasure& measu
 }  // namespace
 
 std::string map_result_name(const JobMap& map, const JobIntensityMeasure& measure, double return_period_years) {
-  return map.name + "_" + measure.label() + period_suffix(return_period_years);
+  return map_measure_name(map, measure) + period_suffix(return_period_years);
+}
+
+std::string map_measure_name(const JobMap& map, const JobIntensityMeasure& measure) {
+  return map.name + "_" + measure.label();
 }
 
 std::string deaggregation_result_name(const JobIntensityMeasure& measure, double return_period_years) {

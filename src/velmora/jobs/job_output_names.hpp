@@ -14,6 +14,8 @@ inline constexpr std::size_t MAX_OUTPUT_FILE_NAME_BYTES = 255;
 // period in "%g"): "{map}_{label}_{T}yr" for a map, "{label}_{T}yr" for a deaggregation and
 // "UHS_{T}yr" for a spectrum.
 std::string map_result_name(const JobMap& map, const JobIntensityMeasure& measure, double return_period_years);
+// The name of a map at one measure over all its return periods, "{map}_{label}": its progress task.
+std::string map_measure_name(const JobMap& map, const JobIntensityMeasure& measure);
 std::string deaggregation_result_name(const JobIntensityMeasure& measure, double return_period_years);
 std::string spectrum_result_name(double return_period_years);
 

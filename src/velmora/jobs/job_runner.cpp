@@ -80,50 +80,65 @@ void note_waiting(ProgressReport& progress, const std::string& task, std::chrono
                 format_fixed(std::chrono::duration<double>(now - started).count(), 3) + " s for the other processes");
 }
 
-// One map at one rate over `sites` (all of the map's `map_site_count`, or this process's block of
-// them), computed in steps of map_sites_per_step sites with a progress line after each; the sites
-// are independent, so the steps give the bits of one call over all sites. A block's progress
-// stands for the whole map's: the blocks are of equal estimated work and run at once, so the share
-// of its sites done is about the share of the map's.
-HazardMap compute_map(const JobContext& context, std::span<const Site> sites, std::size_t map_site_count,
-                      const JobIntensityMeasure& measure, double return_period_years, const std::string& name) {
-  const double rate = 1.0 / return_period_years;
-  std::vector<HazardMapPoint> points;
-  std::vector<HazardMapFailure> failures;
-  std::string intensity_measure;
-  std::string unit;
-  points.reserve(sites.size());
+// The annual rates of a map's return periods, in order.
+std::vector<double> map_rates(const JobMap& map) {
+  std::vector<double> rates;
+  for (const double period : map.return_periods_years) rates.push_back(1.0 / period);
+  return rates;
+}
+
+// The maps of one measure at `rates` (one per rate, in order) from their sites' results.
+std::vector<HazardMap> measure_maps(const JobIntensityMeasure& measure, std::span<const double> rates,
+                                    std::vector<MapSiteResults>& results) {
+  const IntensityRequest intensity = check_intensity_request(measure.intensity_measure(), "g", measure.period_s);
+  std::vector<HazardMap> maps;
+  for (std::size_t r = 0; r < rates.size(); ++r) {
+    maps.emplace_back(rates[r], intensity.label(), "g", measure.period_s, std::move(results[r].points),
+                      std::move(results[r].failures));
+  }
+  return maps;
+}
+
+// The maps of one measure at every return period of `map` (one per period, in order) from one
+// curve per site, over `sites` (all of the map's, or this process's block of them), computed in
+// steps of map_sites_per_step sites with a progress line for `task` after each; the sites are
+// independent, so the steps give the bits of one call over all sites. A block's progress stands for
+// the whole map's: the blocks are of equal estimated work and run at once, so the share of its
+// sites done is about the share of the map's.
+std::vector<HazardMap> compute_map(const JobContext& context, const JobMap& map, std::span<const Site> sites,
+                                   const JobIntensityMeasure& measure, const std::string& task) {
+  const std::vector<double> rates = map_rates(map);
+  std::vector<MapSiteResults> results(rates.size());
   const auto started = std::chrono::steady_clock::now();
   const std::size_t step_sites = std::max<std::size_t>(context.map_sites_per_step, 1);
   for (std::size_t first = 0; first < sites.size(); first += step_sites) {
     const std::size_t count = std::min(step_sites, sites.size() - first);
-    HazardMap step = context.engine.compute_hazard_map({
+    const std::vector<HazardMap> step = context.engine.compute_hazard_maps({
         .sites = sites.subspan(first, count),
         .sources = context.sources,
         .intensity_levels = measure.levels,
-        .annual_exceedance_rate = rate,
+        .annual_exceedance_rates = rates,
         .intensity_measure = measure.intensity_measure(),
         .period_s = measure.period_s,
         .continue_on_error = true,
     });
-    intensity_measure = step.intensity_measure();
-    unit = step.unit();
-    points.insert(points.end(), step.points().begin(), step.points().end());
-    failures.insert(failures.end(), step.failures().begin(), step.failures().end());
-    const std::size_t map_sites_done = (first + count) * map_site_count / sites.size();
-    context.progress.sites_done("Map " + name, map_sites_done, map_site_count, started);
+    for (std::size_t r = 0; r < rates.size(); ++r) {
+      results[r].points.insert(results[r].points.end(), step[r].points().begin(), step[r].points().end());
+      results[r].failures.insert(results[r].failures.end(), step[r].failures().begin(), step[r].failures().end());
+    }
+    const std::size_t map_sites_done = (first + count) * map.sites.size() / sites.size();
+    context.progress.sites_done("Map " + task, map_sites_done, map.sites.size(), started);
   }
-  return HazardMap(rate, std::move(intensity_measure), std::move(unit), measure.period_s, std::move(points),
-                   std::move(failures));
+  return measure_maps(measure, rates, results);
 }
 
-// The map computed by every process over its block of sites (`block_starts`, one block per rank),
-// gathered at rank 0 in site order; the other ranks return nothing. A block's failure ends the map as the first failing
-// site of a single run would: blocks are in site order and the lowest failing rank wins.
-std::optional<HazardMap> compute_shared_map(const JobContext& context, const JobMap& map,
-                                            std::span<const std::size_t> block_starts,
-                                            const JobIntensityMeasure& measure, double return_period_years,
-                                            const std::string& name) {
+// The maps of one measure computed by every process over its block of sites (`block_starts`, one
+// block per rank), every return period's results in one exchange, gathered at rank 0 in site
+// order; the other ranks return none. A block's failure ends the map as the first failing site of
+// a single run would: blocks are in site order and the lowest failing rank wins.
+std::vector<HazardMap> compute_shared_map(const JobContext& context, const JobMap& map,
+                                          std::span<const std::size_t> block_starts, const JobIntensityMeasure& measure,
+                                          const std::string& task) {
   const auto block_of = [&](std::size_t rank) {
     return std::span<const Site>(map.sites).subspan(block_starts[rank], block_starts[rank + 1] - block_starts[rank]);
   };
@@ -132,21 +147,16 @@ std::optional<HazardMap> compute_shared_map(const JobContext& context, const Job
   std::chrono::steady_clock::time_point computed;
   const std::vector<std::string> shares = gather_step(context.processes, [&] {
     std::string bytes =
-        own.empty()
-            ? std::string()
-            : encode_map_share(own, compute_map(context, own, map.sites.size(), measure, return_period_years, name));
+        own.empty() ? std::string() : encode_map_share(own, compute_map(context, map, own, measure, task));
     computed = std::chrono::steady_clock::now();
     return bytes;
   });
-  if (!context.processes.is_root()) return std::nullopt;
-  std::vector<HazardMapPoint> points;
-  std::vector<HazardMapFailure> failures;
-  for (std::size_t rank = 0; rank < shares.size(); ++rank)
-    decode_map_share(shares[rank], block_of(rank), points, failures);
-  note_waiting(context.progress, "Map " + name, started, computed);
-  const IntensityRequest intensity = check_intensity_request(measure.intensity_measure(), "g", measure.period_s);
-  return HazardMap(1.0 / return_period_years, intensity.label(), "g", measure.period_s, std::move(points),
-                   std::move(failures));
+  if (!context.processes.is_root()) return {};
+  const std::vector<double> rates = map_rates(map);
+  std::vector<MapSiteResults> results(rates.size());
+  for (std::size_t rank = 0; rank < shares.size(); ++rank) decode_map_share(shares[rank], block_of(rank), results);
+  note_waiting(context.progress, "Map " + task, started, computed);
+  return measure_maps(measure, rates, results);
 }
 
 // The engine's estimate of each site's events: the cost that balances the blocks of the processes.
@@ -178,14 +188,12 @@ void compute_maps(const JobContext& context, JobOutcome& outcome) {
       return std::string();
     });
     for (const JobIntensityMeasure& measure : context.job.intensity_measures) {
-      for (const double period : map.return_periods_years) {
-        const std::string name = map_result_name(map, measure, period);
-        if (!shared) {
-          add_map(outcome, map, name, compute_map(context, map.sites, map.sites.size(), measure, period, name));
-        } else {
-          std::optional<HazardMap> gathered = compute_shared_map(context, map, block_starts, measure, period, name);
-          if (gathered) add_map(outcome, map, name, std::move(*gathered));
-        }
+      const std::string task = map_measure_name(map, measure);
+      std::vector<HazardMap> maps = shared ? compute_shared_map(context, map, block_starts, measure, task)
+                                           : compute_map(context, map, map.sites, measure, task);
+      // Empty at the ranks other than 0 of a shared map.
+      for (std::size_t r = 0; r < maps.size(); ++r) {
+        add_map(outcome, map, map_result_name(map, measure, map.return_periods_years[r]), std::move(maps[r]));
       }
     }
   }

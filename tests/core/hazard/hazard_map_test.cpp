@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gmpe/test_models.hpp"
@@ -253,6 +255,69 @@ TEST(HazardMap, CapabilityErrorsOfTheModelAreSiteFailures) {
   ASSERT_EQ(map.failures().size(), 2U);
   EXPECT_EQ(map.failures()[1].message(), "This GMPE does not support SA(0.2 s).");
   EXPECT_EQ(map.intensity_measure(), "SA(0.2)");
+}
+
+// Several rates read one curve per site: each map has the bits and failures of a map at its rate
+// alone. A curve that fails (S2, S5, S7) fails its site at every rate; a rate beyond the curves
+// (10 a year) fails every site at that rate only.
+TEST(HazardMaps, EachRateIsTheMapAtThatRateFromOneCurvePerSite) {
+  const std::vector<Site> sites = line_of_sites(10);
+  std::atomic<int> curves = 0;
+  const std::vector<SourcePtr> sources{std::make_shared<CheckingSource>([&curves](const GeoPoint& site) {
+    ++curves;
+    const int i = site_index(site);
+    if (i == 2 || i == 5 || i == 7) throw ValidationError("Site S" + std::to_string(i) + " has \"bad\", data.");
+  })};
+  const std::vector<double> rates{2e-3, 10.0, 1e-4, 2e-3};
+  HazardMapsRequest request{.sites = sites,
+                            .sources = sources,
+                            .intensity_levels = LEVELS,
+                            .annual_exceedance_rates = rates,
+                            .intensity_measure = "SA",
+                            .period_s = 0.2,
+                            .continue_on_error = true};
+  const std::vector<HazardMap> maps = ENGINE.compute_hazard_maps(request);
+  EXPECT_EQ(curves, 10);
+  ASSERT_EQ(maps.size(), rates.size());
+  for (std::size_t r = 0; r < rates.size(); ++r) {
+    SCOPED_TRACE(rates[r]);
+    const HazardMap alone = ENGINE.compute_hazard_map({.sites = sites,
+                                                       .sources = sources,
+                                                       .intensity_levels = LEVELS,
+                                                       .annual_exceedance_rate = rates[r],
+                                                       .intensity_measure = "SA",
+                                                       .period_s = 0.2,
+                                                       .continue_on_error = true});
+    EXPECT_EQ(maps[r].csv_text(), alone.csv_text());
+    EXPECT_EQ(maps[r].failures_csv_text(), alone.failures_csv_text());
+    EXPECT_EQ(maps[r].failures().size(), rates[r] == 10.0 ? 10U : 3U);
+  }
+  EXPECT_EQ(maps[1].failures()[0].message(),
+            "Annual rate is outside the calculated hazard-curve range: SA(0.2) at return period 0.1 years (annual "
+            "rate 10); the curve's annual rates run from 1.76423e-08 to 0.0439.")
+      << "a rate beyond one site's curve fails it with the message of a map at that rate alone";
+
+  // Without continue_on_error the first failing site's first failing rate ends the run.
+  request.continue_on_error = false;
+  EXPECT_THAT([&] { ENGINE.compute_hazard_maps(request); },
+              test::throws_validation_error(maps[1].failures()[0].message()));
+}
+
+TEST(HazardMaps, RatesAreCheckedBeforeAnySite) {
+  const std::vector<SourcePtr> sources{
+      std::make_shared<CheckingSource>([](const GeoPoint&) { throw std::logic_error("a site was computed"); })};
+  const std::vector<Site> sites = line_of_sites(3);
+  for (const auto& [rates, message] : std::vector<std::pair<std::vector<double>, std::string>>{
+           {{}, "Hazard-map calculation requires at least one annual exceedance rate."},
+           {{1e-3, 0.0}, "Hazard-map annual exceedance rate must be finite and greater than zero."},
+           {{NaN, 1e-3}, "Hazard-map annual exceedance rate must be finite and greater than zero."}}) {
+    EXPECT_THAT(
+        [&] {
+          ENGINE.compute_hazard_maps(
+              {.sites = sites, .sources = sources, .intensity_levels = LEVELS, .annual_exceedance_rates = rates});
+        },
+        test::throws_validation_error(message));
+  }
 }
 
 TEST(HazardMapRecords, CheckTheirRulesInOrder) {

@@ -64,6 +64,9 @@ class HazardEngine {
   EpsilonHazardDeaggregation compute_epsilon_deaggregation(const EpsilonDeaggregationRequest& request) const;
   // The level at one annual rate for each of many sites, computed in parallel (hazard_map.cpp).
   HazardMap compute_hazard_map(const HazardMapRequest& request) const;
+  // The same at several annual rates, one map per rate in the request's order, each the bits of
+  // compute_hazard_map at that rate; each site's curve is computed once for all of them.
+  std::vector<HazardMap> compute_hazard_maps(const HazardMapsRequest& request) const;
   // SA levels at one annual rate over several periods (uniform_hazard_spectrum.cpp).
   UniformHazardSpectrum compute_uniform_hazard_spectrum(const UniformHazardSpectrumCalculation& request) const;
 

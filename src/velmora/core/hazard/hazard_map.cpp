@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <span>
 #include <unordered_set>
 #include <variant>
 
@@ -32,27 +34,46 @@ std::filesystem::path write_csv(const std::filesystem::path& path, const std::st
   return path;
 }
 
-// What one site of a map run ended with: its point, its failure record, or nothing when the run
-// ended with an error before this site was computed.
+// What one site of a map run ended with at one rate: its point, its failure record, or nothing when
+// the run ended with an error before this site was computed.
 using SiteOutcome = std::variant<std::monostate, HazardMapPoint, HazardMapFailure>;
 
-// The hazard curve of one site, read at the target rate. A ValidationError becomes the site's
-// failure record when the run goes on after errors; everything else is left to the caller.
-SiteOutcome map_site(const HazardEngine& engine, const HazardMapRequest& request, const Site& site,
-                     const EffectiveAreaMap* effective_map) {
+// The outcome of `attempt` at one site: a ValidationError becomes the site's failure record when
+// the run goes on after errors; everything else is left to the caller.
+template <class Attempt>
+SiteOutcome site_outcome(const HazardMapsRequest& request, const Site& site, Attempt&& attempt) {
   try {
-    const HazardCurve curve = engine.compute_hazard_curve({.site = site,
-                                                           .sources = request.sources,
-                                                           .intensity_levels = request.intensity_levels,
-                                                           .intensity_measure = request.intensity_measure,
-                                                           .unit = request.unit,
-                                                           .period_s = request.period_s,
-                                                           .effective_area_map = effective_map});
-    return HazardMapPoint(site.name(), site.latitude(), site.longitude(), site.vs30(),
-                          curve.intensity_at_annual_rate(request.annual_exceedance_rate));
+    return attempt();
   } catch (const ValidationError& error) {
     if (!request.continue_on_error) throw;
     return HazardMapFailure(site.name(), site.latitude(), site.longitude(), error.what());
+  }
+}
+
+// The hazard curve of one site, read at each target rate into `outcomes` (one per rate). A curve
+// that fails fails the site at every rate; a rate the curve cannot give fails it at that rate.
+void map_site(const HazardEngine& engine, const HazardMapsRequest& request, const Site& site,
+              const EffectiveAreaMap* effective_map, std::span<SiteOutcome> outcomes) {
+  std::optional<HazardCurve> curve;
+  const SiteOutcome curve_failure = site_outcome(request, site, [&]() -> SiteOutcome {
+    curve.emplace(engine.compute_hazard_curve({.site = site,
+                                               .sources = request.sources,
+                                               .intensity_levels = request.intensity_levels,
+                                               .intensity_measure = request.intensity_measure,
+                                               .unit = request.unit,
+                                               .period_s = request.period_s,
+                                               .effective_area_map = effective_map}));
+    return std::monostate();
+  });
+  for (std::size_t r = 0; r < outcomes.size(); ++r) {
+    if (!curve) {
+      outcomes[r] = curve_failure;
+      continue;
+    }
+    outcomes[r] = site_outcome(request, site, [&]() -> SiteOutcome {
+      return HazardMapPoint(site.name(), site.latitude(), site.longitude(), site.vs30(),
+                            curve->intensity_at_annual_rate(request.annual_exceedance_rates[r]));
+    });
   }
 }
 
@@ -141,8 +162,22 @@ std::vector<Site> validate_sites(std::span<const Site> sites) {
 }
 
 HazardMap HazardEngine::compute_hazard_map(const HazardMapRequest& request) const {
+  return std::move(compute_hazard_maps({.sites = request.sites,
+                                        .sources = request.sources,
+                                        .intensity_levels = request.intensity_levels,
+                                        .annual_exceedance_rates = {request.annual_exceedance_rate},
+                                        .intensity_measure = request.intensity_measure,
+                                        .unit = request.unit,
+                                        .period_s = request.period_s,
+                                        .continue_on_error = request.continue_on_error})
+                       .front());
+}
+
+std::vector<HazardMap> HazardEngine::compute_hazard_maps(const HazardMapsRequest& request) const {
   const std::vector<Site> sites = validate_sites(request.sites);
-  require_positive_target_rate(request.annual_exceedance_rate);
+  const std::span<const double> rates = request.annual_exceedance_rates;
+  if (rates.empty()) throw ValidationError("Hazard-map calculation requires at least one annual exceedance rate.");
+  std::ranges::for_each(rates, require_positive_target_rate);
   // Checked once here so that a faulty request fails as a whole rather than once per site (and an
   // SA request without a period never needs a label).
   const IntensityRequest intensity = check_intensity_request(request.intensity_measure, request.unit, request.period_s);
@@ -153,14 +188,16 @@ HazardMap HazardEngine::compute_hazard_map(const HazardMapRequest& request) cons
 
   // Sites are independent and computed in parallel. The run ends at the first site (in site
   // order) whose error propagates; sites after it are skipped, sites before it all complete, so
-  // the result and the error raised are those of a sequential run.
-  std::vector<SiteOutcome> outcomes(sites.size());
+  // the result and the error raised are those of a sequential run. Site i's outcome at rate r is
+  // outcomes[i * rates + r].
+  std::vector<SiteOutcome> outcomes(sites.size() * rates.size());
   FirstFailure failure;
   parallel_for_ranges(sites.size(), [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i != end; ++i) {
       if (!failure.should_run(i)) return;
       try {
-        outcomes[i] = map_site(*this, request, sites[i], effective_map ? &*effective_map : nullptr);
+        map_site(*this, request, sites[i], effective_map ? &*effective_map : nullptr,
+                 std::span(outcomes).subspan(i * rates.size(), rates.size()));
       } catch (...) {
         failure.record(i, std::current_exception());
       }
@@ -168,14 +205,20 @@ HazardMap HazardEngine::compute_hazard_map(const HazardMapRequest& request) cons
   });
   if (failure.failed()) failure.rethrow();
 
-  std::vector<HazardMapPoint> points;
-  std::vector<HazardMapFailure> failures;
-  for (SiteOutcome& outcome : outcomes) {
-    if (auto* point = std::get_if<HazardMapPoint>(&outcome)) points.push_back(std::move(*point));
-    if (auto* failure = std::get_if<HazardMapFailure>(&outcome)) failures.push_back(std::move(*failure));
+  std::vector<HazardMap> maps;
+  maps.reserve(rates.size());
+  for (std::size_t r = 0; r < rates.size(); ++r) {
+    std::vector<HazardMapPoint> points;
+    std::vector<HazardMapFailure> failures;
+    for (std::size_t i = 0; i < sites.size(); ++i) {
+      SiteOutcome& outcome = outcomes[i * rates.size() + r];
+      if (auto* point = std::get_if<HazardMapPoint>(&outcome)) points.push_back(std::move(*point));
+      if (auto* site_failure = std::get_if<HazardMapFailure>(&outcome)) failures.push_back(std::move(*site_failure));
+    }
+    maps.emplace_back(rates[r], intensity.label(), request.unit, request.period_s, std::move(points),
+                      std::move(failures));
   }
-  return HazardMap(request.annual_exceedance_rate, intensity.label(), request.unit, request.period_s, std::move(points),
-                   std::move(failures));
+  return maps;
 }
 
 }  // namespace velmora

@@ -102,6 +102,22 @@ struct HazardMapRequest {
   bool continue_on_error = false;
 };
 
+// Arguments of HazardEngine::compute_hazard_maps: those of a HazardMapRequest with several target
+// rates, checked and handled as there. Each site's curve is computed once and read at every rate;
+// a site's failure to give one rate fails it at that rate alone, while a failing curve fails it at
+// every rate. Without continue_on_error, the first failing site's error at its first failing rate
+// propagates.
+struct HazardMapsRequest {
+  std::span<const Site> sites;
+  std::span<const SourcePtr> sources;
+  std::vector<double> intensity_levels;
+  std::vector<double> annual_exceedance_rates;  // at least one
+  std::string intensity_measure = "PGA";
+  std::string unit = "g";
+  std::optional<double> period_s;
+  bool continue_on_error = false;
+};
+
 // At least one site, and no two sites with the same name (compared exactly, case-sensitively).
 // Returns a copy of the sites.
 std::vector<Site> validate_sites(std::span<const Site> sites);
