@@ -12,6 +12,7 @@
 #include "velmora/core/geometry/rupture_surface.hpp"
 #include "velmora/core/parallel.hpp"
 #include "velmora/core/text.hpp"
+#include "velmora/gmpe/basin_depth.hpp"
 
 namespace velmora {
 
@@ -152,22 +153,7 @@ EventContext adapt_event_context(bool finite_rupture_context, const EarthquakeEv
   };
 }
 
-namespace {
-
-// Chiou and Youngs (2014), California: ln Z1.0 = -(7.15 / 4) ln((Vs30^4 + 570.94^4) / (1360^4 + 570.94^4)).
-// The slope is kept as the decimal 1.7875 (7.15 / 4 in double is one ulp away); the fourth powers
-// are the doubles that the folded constants of earlier releases hold, so results keep their bits.
-constexpr double BASIN_SLOPE = 1.7875;
-constexpr double BASIN_VS30_KNEE_4 = 570.94 * 570.94 * 570.94 * 570.94;
-constexpr double BASIN_VS30_REFERENCE_4 = 1360.0 * 1360.0 * 1360.0 * 1360.0 + BASIN_VS30_KNEE_4;
-static_assert(BASIN_VS30_KNEE_4 == 106258060064.35231 && BASIN_VS30_REFERENCE_4 == 3527278220064.3525);
-
-}  // namespace
-
-BasinContext default_gmpe_context(double vs30_m_s) {
-  const double vs30_4 = vs30_m_s * vs30_m_s * vs30_m_s * vs30_m_s;
-  return {std::exp(-BASIN_SLOPE * std::log((vs30_4 + BASIN_VS30_KNEE_4) / BASIN_VS30_REFERENCE_4)), false};
-}
+BasinContext default_gmpe_context(double vs30_m_s) { return {california_z1pt0_m(vs30_m_s), false}; }
 
 EffectiveAreaMap effective_area_map(std::span<const SourcePtr> sources) {
   return partition_gaussian_area_expansions(sources);
