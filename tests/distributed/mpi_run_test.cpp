@@ -48,6 +48,38 @@ class MpiRunTest : public test::TempFolderTest {
     return job;
   }
 
+  // A job whose one map takes long enough to act on its processes while it runs.
+  fs::path write_long_map_job() const {
+    const fs::path job = folder_ / "long.json";
+    std::ofstream(job) << R"({"schema_version": "velmora.job.v1", "project_file": ")"
+                       << (EXAMPLES / "area_source_project.json").string() << R"(",
+      "gmpe": {"name": "AkkarCagnan2010"}, "intensity_measures": [{"imt": "PGA", "levels": [0.01, 0.1, 1.0]}],
+      "maps": [{"name": "m", "grid": {"longitude_min": 29, "longitude_max": 32, "latitude_min": 39,
+                "latitude_max": 42, "spacing_deg": 0.01, "vs30_m_s": 760}, "return_periods_years": [475]}]})";
+    return job;
+  }
+
+  // Starts mpirun with `ranks` processes of velmora-run on `job` without waiting for it, standard
+  // output discarded and standard error written to `err_file`; returns its process id, or 0.
+  static pid_t start_launch(int ranks, const fs::path& job, const fs::path& output, const std::string& progress,
+                            const fs::path& err_file) {
+    std::vector<std::string> texts{VELMORA_MPIRUN,        "--oversubscribe",      "-np",
+                                   std::to_string(ranks), VELMORA_RUN_EXECUTABLE, job.string(),
+                                   output.string(),       "--progress",           progress};
+    std::vector<char*> argv;
+    argv.reserve(texts.size() + 1);
+    for (std::string& text : texts) argv.push_back(text.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t launcher = 0;
+    const int failed = posix_spawn(&launcher, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return failed == 0 ? launcher : 0;
+  }
+
   static test::ProgramOutcome run_ranks(int ranks, const std::vector<std::string>& arguments, const fs::path& folder) {
     std::vector<std::string> launch{"--oversubscribe", "-np", std::to_string(ranks), VELMORA_RUN_EXECUTABLE};
     launch.insert(launch.end(), arguments.begin(), arguments.end());
@@ -206,27 +238,11 @@ TEST_F(MpiRunTest, AFailureEndsEveryProcessWithOneMessage) {
 // A process that dies (killed here while the map runs) ends the whole launch: mpirun stops the
 // others, no output directory and no partial file is left, and nothing waits for the dead process.
 TEST_F(MpiRunTest, AProcessThatDiesEndsTheRunCleanly) {
-  const fs::path job = folder_ / "long.json";
-  std::ofstream(job) << R"({"schema_version": "velmora.job.v1", "project_file": ")"
-                     << (EXAMPLES / "area_source_project.json").string() << R"(",
-    "gmpe": {"name": "AkkarCagnan2010"}, "intensity_measures": [{"imt": "PGA", "levels": [0.01, 0.1, 1.0]}],
-    "maps": [{"name": "m", "grid": {"longitude_min": 29, "longitude_max": 32, "latitude_min": 39, "latitude_max": 42,
-              "spacing_deg": 0.01, "vs30_m_s": 760}, "return_periods_years": [475]}]})";
+  const fs::path job = write_long_map_job();
   const fs::path output = folder_ / "never";
   const fs::path err_file = folder_ / "stderr.txt";
-  std::vector<std::string> texts{VELMORA_MPIRUN, "--oversubscribe", "-np",        "3",     VELMORA_RUN_EXECUTABLE,
-                                 job.string(),   output.string(),   "--progress", "always"};
-  std::vector<char*> argv;
-  argv.reserve(texts.size() + 1);
-  for (std::string& text : texts) argv.push_back(text.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t launcher = 0;
-  ASSERT_EQ(posix_spawn(&launcher, argv[0], &actions, nullptr, argv.data(), environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
+  const pid_t launcher = start_launch(3, job, output, "always", err_file);
+  ASSERT_NE(launcher, 0);
 
   // Rank 0 reports its sources prepared once every rank has read the job; then rank 1 is killed.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
@@ -262,26 +278,10 @@ TEST_F(MpiRunTest, AProcessThatDiesEndsTheRunCleanly) {
 // Killing the launcher itself, even with SIGKILL, ends every process it started with no output
 // and no staging folder left behind.
 TEST_F(MpiRunTest, KillingTheLauncherLeavesNoProcessAndNoOutput) {
-  const fs::path job = folder_ / "long.json";
-  std::ofstream(job) << R"({"schema_version": "velmora.job.v1", "project_file": ")"
-                     << (EXAMPLES / "area_source_project.json").string() << R"(",
-    "gmpe": {"name": "AkkarCagnan2010"}, "intensity_measures": [{"imt": "PGA", "levels": [0.01, 0.1, 1.0]}],
-    "maps": [{"name": "m", "grid": {"longitude_min": 29, "longitude_max": 32, "latitude_min": 39, "latitude_max": 42,
-              "spacing_deg": 0.01, "vs30_m_s": 760}, "return_periods_years": [475]}]})";
+  const fs::path job = write_long_map_job();
   const fs::path output = folder_ / "never";
-  std::vector<std::string> texts{VELMORA_MPIRUN, "--oversubscribe", "-np",        "2",    VELMORA_RUN_EXECUTABLE,
-                                 job.string(),   output.string(),   "--progress", "never"};
-  std::vector<char*> argv;
-  argv.reserve(texts.size() + 1);
-  for (std::string& text : texts) argv.push_back(text.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t launcher = 0;
-  ASSERT_EQ(posix_spawn(&launcher, argv[0], &actions, nullptr, argv.data(), environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
+  const pid_t launcher = start_launch(2, job, output, "never", "/dev/null");
+  ASSERT_NE(launcher, 0);
 
   // Both ranks run before the launcher is killed.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
