@@ -47,6 +47,19 @@ class RunCommandLineTest : public test::TempFolderTest {
     return {status, out.str(), err.str()};
   }
   std::string output(const std::string& name) const { return (folder_ / name).string(); }
+  // A job of one PGA map named `map` over the sites `rows` (CSV rows after the header) of an example
+  // project, at the return periods `periods` (a JSON array).
+  fs::path write_site_list_job(const std::string& project, const std::string& map, const std::string& periods,
+                               const std::string& rows) const {
+    std::ofstream(folder_ / "sites.csv") << "site_name,latitude,longitude,vs30_m_s\n" << rows;
+    const fs::path job = folder_ / "job.json";
+    std::ofstream(job) << R"({"schema_version": "velmora.job.v1", "project_file": ")" << (EXAMPLES / project).string()
+                       << R"(", "gmpe": {"name": "AkkarCagnan2010"},
+      "intensity_measures": [{"imt": "PGA", "levels": [0.001, 0.01, 0.1, 1.0]}],
+      "maps": [{"name": ")"
+                       << map << R"(", "sites_csv": "sites.csv", "return_periods_years": )" << periods << "}]}";
+    return job;
+  }
 };
 
 TEST_F(RunCommandLineTest, UsageErrorsExitWithTwoAndTheUsageLine) {
@@ -111,13 +124,8 @@ TEST_F(RunCommandLineTest, EveryExampleJobRuns) {
 // --progress asks, and the count in the run record. A site out of the sources' reach has zero
 // hazard, and its failure says so.
 TEST_F(RunCommandLineTest, AMapWithFailingSitesWarnsAndRecordsTheCount) {
-  std::ofstream(folder_ / "sites.csv") << "site_name,latitude,longitude,vs30_m_s\nnear,39.92,32.85,760\n"
-                                          "far,0,0,760\nfarther,1,1,760\n";
-  const fs::path job = folder_ / "job.json";
-  std::ofstream(job) << R"({"schema_version": "velmora.job.v1", "project_file": ")"
-                     << (EXAMPLES / "point_source_project.json").string() << R"(",
-    "gmpe": {"name": "AkkarCagnan2010"}, "intensity_measures": [{"imt": "PGA", "levels": [0.001, 0.01, 0.1, 1.0]}],
-    "maps": [{"name": "list", "sites_csv": "sites.csv", "return_periods_years": [475, 2475]}]})";
+  const fs::path job = write_site_list_job("point_source_project.json", "list", "[475, 2475]",
+                                           "near,39.92,32.85,760\nfar,0,0,760\nfarther,1,1,760\n");
   const Outcome outcome = run({job.string(), output("out"), "--progress", "never"});
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.err,
@@ -138,13 +146,8 @@ TEST_F(RunCommandLineTest, AMapWithFailingSitesWarnsAndRecordsTheCount) {
 // A site beyond every area source's reach, even on the far side of the Earth, has zero hazard like
 // any site out of the sources' reach: no source refuses it.
 TEST_F(RunCommandLineTest, ASiteBeyondEveryAreaSourcesReachHasZeroHazard) {
-  std::ofstream(folder_ / "sites.csv") << "site_name,latitude,longitude,vs30_m_s\nnear,40.6,30.5,760\n"
-                                          "antipodal,0,0,760\n";
-  const fs::path job = folder_ / "job.json";
-  std::ofstream(job) << R"({"schema_version": "velmora.job.v1", "project_file": ")"
-                     << (EXAMPLES / "area_source_project.json").string() << R"(",
-    "gmpe": {"name": "AkkarCagnan2010"}, "intensity_measures": [{"imt": "PGA", "levels": [0.001, 0.01, 0.1, 1.0]}],
-    "maps": [{"name": "m", "sites_csv": "sites.csv", "return_periods_years": [475]}]})";
+  const fs::path job =
+      write_site_list_job("area_source_project.json", "m", "[475]", "near,40.6,30.5,760\nantipodal,0,0,760\n");
   const Outcome outcome = run({job.string(), output("out")});
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(read(folder_ / "out" / "results" / "hazard_maps" / "m_PGA_475yr_failures.csv"),
